@@ -1,0 +1,1 @@
+// Placeholder so that a library whose units have not landed yet still builds.
