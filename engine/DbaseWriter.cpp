@@ -1,0 +1,254 @@
+#include "engine/DbaseWriter.h"
+
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+constexpr int maxFieldCount = 255;
+constexpr int maxFieldWidth = 254;
+constexpr int maxRecordLength = 4000; // dBase IV's limit
+constexpr int descriptorSize = 32;
+constexpr char germanCodePage850 = 0x10;
+constexpr qsizetype flushSize = 256 * 1024;
+
+QString systemErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft.");
+    case EFBIG:
+        return QStringLiteral("Die Datei wird zu groß.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert.");
+    case ENOENT:
+        return QStringLiteral("Der Ordner existiert nicht.");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen gibt es einen Ordner.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang.");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
+    default:
+        return QStringLiteral("Systemfehler %1 (%2).")
+            .arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+bool isValidFieldName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 10 || !name[0].isLetter() || name[0].unicode() >= 0x80)
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void put16(QByteArray &bytes, int offset, quint32 value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void put32(QByteArray &bytes, int offset, quint32 value)
+{
+    put16(bytes, offset, value & 0xFFFF);
+    put16(bytes, offset + 2, value >> 16);
+}
+
+} // namespace
+
+DbaseWriter::DbaseWriter(const QString &path, const QList<Field> &fields) : m_path(path), m_fields(fields)
+{
+    if (fields.isEmpty())
+        throw Error(QStringLiteral("Eine dBase-Tabelle braucht mindestens ein Feld."));
+    if (fields.size() > maxFieldCount)
+        throw Error(QStringLiteral("Eine dBase-Tabelle hat höchstens %1 Felder.").arg(maxFieldCount));
+    QStringList names;
+    for (const Field &field : fields) {
+        if (!isValidFieldName(field.name))
+            throw Error(QStringLiteral("Ungültiger Feldname „%1“: bis zu 10 Buchstaben (A–Z), Ziffern oder "
+                                       "„_“, beginnend mit einem Buchstaben.")
+                            .arg(field.name));
+        if (names.contains(field.name, Qt::CaseInsensitive))
+            throw Error(QStringLiteral("Der Feldname „%1“ kommt doppelt vor.").arg(field.name));
+        names.append(field.name);
+        if (field.width < 1 || field.width > maxFieldWidth)
+            throw Error(QStringLiteral("Das Feld „%1“ hat die ungültige Breite %2 (erlaubt sind 1 bis %3).")
+                            .arg(field.name)
+                            .arg(field.width)
+                            .arg(maxFieldWidth));
+        m_recordLength += field.width;
+    }
+    if (m_recordLength > maxRecordLength)
+        throw Error(QStringLiteral("Ein Datensatz wäre %1 Zeichen lang; dBase IV erlaubt höchstens %2.")
+                        .arg(m_recordLength)
+                        .arg(maxRecordLength));
+
+    const QFileInfo target(path);
+    if (target.fileName().isEmpty())
+        fail(QStringLiteral("angelegt"), EISDIR);
+    // The temporary file lies beside the target, so that the rename at close is atomic.
+    const QString folder = target.absolutePath() + u'/';
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
+        m_tempName = QFile::encodeName(folder + target.fileName() + u'.' + suffix + QStringLiteral(".tmp"));
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            const int error = errno;
+            m_tempName.clear();
+            fail(QStringLiteral("angelegt"), error);
+        }
+    }
+    m_buffer = header();
+}
+
+DbaseWriter::~DbaseWriter()
+{
+    discard();
+}
+
+void DbaseWriter::append(const QStringList &values)
+{
+    if (m_fd < 0)
+        throw Error(QStringLiteral("Die dBase-Datei „%1“ ist nicht mehr geöffnet.").arg(m_path));
+    if (values.size() != m_fields.size())
+        throw Error(QStringLiteral("Ein Datensatz mit %1 Werten passt nicht in eine Tabelle mit %2 Feldern.")
+                        .arg(values.size())
+                        .arg(m_fields.size()));
+    m_buffer.append(' '); // not deleted
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QByteArray value = CodePage::encode(CodePage::Dos850, values[i]);
+        const int width = m_fields[i].width;
+        if (value.size() > width) {
+            value.truncate(width);
+            ++m_cutValueCount;
+        }
+        m_buffer.append(value);
+        m_buffer.append(width - value.size(), ' ');
+    }
+    ++m_recordCount;
+    if (m_buffer.size() >= flushSize)
+        writeBuffer();
+}
+
+void DbaseWriter::close()
+{
+    if (m_fd < 0)
+        throw Error(QStringLiteral("Die dBase-Datei „%1“ ist nicht mehr geöffnet.").arg(m_path));
+    m_buffer.append('\x1A');
+    writeBuffer();
+    writeAll(header(), 0);
+    if (::fsync(m_fd) != 0)
+        fail(QStringLiteral("geschrieben"), errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail(QStringLiteral("geschrieben"), errno);
+    if (::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0)
+        fail(QStringLiteral("geschrieben"), errno);
+    m_tempName.clear();
+
+    // Make the rename itself durable; the file is complete either way.
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+QByteArray DbaseWriter::header() const
+{
+    const int headerLength = 32 + descriptorSize * int(m_fields.size()) + 1;
+    QByteArray bytes(32, '\0');
+    const QDate today = QDate::currentDate();
+    bytes[0] = 0x03; // dBase III/IV table without memo file
+    bytes[1] = char(qBound(0, today.year() - 1900, 255));
+    bytes[2] = char(today.month());
+    bytes[3] = char(today.day());
+    put32(bytes, 4, quint32(m_recordCount));
+    put16(bytes, 8, quint32(headerLength));
+    put16(bytes, 10, quint32(m_recordLength));
+    bytes[29] = germanCodePage850;
+    for (const Field &field : m_fields) {
+        QByteArray descriptor(descriptorSize, '\0');
+        const QByteArray name = field.name.toLatin1();
+        std::memcpy(descriptor.data(), name.constData(), size_t(name.size()));
+        descriptor[11] = 'C';
+        descriptor[16] = char(field.width);
+        bytes.append(descriptor);
+    }
+    bytes.append('\x0D');
+    return bytes;
+}
+
+void DbaseWriter::writeBuffer()
+{
+    writeAll(m_buffer, m_written);
+    m_written += m_buffer.size();
+    m_buffer.clear();
+}
+
+void DbaseWriter::writeAll(const QByteArray &bytes, qint64 offset)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::pwrite(m_fd, data, size_t(left), off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            fail(QStringLiteral("geschrieben"), done < 0 ? errno : ENOSPC);
+        data += done;
+        left -= done;
+        offset += done;
+    }
+}
+
+void DbaseWriter::fail(const QString &what, int errorNumber)
+{
+    discard();
+    throw Error(QStringLiteral("Die dBase-Datei „%1“ kann nicht %2 werden: %3")
+                    .arg(m_path, what, systemErrorText(errorNumber)));
+}
+
+void DbaseWriter::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.isEmpty()) {
+        ::unlink(m_tempName.constData());
+        m_tempName.clear();
+    }
+    m_buffer.clear();
+}
+
+} // namespace kv
