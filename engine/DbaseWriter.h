@@ -18,8 +18,8 @@ namespace kv {
 //
 // The table is written to a temporary file beside the target and renamed over it only by close(), so a
 // failed or abandoned export never leaves a half-written file and never harms an existing one. Every
-// failure raises kv::Error with a German message; after a failure the writer is finished and its
-// temporary file is gone.
+// failure raises kv::Error with a German message. After a failure of the file system the writer is
+// finished and its temporary file is gone; a row with the wrong number of values is refused alone.
 class DbaseWriter {
 public:
     struct Field {
