@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// How a child process run ended.
+struct ProcessResult {
+    enum class Outcome {
+        NotStarted, // the program was not found or could not be executed
+        Exited,     // it ended on its own; exitCode holds its code
+        Signalled,  // a signal it did not get from us ended it; signal holds its number
+        TimedOut,   // it overran the limit and was killed together with its process group
+    };
+
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = -1;
+    int signal = 0;
+    QByteArray output; // standard output, when it was asked for
+    QString message;   // German, empty after an exit with code 0
+
+    bool started() const { return outcome != Outcome::NotStarted; }
+    bool succeeded() const { return outcome == Outcome::Exited && exitCode == 0; }
+};
+
+// Runs programs as child processes from an argument vector, never through a shell: outside text in an
+// argument stays one argument. The child gets no standard input, no terminal (it leads a session of its
+// own, so it cannot prompt) and no descriptor of ours besides standard output and error, which go to
+// /dev/null unless the output is captured. Safe to call from any thread; it blocks until the child ends
+// or the limit passes.
+class ChildProcess {
+public:
+    struct Options {
+        QString workingFolder; // empty: the caller's current folder
+        int timeoutMs = -1;    // negative: wait without limit
+        bool captureOutput = false;
+    };
+
+    // A program name without "/" is looked up in the absolute folders of PATH only, so a relative PATH
+    // entry never runs a program lying in the working folder (which may be a scanned medium).
+    static ProcessResult run(const QString &program, const QStringList &arguments, const Options &options);
+
+    // The full path run() would start, or empty when there is none.
+    static QString findProgram(const QString &program);
+};
+
+} // namespace kv
