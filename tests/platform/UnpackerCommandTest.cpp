@@ -24,7 +24,7 @@ class UnpackerCommandParse : public ::testing::TestWithParam<ParseCase> {};
 
 } // namespace
 
-TEST_P(UnpackerCommandParse, TakesTheArgumentVerbatimBetweenTheFixedParts)
+TEST_P(UnpackerCommandParse, TakesTheArgumentVerbatimBetweenTheFixedWords)
 {
     const ParseCase &c = GetParam();
     const std::optional<UnpackerCommand> command = UnpackerCommand::parse(QString::fromUtf8(c.line));
