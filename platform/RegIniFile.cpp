@@ -16,8 +16,12 @@ QString RegIniFile::sectionPath(const QString &section) const
 {
     // Sections lie below the current key whatever the caller writes, so a leading "\" does not escape it.
     QString path = QLatin1Char('\\') + currentPath();
-    if (!section.isEmpty())
-        path += QLatin1Char('\\') + section;
+    const QStringView relative =
+        section.startsWith(QLatin1Char('\\')) ? QStringView(section).mid(1) : QStringView(section);
+    if (!relative.isEmpty()) {
+        path += QLatin1Char('\\');
+        path += relative;
+    }
     return path;
 }
 
