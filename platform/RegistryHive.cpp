@@ -1,0 +1,172 @@
+#include "platform/RegistryHive.h"
+
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/RegistryText.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A file descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports the error of close(), which is where some file systems report a failed write.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+Error writeError(const QString &fileName, int error)
+{
+    return Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht geschrieben werden: %2.")
+                     .arg(fileName, systemMessage(error)));
+}
+
+void writeAll(int fd, const QByteArray &data, const QString &fileName)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw writeError(fileName, errno);
+        }
+        done += n;
+    }
+}
+
+// Writes the new contents beside the hive and renames them over it, so a reader sees either the old
+// or the new file and a crash never leaves half a hive.
+void replaceFile(const QString &fileName, const QByteArray &contents)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray temporary = target + ".tmp";
+    // Only the holder of the lock writes the temporary file, so one left by a crashed writer is stale.
+    ::unlink(temporary.constData());
+    Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0)
+        throw writeError(fileName, errno);
+    try {
+        struct stat existing;
+        if (::stat(target.constData(), &existing) == 0)
+            ::fchmod(fd.get(), existing.st_mode & 07777);
+        writeAll(fd.get(), contents, fileName);
+        if (::fsync(fd.get()) != 0 || fd.close() != 0)
+            throw writeError(fileName, errno);
+        if (::rename(temporary.constData(), target.constData()) != 0)
+            throw writeError(fileName, errno);
+    } catch (...) {
+        ::unlink(temporary.constData());
+        throw;
+    }
+    const QByteArray folder = QFile::encodeName(folders::configDir());
+    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+}
+
+} // namespace
+
+RegistryHive::RegistryHive(RootKey root) : m_root(root) {}
+
+QString RegistryHive::rootName(RootKey root)
+{
+    switch (root) {
+    case RootKey::ClassesRoot:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    case RootKey::CurrentUser:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case RootKey::LocalMachine:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    }
+    return QString();
+}
+
+QString RegistryHive::fileName() const
+{
+    return folders::configDir() + rootName(m_root) + QStringLiteral(".reg");
+}
+
+std::unique_ptr<RegistryNode> RegistryHive::read() const
+{
+    const QString name = fileName();
+    const QByteArray path = QFile::encodeName(name);
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::make_unique<RegistryNode>();
+        throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gelesen werden: %2.")
+                        .arg(name, systemMessage(errno)));
+    }
+    QByteArray contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gelesen werden: %2.")
+                            .arg(name, systemMessage(errno)));
+        }
+        contents.append(buffer, n);
+    }
+    return RegistryText::parse(contents, name);
+}
+
+bool RegistryHive::update(const std::function<bool(RegistryNode &root)> &change) const
+{
+    const QString name = fileName();
+    if (!folders::forceDirectories(folders::configDir()))
+        throw Error(QStringLiteral("Der Ordner „%1“ für die Registry kann nicht angelegt werden.")
+                        .arg(folders::configDir()));
+    const QByteArray lockPath = QFile::encodeName(name + QStringLiteral(".lock"));
+    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0)
+        throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gesperrt werden: %2.")
+                        .arg(name, systemMessage(errno)));
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gesperrt werden: %2.")
+                            .arg(name, systemMessage(errno)));
+    }
+    // Closing the descriptor at the end releases the lock.
+    const std::unique_ptr<RegistryNode> root = read();
+    if (!change(*root))
+        return false;
+    replaceFile(name, RegistryText::format(*root));
+    return true;
+}
+
+} // namespace kv
