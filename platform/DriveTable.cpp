@@ -384,7 +384,10 @@ QString DriveTable::drivePath(const QString &hostPath) const
         return {};
     const QStringList parts = cleanComponents(hostPath);
     const bool folder = hostPath.endsWith(QLatin1Char('/')) && !parts.isEmpty();
-    const QString clean = QLatin1Char('/') + parts.join(QLatin1Char('/')) + QLatin1Char('/');
+    // Roots end in "/", so the path does too while it is compared.
+    const QString clean = parts.isEmpty()
+                              ? QStringLiteral("/")
+                              : QLatin1Char('/') + parts.join(QLatin1Char('/')) + QLatin1Char('/');
     const Drive *best = nullptr;
     for (const Drive &d : m_drives) {
         if (d.origin == Origin::PinnedMountPoint && !m_mounts.mountAt(realPath(d.root)))
