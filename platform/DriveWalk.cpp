@@ -1,0 +1,135 @@
+#include "platform/DriveWalk.h"
+
+#include "platform/Error.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+QString systemMessage(int error)
+{
+    return qt_error_string(error);
+}
+
+QDateTime modifiedTime(const struct stat &info)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(info.st_mtim.tv_sec) * 1000 +
+                                          info.st_mtim.tv_nsec / 1000000);
+}
+
+// The attribute byte that FAT keeps for each entry; 0 when it cannot be read.
+quint32 fatAttributes(int folder, const char *name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    __u32 attributes = 0;
+    if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
+        attributes = 0;
+    ::close(fd);
+    return attributes & (fileattr::ReadOnly | fileattr::Hidden | fileattr::System | fileattr::Archive);
+}
+
+class FolderHandle {
+public:
+    explicit FolderHandle(DIR *dir) : m_dir(dir) {}
+    ~FolderHandle()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    DIR *get() const { return m_dir; }
+
+private:
+    DIR *m_dir;
+};
+
+} // namespace
+
+DriveWalk::DriveWalk(const QString &root) : m_root(root)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(root).constData(), &info) != 0)
+        throw Error(
+            QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden: %2").arg(root, systemMessage(errno)));
+    m_device = info.st_dev;
+}
+
+QList<FolderEntry> DriveWalk::list(const QString &folder) const
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
+                        .arg(folder, systemMessage(error)));
+    }
+    const FolderHandle handle(dir);
+    struct statfs fileSystem = {};
+    const bool fat = ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == MSDOS_SUPER_MAGIC;
+
+    QList<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent *item = ::readdir(dir);
+        if (!item) {
+            if (errno != 0)
+                throw Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
+                                .arg(folder, systemMessage(errno)));
+            break;
+        }
+        const QByteArray nativeName(item->d_name);
+        if (nativeName == "." || nativeName == "..")
+            continue;
+        struct stat info = {};
+        // An entry removed since the folder was read is no longer there to list.
+        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        FolderEntry entry;
+        entry.nativeName = nativeName;
+        entry.name = QFile::decodeName(nativeName);
+        if (S_ISLNK(info.st_mode)) {
+            struct stat target = {};
+            if (::fstatat(fd, item->d_name, &target, 0) == 0) {
+                if (S_ISDIR(target.st_mode))
+                    continue;
+                info = target;
+            } else {
+                info.st_size = 0; // a link that leads nowhere
+            }
+            entry.symLink = true;
+        } else if (S_ISDIR(info.st_mode)) {
+            if (info.st_dev != m_device)
+                continue;
+            entry.attributes |= fileattr::Directory;
+        }
+        if (!entry.isFolder())
+            entry.size = static_cast<qint64>(info.st_size);
+        entry.modified = modifiedTime(info);
+        if (!(info.st_mode & S_IWUSR))
+            entry.attributes |= fileattr::ReadOnly;
+        if (nativeName.startsWith('.'))
+            entry.attributes |= fileattr::Hidden;
+        if (fat)
+            entry.attributes |= fatAttributes(fd, item->d_name);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace kv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FolderEntry.h"
+
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace kv {
+
+// Lists the folders of one drive so that a walk never leaves it: folders on which another file system
+// is mounted are left out of every listing, and so are symbolic links to folders (they may lead off the
+// drive or round in a circle). Every folder entry of a listing can therefore be walked.
+//
+// A listing holds every other entry, hidden ones included, in the order the file system gives them.
+// Hidden are names starting with "." and, on FAT media, entries with the hidden attribute; read-only are
+// entries their owner may not write; FAT media also give their system and archive attributes.
+class DriveWalk {
+public:
+    // Raises kv::Error when the root folder cannot be examined.
+    explicit DriveWalk(const QString &root);
+
+    const QString &root() const { return m_root; }
+
+    // The entries of a folder of this drive (without "." and ".."); the listing is closed before this
+    // returns. Raises kv::Error when the folder cannot be read.
+    QList<FolderEntry> list(const QString &folder) const;
+
+private:
+    QString m_root;
+    dev_t m_device = 0;
+};
+
+} // namespace kv

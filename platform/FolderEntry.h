@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace kv {
+
+// The attribute bits of a folder entry, with the values the old file systems gave them.
+namespace fileattr {
+constexpr quint32 ReadOnly = 0x01;
+constexpr quint32 Hidden = 0x02;
+constexpr quint32 System = 0x04;
+constexpr quint32 Directory = 0x10;
+constexpr quint32 Archive = 0x20;
+} // namespace fileattr
+
+// One entry of a folder listing (DriveWalk).
+struct FolderEntry {
+    QString name;          // as the locale decodes it
+    QByteArray nativeName; // the bytes the file system holds; open the entry with these
+    quint32 attributes = 0;
+    qint64 size = 0; // a file's size in bytes; 0 for folders
+    QDateTime modified;
+    bool symLink = false; // a symbolic link to a file (size and time are the file's)
+
+    bool isFolder() const { return attributes & fileattr::Directory; }
+    bool isHidden() const { return attributes & fileattr::Hidden; }
+};
+
+} // namespace kv

@@ -1,0 +1,78 @@
+#include "platform/NamedLock.h"
+
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kv {
+
+NamedLock::NamedLock(const QString &name)
+{
+    const QString folder = lockFolder();
+    if (!QDir().mkpath(folder)) {
+        m_errorMessage = QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(folder);
+        return;
+    }
+    const QString path = folder + lockFileName(name);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) {
+        m_errorMessage = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden: %2")
+                             .arg(path, qt_error_string(errno));
+        return;
+    }
+    int result = 0;
+    do {
+        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        m_state = State::Held;
+        return;
+    }
+    const int error = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    if (error == EWOULDBLOCK) {
+        m_state = State::Taken;
+    } else {
+        m_errorMessage = QStringLiteral("Die Sperrdatei %1 kann nicht gesperrt werden: %2")
+                             .arg(path, qt_error_string(error));
+    }
+}
+
+NamedLock::~NamedLock()
+{
+    // The file stays: removing it could let two later holders lock two different files of one name.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString NamedLock::lockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(runtime) + QStringLiteral("/kelvarimondex32/");
+    return folders::configDir();
+}
+
+QString NamedLock::lockFileName(const QString &name)
+{
+    QString file;
+    for (const char byte : name.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '.' || c == '_' || c == '-';
+        if (safe)
+            file += QLatin1Char(static_cast<char>(c));
+        else
+            file += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return file + QStringLiteral(".lock");
+}
+
+} // namespace kv
