@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -16,6 +17,12 @@ namespace kv {
 namespace {
 
 int terminationPipe[2] = {-1, -1};
+
+QString &storedTitle()
+{
+    static QString title;
+    return title;
+}
 
 void onTerminationSignal(int)
 {
@@ -54,6 +61,18 @@ void prepareApplication(QApplication &app)
         QApplication::installTranslator(translator);
     folders::privateTempDir();
     quitOnTerminationSignals(app);
+}
+
+QString applicationTitle()
+{
+    if (!storedTitle().isEmpty())
+        return storedTitle();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    storedTitle() = title;
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
 namespace kv {
@@ -8,5 +10,10 @@ namespace kv {
 // buttons and dialogs, the private temporary folder, and a clean quit on SIGTERM/SIGINT so that a
 // session logout never leaves tables half written.
 void prepareApplication(QApplication &app);
+
+// The application title captions notices and the task-bar entry. Until a program sets it, it is the
+// base name of the program file, so a box shown that early is captioned with it.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
 
 } // namespace kv
