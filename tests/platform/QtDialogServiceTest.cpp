@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -265,7 +266,22 @@ void typeAndAccept(QWidget *widget, const QString &name)
 
 class QtFileDialogs : public kv::test::IsolatedTest {
 protected:
-    void SetUp() override { prepareApplication(*static_cast<QApplication *>(QCoreApplication::instance())); }
+    void SetUp() override
+    {
+        prepareApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
+        // Qt's file dialog keeps its history in the user's configuration folder; not the real one.
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(env.configDir()));
+    }
+    void TearDown() override
+    {
+        if (savedConfigHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    }
+
+    QByteArray savedConfigHome;
 
     QtDialogService service;
 };

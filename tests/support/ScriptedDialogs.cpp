@@ -172,7 +172,7 @@ std::optional<QString> ScriptedDialogService::folderDialog(const FolderDialogReq
     if (!answer.folder)
         return refuse("the script has a file dialog here");
     if (!answer.file.cancel) {
-        const QString folder = QFileInfo(answer.file.folder).absoluteFilePath();
+        const QString folder = QDir(answer.file.folder).absolutePath();
         if (!QFileInfo(folder).isDir())
             return refuse("the scripted folder " + folder.toStdString() + " does not exist");
         result = folder;
