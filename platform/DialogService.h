@@ -37,7 +37,7 @@ struct MessageBoxButtonSpec {
 struct MessageBoxStyle {
     QString caption; // empty: the application title at the time the box is shown
     MessageBoxIcon icon;
-    QList<MessageBoxButtonSpec> buttons; // in display order; the first is the default button
+    QList<MessageBoxButtonSpec> buttons; // the first is the default; Qt orders them as the desktop does
     MessageBoxButton escape;             // what Esc or closing the window answers; never a "go on"
 };
 
