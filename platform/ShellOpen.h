@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The shell's "open": hands a file or an address to the program the desktop has registered for it.
+// Results follow the old shell convention, so callers keep the test "a result below 33 is a failure":
+//   0   the opener could not be started at all (no opener program and no desktop service)
+//   2   the target is a local file that does not exist
+//   3   the working folder does not exist
+//   5   the opener reported that access was denied
+//   31  the opener found no program for the target, or its opening failed
+//   42  the target was handed over (the opener succeeded or is still busy starting the program)
+// The target is passed as one argument to the opener (never through a shell); a text without an address
+// scheme ("http:", "mailto:", "file:", ...) is taken as a file path, relative to the working folder
+// when one is given. The variable KV32_SHELL_OPENER names a program that replaces xdg-open.
+namespace kv::shell {
+
+constexpr int OpenerMissing = 0;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int NoAssociation = 31;
+constexpr int Opened = 42;
+
+int shellOpen(const QString &target, const QString &workingFolder = QString());
+
+} // namespace kv::shell
