@@ -2,12 +2,11 @@
 
 #include "controls/ControlTypes.h"
 #include "controls/Persistent.h"
+#include "controls/TFont.h"
 
 #include <QWidget>
 
 namespace kv {
-
-class TFont;
 
 // The common ground of our controls: position and size, alignment in the parent, enabled and visible
 // flags, hint, cursor, font and colour, and the click and mouse events with the old platform's rules.
