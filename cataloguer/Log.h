@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Appends one line to the log file while the setting CreateLogFile is on: the local date and time in the
+// German short date and long time format ("24.12.2024 13:05:09"), a blank, the message, CR LF. Calls
+// from the main thread and the scan workers are serialised, so lines never interleave. A line that
+// cannot be written is dropped (with a warning on standard error): callers log from inside their own
+// error handlers, and a failing log must not end their remaining steps.
+void WriteLog(const QString &message);
+
+namespace kv::log {
+
+// ProgramDir + "kv32.log". UTF-8 text, never truncated or rotated by the program.
+QString fileName();
+// The line WriteLog writes, without its line end.
+QString line(const QDateTime &when, const QString &message);
+
+} // namespace kv::log
