@@ -68,6 +68,8 @@ struct SettingsValues {
     bool StatusInd = false;
     bool KategorieInd = false;
     bool LaufwerkInd = false;
+
+    bool operator==(const SettingsValues &) const = default;
 };
 
 namespace settings {
