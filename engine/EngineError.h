@@ -19,6 +19,7 @@ QString notANumber(const QString &text); // "'x' ist kein gültiger Integerwert"
 QString outOfRange(qint64 value, const QString &field, qint64 min, qint64 max);
 QString fieldNotFound(const QString &field); // "Feld 'x' nicht gefunden"
 QString indexNotFound(const QString &index);
+QString indexExists(const QString &index);
 QString tableNotFound(const QString &path);
 QString tableInUse(const QString &path);
 QString notExclusive(const QString &path);

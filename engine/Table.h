@@ -101,11 +101,13 @@ protected:
     void writeDelete() override;
 
 private:
-    struct Order;
+    struct Statements;
     void ensureOrderList();
     void invalidateOrder();
     int positionOf(qint64 rowid);
     QString orderClause(bool descending = false) const;
+    QString keyExpression(const QString &field, bool caseInsensitive) const;
+    int fileFieldIndex(const QString &name) const;
     void loadOrder();
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
@@ -122,6 +124,7 @@ private:
 
     std::unique_ptr<SqliteConnection> m_db;
     std::unique_ptr<FileLock> m_lock;
+    std::unique_ptr<Statements> m_statements;
     QList<FieldDef> m_fileDefs; // as found in the file
     QList<IndexDef> m_indexes;  // as found in the file
     qint64 m_current = -1;      // rowid of the current record, -1 when none
