@@ -2,40 +2,10 @@
 
 #include "engine/DataSource.h"
 #include "engine/EngineError.h"
+#include "engine/FieldRules.h"
 #include "engine/SortCollation.h"
 
-#include <limits>
-
 namespace kv {
-
-namespace {
-
-// Cuts a text to a width in characters, never inside a surrogate pair.
-QString cutToWidth(const QString &text, int width)
-{
-    if (width <= 0 || text.size() <= width)
-        return text;
-    int units = 0;
-    int characters = 0;
-    while (units < text.size() && characters < width) {
-        units += (text[units].isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-        ++characters;
-    }
-    return text.left(units);
-}
-
-bool isEmptyValue(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return true;
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().isEmpty();
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray().isEmpty();
-    return false;
-}
-
-} // namespace
 
 DataSet::DataSet() : m_ownerThread(QThread::currentThread()) {}
 
@@ -414,63 +384,7 @@ void DataSet::setDisplayLabel(const QString &fieldName, const QString &label)
 
 QVariant DataSet::normalizedValue(const Field &field, const QVariant &value) const
 {
-    if (isEmptyValue(value))
-        return QVariant();
-    const FieldDef &def = field.def();
-    switch (def.type) {
-    case FieldType::Text:
-        return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
-                                                                  : value.toString(),
-                          def.size);
-    case FieldType::Memo:
-        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
-                                                       : value.toString();
-    case FieldType::Binary:
-        return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-    case FieldType::Float: {
-        bool ok = false;
-        const double number = value.toString().trimmed().toDouble(&ok);
-        if (value.typeId() == QMetaType::Double)
-            return value;
-        if (!ok)
-            throw ConversionError(engineMessages::notANumber(value.toString()));
-        return number;
-    }
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        qint64 number = 0;
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-            number = value.toLongLong();
-            break;
-        case QMetaType::Double:
-            number = qint64(value.toDouble());
-            break;
-        default: {
-            const QString text = value.toString();
-            if (text.trimmed().isEmpty())
-                return QVariant();
-            bool ok = false;
-            number = text.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw ConversionError(engineMessages::notANumber(text));
-        }
-        }
-        qint64 min = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
-        qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
-        if (def.minValue)
-            min = std::max(min, *def.minValue);
-        if (def.maxValue)
-            max = std::min(max, *def.maxValue);
-        if (number < min || number > max)
-            throw Error(engineMessages::outOfRange(number, def.name, min, max));
-        return QVariant(number);
-    }
-    }
-    return value;
+    return FieldRules::apply(field.def(), value);
 }
 
 const QVariant &DataSet::bufferValue(int index) const
@@ -507,9 +421,9 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, Loca
         indexes.append(field.index());
         const QVariant value = i < values.size() ? values[i] : QVariant();
         if (field.isNumeric() || field.dataType() == FieldType::Binary)
-            normalized.append(isEmptyValue(value) ? QVariant() : normalizedValue(field, value));
+            normalized.append(FieldRules::isEmpty(value) ? QVariant() : normalizedValue(field, value));
         else
-            normalized.append(isEmptyValue(value) ? QVariant() : QVariant(value.toString()));
+            normalized.append(FieldRules::isEmpty(value) ? QVariant() : QVariant(value.toString()));
     }
     if (!cursorLocate(indexes, normalized, options))
         return false;
@@ -528,9 +442,9 @@ bool DataSet::cursorLocate(const QList<int> &fields, const QVariantList &values,
         for (int i = 0; i < fields.size() && match; ++i) {
             const QVariant &field = row.value(fields[i]);
             const QVariant &value = values[i];
-            if (isEmptyValue(value)) {
-                match = isEmptyValue(field);
-            } else if (isEmptyValue(field)) {
+            if (FieldRules::isEmpty(value)) {
+                match = FieldRules::isEmpty(field);
+            } else if (FieldRules::isEmpty(field)) {
                 match = false;
             } else if (m_fields[size_t(fields[i])]->isNumeric()) {
                 match = field.toLongLong() == value.toLongLong();
@@ -560,6 +474,14 @@ void DataSet::writeUpdate(const QVariantList &, const QVariantList &)
 void DataSet::writeDelete()
 {
     throw Error(engineMessages::readOnly());
+}
+
+QVariantList DataSet::recordAt(int row)
+{
+    requireActive();
+    if (row < 0)
+        return {};
+    return cursorReadAt(row);
 }
 
 Bookmark DataSet::bookmark()
@@ -644,7 +566,8 @@ void DataSet::detachSource(DataSource *source)
 
 void DataSet::report(Report kind, Field *field)
 {
-    Q_ASSERT_X(ownerThreadIsCurrent(), "kv::DataSet", "change reports belong to the owning thread");
+    Q_ASSERT_X(m_sources.isEmpty() || ownerThreadIsCurrent(), "kv::DataSet",
+               "controls learn of changes on the thread that owns the data set");
     if (m_disableCount > 0) {
         switch (kind) {
         case Report::Active:

@@ -104,6 +104,10 @@ public:
     bool bookmarkValid(const Bookmark &mark); // the record still exists
     void freeBookmark(Bookmark &mark);
 
+    // The values of the record at a 0-based place in the current order, without moving the cursor (for
+    // grids that show rows on demand); empty when there is none.
+    QVariantList recordAt(int row);
+
     // Change reports to the controls
     void disableControls();
     void enableControls();
@@ -135,6 +139,7 @@ protected:
     virtual qint64 cursorBookmark() = 0;
     virtual bool cursorGoto(qint64 id) = 0; // false when the record is gone
     virtual void cursorRefresh() = 0;       // re-reads; stays on the current record when it still exists
+    virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     // Writing (only for data sets that canModify()).
     virtual void writeInsert(const QVariantList &values);                            // positions on it

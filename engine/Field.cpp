@@ -71,13 +71,22 @@ QByteArray Field::asBytes() const
 
 QString Field::displayText() const
 {
-    switch (m_def.type) {
+    return displayTextOf(m_def, value());
+}
+
+QString Field::displayTextOf(const FieldDef &def, const QVariant &value)
+{
+    const bool null = !value.isValid() || value.isNull();
+    switch (def.type) {
     case FieldType::Memo:
-        return isNull() ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
+        return null ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
     case FieldType::Binary:
-        return isNull() ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
+        return null ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
     default:
-        return asString();
+        if (null)
+            return {};
+        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                       : value.toString();
     }
 }
 

@@ -35,6 +35,7 @@ public:
     QByteArray asBytes() const; // the raw value of a binary field (or a text's UTF-8)
     // What a grid shows: the text, the number, "(MEMO)"/"(Memo)" and "(BLOB)"/"(Blob)" for filled/empty.
     QString displayText() const;
+    static QString displayTextOf(const FieldDef &def, const QVariant &value);
 
     void setValue(const QVariant &value); // a null QVariant clears
     void setAsString(const QString &text);

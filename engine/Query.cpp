@@ -217,6 +217,11 @@ QVariantList Query::cursorRead()
     return m_pos >= 0 ? m_rows[size_t(m_pos)] : QVariantList();
 }
 
+QVariantList Query::cursorReadAt(int row)
+{
+    return fetchTo(row) ? m_rows[size_t(row)] : QVariantList();
+}
+
 qint64 Query::cursorBookmark()
 {
     return m_pos;

@@ -47,6 +47,7 @@ protected:
     qint64 cursorBookmark() override;
     bool cursorGoto(qint64 id) override;
     void cursorRefresh() override;
+    QVariantList cursorReadAt(int row) override;
 
 private:
     struct Prepared;

@@ -412,13 +412,26 @@ bool Table::cursorHasRecord()
 
 QVariantList Table::cursorRead()
 {
+    return readRow(m_current);
+}
+
+QVariantList Table::cursorReadAt(int row)
+{
+    ensureOrderList();
+    if (row >= int(m_order.size()))
+        return {};
+    return readRow(m_order[size_t(row)]);
+}
+
+QVariantList Table::readRow(qint64 rowid)
+{
     QStringList columns;
     for (const FieldDef &def : std::as_const(m_fileDefs))
         columns.append(quoted(def.name));
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
     return m_statements->use(sql, [&](SqliteStatement &s) {
         QVariantList row;
-        s.bind(1, m_current);
+        s.bind(1, rowid);
         if (s.step()) {
             for (int i = 0; i < m_fileDefs.size(); ++i)
                 row.append(s.column(i));

@@ -99,8 +99,10 @@ protected:
     void writeInsert(const QVariantList &values) override;
     void writeUpdate(const QVariantList &before, const QVariantList &after) override;
     void writeDelete() override;
+    QVariantList cursorReadAt(int row) override;
 
 private:
+    friend class BatchMove;
     struct Statements;
     void ensureOrderList();
     void invalidateOrder();
@@ -115,6 +117,7 @@ private:
     void refreshIndexCache();
     const IndexDef *currentIndex() const;
     QList<IndexDef> readIndexDefs(SqliteConnection &db) const;
+    QVariantList readRow(qint64 rowid);
 
     QString m_tableName;
     QString m_databaseName;
