@@ -54,9 +54,12 @@ bool isTextType(FieldType type)
 
 void prepareFile(SqliteConnection &db)
 {
-    // Posted records must survive a crash of the program: WAL with a synced commit.
-    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Posted records must survive a crash of the program: WAL with a synced commit. A table on
+    // write-protected media stays readable in the mode it has.
+    if (sqlite3_db_readonly(db.handle(), "main") == 1)
+        return;
+    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void requireTable(SqliteConnection &db)
@@ -230,6 +233,7 @@ QList<FieldDef> Table::doOpen()
     m_lock = std::move(lock);
     m_db = std::move(db);
     m_statements = std::make_unique<Statements>(*m_db);
+    m_readOnly = sqlite3_db_readonly(m_db->handle(), "main") == 1;
     m_current = -1;
     m_count = -1;
     invalidateOrder();
@@ -371,8 +375,9 @@ int Table::cursorMoveBy(int distance)
     if (m_current < 0)
         return 0;
     const int from = positionOf(m_current);
-    if (from < 0) { // the record went away meanwhile
-        return cursorFirst() ? 0 : 0;
+    if (from < 0) { // the record went away meanwhile: start again at the first one
+        cursorFirst();
+        return 0;
     }
     const qint64 target = std::clamp<qint64>(qint64(from) + distance, 0, qint64(m_order.size()) - 1);
     m_pos = int(target);

@@ -79,6 +79,9 @@ public:
     void endBatch();
     bool inBatch() const { return m_batchSize > 0; }
 
+    // False for a table on write-protected media.
+    bool canModify() const override { return !m_readOnly; }
+
     // Number of records without positioning anything.
     int recordCountFast();
 
@@ -135,6 +138,7 @@ private:
     bool m_orderValid = false;
     int m_pos = -1; // index into m_order of m_current, -1 when unknown
     int m_count = -1;
+    bool m_readOnly = false;
     int m_batchSize = 0;
     int m_batchPending = 0;
 };

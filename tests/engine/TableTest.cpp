@@ -5,6 +5,7 @@
 #include "tests/support/TempEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace kv::test {
 namespace {
@@ -419,6 +420,25 @@ TEST_F(TableTest, ForeignFileIsRefused)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei ist keine gültige Tabelle.")));
     }
     EXPECT_FALSE(table.active());
+}
+
+TEST_F(TableTest, WriteProtectedTableIsReadOnly)
+{
+    {
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+        fill(table, {QStringLiteral("A")});
+    }
+    QFile::setPermissions(catalogue, QFile::ReadOwner);
+    if (QFileInfo(catalogue).isWritable())
+        GTEST_SKIP() << "running with rights that ignore file modes";
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    EXPECT_EQ(namesInOrder(table), QStringList({QStringLiteral("A")}));
+    EXPECT_FALSE(table.canModify());
+    EXPECT_THROW(table.edit(), Error);
 }
 
 TEST_F(TableTest, BatchesGroupAppends)
