@@ -14,13 +14,13 @@
 namespace kv::test {
 namespace {
 
-// The child side: this test program started again with KV32_ENGINE_CHILD naming what to do with the
-// table KV32_ENGINE_TABLE. It reports on stdout and then waits to be killed or for stdin to close.
-TEST(EngineChild, Run)
+// The child side (disabled in ordinary runs): this test program started again with KV32_ENGINE_CHILD naming
+// what to do with the table KV32_ENGINE_TABLE. It reports on stdout and then waits to be killed or for stdin
+// to close.
+TEST(EngineChild, DISABLED_Run)
 {
     const QString action = qEnvironmentVariable("KV32_ENGINE_CHILD");
-    if (action.isEmpty())
-        GTEST_SKIP() << "started by the process tests only";
+    ASSERT_FALSE(action.isEmpty()) << "started by the process tests only";
     Table table;
     table.setTableName(qEnvironmentVariable("KV32_ENGINE_TABLE"));
     table.setExclusive(action == QLatin1String("exclusive"));
@@ -55,7 +55,8 @@ protected:
         environment.insert(QStringLiteral("KV32_ENGINE_TABLE"), path);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=EngineChild.Run")});
+                    {QStringLiteral("--gtest_filter=EngineChild.DISABLED_Run"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForStarted(10000));
         while (!child.readAllStandardOutput().contains("ready")) {
             ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -406,6 +407,51 @@ TEST_F(TableTest, CopyIsAConsistentSnapshotAndDeleteRemovesTheFile)
     EXPECT_FALSE(QFile::exists(catalogue));
     EXPECT_THROW(table.open(), Error);
     EXPECT_THROW(Table::copyTable(catalogue, copy), Error);
+}
+
+TEST_F(TableTest, MisuseIsRefusedWithTheEnginesMessage)
+{
+    createTable(env.workDir() + QStringLiteral("ohne.db"), catalogueFields(), QString());
+    Table open;
+    open.setTableName(catalogue);
+    open.open();
+    Table noIndex;
+    noIndex.setTableName(env.workDir() + QStringLiteral("ohne.db"));
+    noIndex.open();
+    const struct {
+        std::function<void()> action;
+        QString message;
+    } cases[] = {
+        {[&] { open.setTableName(QStringLiteral("anders.db")); },
+         QStringLiteral("Operation bei geöffneter Datenmenge nicht möglich")},
+        {[&] { open.setExclusive(true); },
+         QStringLiteral("Operation bei geöffneter Datenmenge nicht möglich")},
+        {[&] { open.post(); }, QString()}, // nothing pending: nothing to do
+        {[&] { open.updateRecord(); },
+         QStringLiteral("Datenmenge befindet sich nicht im Editier- oder Einfügemodus")},
+        {[&] { open.deleteRecord(); }, QStringLiteral("Operation bei leerer Datenmenge nicht möglich")},
+        {[&] { noIndex.findNearest({QStringLiteral("a")}); },
+         QStringLiteral("Die Tabelle hat keinen Primärindex.")},
+        {[&] { noIndex.findKey({QStringLiteral("a")}); },
+         QStringLiteral("Die Tabelle hat keinen Primärindex.")},
+        {[&] { noIndex.setIndexName(QStringLiteral("NameIndex")); },
+         QStringLiteral("Index nicht gefunden. Index: NameIndex")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        if (c.message.isEmpty()) {
+            EXPECT_NO_THROW(c.action());
+            continue;
+        }
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    open.close();
+    EXPECT_THROW(open.first(), Error);
 }
 
 TEST_F(TableTest, ForeignFileIsRefused)
