@@ -24,4 +24,11 @@ public:
     using Error::Error;
 };
 
+// Stops an operation without a message, as the old class library's silent exception did: an event
+// handler throws it to refuse an operation; whoever shows errors lets it pass without a box.
+class Abort : public std::exception {
+public:
+    const char *what() const noexcept override { return "operation aborted"; }
+};
+
 } // namespace kv

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "engine/Field.h"
+#include "engine/FieldDef.h"
+
+#include <QList>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// Options of DataSet::locate.
+struct LocateOptions {
+    bool caseInsensitive = false; // letters compared without regard to case (umlauts with their capitals)
+    bool partialKey = false;      // a text field matches when it begins with the value
+};
+
+// A remembered record. Invalid when default-constructed or freed.
+struct Bookmark {
+    qint64 id = -1;
+    bool isValid() const { return id >= 0; }
+    friend bool operator==(const Bookmark &, const Bookmark &) = default;
+};
+
+// The interface that tables and queries share: a cursor over records with the states inactive, browse,
+// edit and insert, fields by name, events and change reports to the attached data sources.
+//
+// Rules worth knowing:
+// - A pending record (edit or insert) is posted when the cursor moves (first, next, locate, ...) if it
+//   was modified, and cancelled otherwise (checkBrowseMode).
+// - An exception thrown by an event handler (kv::Abort included) propagates and stops the operation; a
+//   handler "before" an operation leaves the data set as it was.
+// - A failed post (kv::KeyViolation, a rule) leaves the record pending in its state.
+// - Notifications go to the data sources in the order they were attached, on the thread that owns the
+//   data set (the main thread); disableControls() holds them back until the matching enableControls().
+class DataSet {
+public:
+    using Event = std::function<void(DataSet &)>;
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    // Opening and closing
+    void open();
+    void close();
+    void setActive(bool active);
+    bool active() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+
+    // Navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance); // returns the distance actually moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty();
+    int recNo(); // 1-based number of the current record in the current order; 0 when none
+    void setRecNo(int recNo);
+    int recordCount();
+
+    // Editing
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void refresh();
+    void checkBrowseMode(); // posts a modified pending record, cancels an unmodified one
+    void updateRecord();    // asks the links to push their controls' values into the record
+    bool modified() const { return m_modified; }
+    virtual bool canModify() const { return true; }
+
+    // Fields (valid while the data set is open)
+    Field &fieldByName(const QString &name); // kv::Error when there is none
+    Field *findField(const QString &name);
+    const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    QList<FieldDef> fieldDefList() const;
+    // A display label to give the field of this name whenever the data set opens.
+    void setDisplayLabel(const QString &fieldName, const QString &label);
+
+    // Searching: fields separated as a list; numbers must be equal, texts follow the options. An empty
+    // value matches an empty field only. True and positioned on the first match in the current order.
+    bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {});
+    bool locate(const QString &semicolonFields, const QVariantList &values, LocateOptions options = {});
+
+    // Bookmarks
+    Bookmark bookmark();                      // invalid when there is no current record
+    void gotoBookmark(const Bookmark &mark);  // kv::Error when the record is gone
+    bool bookmarkValid(const Bookmark &mark); // the record still exists
+    void freeBookmark(Bookmark &mark);
+
+    // The values of the record at a 0-based place in the current order, without moving the cursor (for
+    // grids that show rows on demand); empty when there is none.
+    QVariantList recordAt(int row);
+
+    // Change reports to the controls
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Events
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;
+    Event beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
+
+    // Internal to the engine: the field writers and the data sources use these.
+    const QVariant &bufferValue(int index) const;
+    void setBufferValue(int index, const QVariant &value, Field *field);
+    void attachSource(DataSource *source);
+    void detachSource(DataSource *source);
+    bool ownerThreadIsCurrent() const { return QThread::currentThread() == m_ownerThread; }
+
+protected:
+    // The cursor a subclass provides. Positions are over the records in the current order.
+    virtual QList<FieldDef> doOpen() = 0; // opens the cursor, returns the fields
+    virtual void doClose() = 0;
+    virtual bool cursorFirst() = 0;             // false when empty
+    virtual bool cursorLast() = 0;              // false when empty
+    virtual int cursorMoveBy(int distance) = 0; // moves at most to the first/last record; returns moved
+    virtual int cursorRecNo() = 0;              // 1-based; 0 when none
+    virtual int cursorCount() = 0;
+    virtual bool cursorHasRecord() = 0;
+    virtual QVariantList cursorRead() = 0;
+    virtual qint64 cursorBookmark() = 0;
+    virtual bool cursorGoto(qint64 id) = 0; // false when the record is gone
+    virtual void cursorRefresh() = 0;       // re-reads; stays on the current record when it still exists
+    virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
+    virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
+    // Writing (only for data sets that canModify()).
+    virtual void writeInsert(const QVariantList &values);                            // positions on it
+    virtual void writeUpdate(const QVariantList &before, const QVariantList &after); // stays on it
+    virtual void writeDelete();                                                      // on the successor
+
+    void resyncAfterMove(bool hasRecord); // reloads the buffer and reports the move
+    void reportDataSetChanged();
+    void reportLayoutChanged();
+    void requireBrowseOrInactive() const;
+    void requireActive() const;
+    void setBofEof(bool bof, bool eof)
+    {
+        m_bof = bof;
+        m_eof = eof;
+    }
+    QVariant normalizedValue(const Field &field, const QVariant &value) const;
+
+private:
+    friend class DataSource;
+    enum class Report { Active, DataSet, Editing, Record, Layout, UpdateData };
+    void report(Report kind, Field *field = nullptr);
+    void setState(DataSetState state);
+    void loadBuffer();
+    void beginMove(); // checkBrowseMode before any move
+
+    DataSetState m_state = DataSetState::Inactive;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QVariantList m_buffer;
+    QVariantList m_original;
+    QList<QPair<QString, QString>> m_displayLabels;
+    QList<DataSource *> m_sources;
+    int m_disableCount = 0;
+    bool m_pendingDataSetReport = false;
+    bool m_pendingStateReport = false;
+    bool m_pendingActiveReport = false;
+    QThread *m_ownerThread;
+};
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+namespace kv {
+
+// A posted record whose primary key (or another unique index) is taken already.
+class KeyViolation : public Error {
+public:
+    KeyViolation();
+};
+
+// The engine's own German messages, in one place so that callers and tests name them and never retype.
+namespace engineMessages {
+QString keyViolation();                  // "Schlüsselverletzung."
+QString notANumber(const QString &text); // "'x' ist kein gültiger Integerwert"
+QString outOfRange(qint64 value, const QString &field, qint64 min, qint64 max);
+QString fieldNotFound(const QString &field); // "Feld 'x' nicht gefunden"
+QString indexNotFound(const QString &index);
+QString indexExists(const QString &index);
+QString tableNotFound(const QString &path);
+QString tableInUse(const QString &path);
+QString notExclusive(const QString &path);
+QString notATable(const QString &path);
+QString notActive();
+QString alreadyActive();
+QString notEditing();
+QString readOnly();
+QString emptyDataSet();
+QString recordNotFound();
+QString noPrimaryIndex();
+QString missingParameter(const QString &name);
+QString noResultSet();
+QString oneStatementOnly();
+QString sqlError(const QString &engineText);
+} // namespace engineMessages
+
+} // namespace kv

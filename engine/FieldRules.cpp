@@ -1,0 +1,93 @@
+#include "engine/FieldRules.h"
+
+#include "engine/EngineError.h"
+
+#include <limits>
+
+namespace kv {
+
+QString FieldRules::cutToWidth(const QString &text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return text;
+    int units = 0;
+    int characters = 0;
+    while (units < text.size() && characters < width) {
+        units += (text[units].isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+        ++characters;
+    }
+    return text.left(units);
+}
+
+bool FieldRules::isEmpty(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty();
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().isEmpty();
+    return false;
+}
+
+QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
+{
+    if (isEmpty(value))
+        return QVariant();
+    switch (def.type) {
+    case FieldType::Text:
+        return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                  : value.toString(),
+                          def.size);
+    case FieldType::Memo:
+        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                       : value.toString();
+    case FieldType::Binary:
+        return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    case FieldType::Float: {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (value.typeId() == QMetaType::Double)
+            return value;
+        if (!ok)
+            throw ConversionError(engineMessages::notANumber(value.toString()));
+        return number;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        qint64 number = 0;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+            number = value.toLongLong();
+            break;
+        case QMetaType::Double:
+            number = qint64(value.toDouble());
+            break;
+        default: {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            number = text.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw ConversionError(engineMessages::notANumber(text));
+        }
+        }
+        qint64 min = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+        qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+        if (def.minValue)
+            min = std::max(min, *def.minValue);
+        if (def.maxValue)
+            max = std::min(max, *def.maxValue);
+        if (number < min || number > max)
+            throw Error(engineMessages::outOfRange(number, def.name, min, max));
+        return QVariant(number);
+    }
+    }
+    return value;
+}
+
+} // namespace kv

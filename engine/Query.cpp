@@ -1,0 +1,251 @@
+#include "engine/Query.h"
+
+#include "engine/EngineError.h"
+#include "engine/SqliteConnection.h"
+#include "engine/TableNameRewriter.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace kv {
+
+// The connection of one run of the statement: an in-memory database with the named table files
+// attached, and the prepared statement.
+struct Query::Prepared {
+    std::unique_ptr<SqliteConnection> db;
+    std::unique_ptr<SqliteStatement> statement;
+};
+
+namespace {
+
+FieldDef fieldFromColumn(const QString &name, const QString &declared)
+{
+    FieldDef def;
+    def.name = name;
+    const QString type = declared.toUpper();
+    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+    if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
+        def.type = FieldType::Text;
+        const auto match = width.match(type);
+        def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
+    } else if (type == QLatin1String("SMALLINT")) {
+        def.type = FieldType::SmallInt;
+    } else if (type.contains(QLatin1String("INT"))) {
+        def.type = FieldType::Integer;
+    } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB")) {
+        def.type = FieldType::Memo;
+    } else if (type == QLatin1String("BLOB")) {
+        def.type = FieldType::Binary;
+    } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+               type.contains(QLatin1String("DOUB"))) {
+        def.type = FieldType::Float;
+    } else {
+        def.type = FieldType::Text; // an expression: shown as it comes
+    }
+    return def;
+}
+
+bool onlyBlankOrComments(const QString &text)
+{
+    static const QRegularExpression blank(QStringLiteral("^(\\s|;|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    return blank.match(text).hasMatch();
+}
+
+} // namespace
+
+Query::Query() = default;
+
+Query::~Query()
+{
+    beforeClose = nullptr;
+    afterClose = nullptr;
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Query::setDatabaseName(const QString &folder)
+{
+    close();
+    m_databaseName = folder;
+}
+
+void Query::setSql(const QString &sql)
+{
+    close();
+    m_sql = sql;
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.startsWith(u':') ? name.mid(1) : name, value);
+}
+
+std::unique_ptr<Query::Prepared> Query::prepare()
+{
+    auto prepared = std::make_unique<Prepared>();
+    prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory);
+    TableNameRewriter rewriter(m_databaseName);
+    const QString sql = rewriter.rewrite(m_sql);
+    for (const auto &attachment : rewriter.attachments()) {
+        SqliteStatement attach(*prepared->db,
+                               QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias));
+        attach.bind(1, attachment.path);
+        attach.step();
+    }
+    QString tail;
+    prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, sql, &tail);
+    if (!onlyBlankOrComments(tail))
+        throw Error(engineMessages::oneStatementOnly());
+    sqlite3_stmt *statement = prepared->statement->handle();
+    for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+        const char *rawName = sqlite3_bind_parameter_name(statement, i);
+        const QString name = rawName ? QString::fromUtf8(rawName).mid(1) : QString();
+        bool found = false;
+        for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                prepared->statement->bind(i, it.value());
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throw Error(engineMessages::missingParameter(name));
+    }
+    return prepared;
+}
+
+QList<FieldDef> Query::doOpen()
+{
+    auto prepared = prepare();
+    SqliteStatement &statement = *prepared->statement;
+    if (statement.columnCount() == 0)
+        throw Error(engineMessages::noResultSet());
+    QList<FieldDef> defs;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        defs.append(fieldFromColumn(statement.columnName(i), statement.columnDeclType(i)));
+    m_result = std::move(prepared);
+    m_rows.clear();
+    m_complete = false;
+    m_pos = -1;
+    return defs;
+}
+
+void Query::doClose()
+{
+    m_result.reset();
+    m_rows.clear();
+    m_complete = false;
+    m_pos = -1;
+}
+
+int Query::execSql()
+{
+    close();
+    auto prepared = prepare();
+    while (prepared->statement->step()) {
+    }
+    return prepared->db->changes();
+}
+
+bool Query::fetchTo(qint64 row)
+{
+    while (qint64(m_rows.size()) <= row && !m_complete) {
+        SqliteStatement &statement = *m_result->statement;
+        if (!statement.step()) {
+            m_complete = true;
+            break;
+        }
+        QVariantList values;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            values.append(statement.column(i));
+        m_rows.push_back(values);
+    }
+    return row < qint64(m_rows.size());
+}
+
+void Query::fetchAll()
+{
+    fetchTo(std::numeric_limits<qint64>::max() - 1);
+}
+
+bool Query::cursorFirst()
+{
+    m_pos = fetchTo(0) ? 0 : -1;
+    return m_pos >= 0;
+}
+
+bool Query::cursorLast()
+{
+    fetchAll();
+    m_pos = qint64(m_rows.size()) - 1;
+    return m_pos >= 0;
+}
+
+int Query::cursorMoveBy(int distance)
+{
+    if (m_pos < 0)
+        return 0;
+    qint64 target = std::max<qint64>(0, m_pos + distance);
+    if (!fetchTo(target))
+        target = qint64(m_rows.size()) - 1;
+    const int moved = int(target - m_pos);
+    m_pos = target;
+    return moved;
+}
+
+int Query::cursorRecNo()
+{
+    return int(m_pos + 1);
+}
+
+int Query::cursorCount()
+{
+    fetchAll();
+    return int(m_rows.size());
+}
+
+bool Query::cursorHasRecord()
+{
+    return m_pos >= 0;
+}
+
+QVariantList Query::cursorRead()
+{
+    return m_pos >= 0 ? m_rows[size_t(m_pos)] : QVariantList();
+}
+
+QVariantList Query::cursorReadAt(int row)
+{
+    return fetchTo(row) ? m_rows[size_t(row)] : QVariantList();
+}
+
+qint64 Query::cursorBookmark()
+{
+    return m_pos;
+}
+
+bool Query::cursorGoto(qint64 id)
+{
+    if (id < 0 || !fetchTo(id))
+        return false;
+    m_pos = id;
+    return true;
+}
+
+void Query::cursorRefresh()
+{
+    const qint64 position = m_pos;
+    m_result = prepare();
+    m_rows.clear();
+    m_complete = false;
+    m_pos = -1;
+    if (position >= 0 && fetchTo(position))
+        m_pos = position;
+    else
+        cursorLast();
+}
+
+} // namespace kv

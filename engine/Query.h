@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/DataSet.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace kv {
+
+class SqliteConnection;
+
+// An SQL statement over the table files of a database folder. In the statement a table file is named by
+// its file name, bare (kv32list) or quoted ("KATALOG.db"), with or without ".db", in any case: those
+// names after FROM, JOIN, INTO, UPDATE and DELETE FROM name the files in the folder. Values go in as
+// bound parameters (":name"), never into the text. The result is read-only. UPPER() folds only a to z.
+class Query : public DataSet {
+public:
+    Query();
+    ~Query() override;
+
+    void setDatabaseName(const QString &folder);
+    QString databaseName() const { return m_databaseName; }
+    void setSql(const QString &sql); // closes the query
+    QString sql() const { return m_sql; }
+
+    void setParam(const QString &name, const QVariant &value); // name without the colon
+    QVariant param(const QString &name) const { return m_params.value(name); }
+    void clearParams() { m_params.clear(); }
+
+    // Runs a statement that returns no records (INSERT, UPDATE, DELETE, ...); returns the rows changed.
+    int execSql();
+
+    bool canModify() const override { return false; }
+
+protected:
+    QList<FieldDef> doOpen() override;
+    void doClose() override;
+    bool cursorFirst() override;
+    bool cursorLast() override;
+    int cursorMoveBy(int distance) override;
+    int cursorRecNo() override;
+    int cursorCount() override;
+    bool cursorHasRecord() override;
+    QVariantList cursorRead() override;
+    qint64 cursorBookmark() override;
+    bool cursorGoto(qint64 id) override;
+    void cursorRefresh() override;
+    QVariantList cursorReadAt(int row) override;
+
+private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepare();
+    bool fetchTo(qint64 row); // fetches result rows up to row; false when the result is shorter
+    void fetchAll();
+
+    QString m_databaseName;
+    QString m_sql;
+    QMap<QString, QVariant> m_params;
+    std::unique_ptr<Prepared> m_result;
+    std::vector<QVariantList> m_rows;
+    bool m_complete = false;
+    qint64 m_pos = -1;
+};
+
+} // namespace kv

@@ -1,0 +1,191 @@
+#include "EngineFixtures.h"
+
+#include "engine/EngineError.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "engine/TableNameRewriter.h"
+#include "tests/support/TempEnvironment.h"
+
+namespace kv::test {
+namespace {
+
+class QueryTest : public IsolatedTest {
+protected:
+    QString folder = env.workDir();
+    Query query;
+
+    void SetUp() override
+    {
+        createTable(folder + QStringLiteral("Mein Katalog.DB"), catalogueFields(), QStringLiteral("Name"));
+        createTable(folder + QStringLiteral("KV32LIST.DB"), fileListFields(), fileListPrimaryFields());
+        Table catalogue;
+        catalogue.setTableName(folder + QStringLiteral("Mein Katalog.DB"));
+        catalogue.open();
+        for (const auto &[name, label] : {std::pair{"O'Brien \"Tools\"", "TOOLS"},
+                                          std::pair{"äDOS-Spiele", "GAMES"}, std::pair{"Zip", "TOOLS"}}) {
+            catalogue.append();
+            catalogue.fieldByName(QStringLiteral("Name")).setAsString(QString::fromUtf8(name));
+            catalogue.fieldByName(QStringLiteral("Label")).setAsString(QString::fromUtf8(label));
+            catalogue.fieldByName(QStringLiteral("Kategorie")).setAsString(QStringLiteral("Tools"));
+            catalogue.post();
+        }
+        Table files;
+        files.setTableName(folder + QStringLiteral("KV32LIST.DB"));
+        files.open();
+        for (const char *name : {"README.TXT", "XREADME.DOC", "setup.exe"}) {
+            files.append();
+            files.fieldByName(QStringLiteral("Verzeichnis")).setAsString(QStringLiteral("C:\\"));
+            files.fieldByName(QStringLiteral("Dateiname")).setAsString(QString::fromLatin1(name));
+            files.fieldByName(QStringLiteral("Groesse")).setAsInteger(1);
+            files.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("TOOLS"));
+            files.post();
+        }
+        query.setDatabaseName(folder);
+    }
+    QStringList column(const QString &field) { return namesInOrder(query, field); }
+};
+
+TEST_F(QueryTest, JoinsTwoTableFilesNamedQuotedAndBareWithBoundValues)
+{
+    query.setSql(QStringLiteral("SELECT k.Name, f.Dateiname FROM \"mein katalog.db\" k JOIN kv32list AS f "
+                                "ON f.Label = k.Label WHERE k.Name = :name ORDER BY f.Dateiname"));
+    query.setParam(QStringLiteral("name"), QStringLiteral("O'Brien \"Tools\""));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+    // SQL compares exactly unless a statement asks for the engine's order.
+    EXPECT_EQ(column(QStringLiteral("Dateiname")),
+              QStringList({QStringLiteral("README.TXT"), QStringLiteral("XREADME.DOC"),
+                           QStringLiteral("setup.exe")}));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("O'Brien \"Tools\""));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("Dateiname")).dataType(), FieldType::Text);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("Dateiname")).size(), 255);
+    query.close();
+    query.setSql(query.sql().replace(QStringLiteral("ORDER BY f.Dateiname"),
+                                     QStringLiteral("ORDER BY f.Dateiname COLLATE KVSORT")));
+    query.open();
+    EXPECT_EQ(column(QStringLiteral("Dateiname")),
+              QStringList({QStringLiteral("README.TXT"), QStringLiteral("setup.exe"),
+                           QStringLiteral("XREADME.DOC")}));
+    query.close();
+    query.setSql(query.sql().replace(QStringLiteral("ORDER BY f.Dateiname"),
+                                     QStringLiteral("ORDER BY f.Dateiname COLLATE KVSORT")));
+    query.open();
+    EXPECT_EQ(column(QStringLiteral("Dateiname")),
+              QStringList({QStringLiteral("README.TXT"), QStringLiteral("setup.exe"),
+                           QStringLiteral("XREADME.DOC")}));
+    EXPECT_FALSE(query.canModify());
+    EXPECT_THROW(query.edit(), Error);
+    EXPECT_THROW(query.append(), Error);
+    EXPECT_THROW(query.deleteRecord(), Error);
+}
+
+TEST_F(QueryTest, SubstringSearchUpperCasesOnlyAToZ)
+{
+    query.setSql(QStringLiteral("SELECT * FROM kv32list WHERE UPPER(Dateiname) LIKE '%' || :text || '%'"));
+    query.setParam(QStringLiteral("text"), QStringLiteral("README"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 2);
+    EXPECT_EQ(query.fieldCount(), 6);
+    query.close();
+    query.setParam(QStringLiteral("text"), QStringLiteral("%"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+
+    query.setSql(
+        QStringLiteral("SELECT UPPER(Name) AS U FROM \"Mein Katalog.DB\" WHERE UPPER(Name) LIKE :p"));
+    query.setParam(QStringLiteral("p"), QStringLiteral("%DOS%"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), 1);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("U")).asString(), QStringLiteral("äDOS-SPIELE"));
+}
+
+TEST_F(QueryTest, TableNamesOnlyAtTablePositions)
+{
+    TableNameRewriter rewriter(folder);
+    const QString sql = rewriter.rewrite(
+        QStringLiteral("SELECT 'FROM kv32list' AS kv32list, \"kv32list\" FROM kv32list -- FROM kv32list\n"));
+    EXPECT_EQ(sql, QStringLiteral("SELECT 'FROM kv32list' AS kv32list, \"kv32list\" FROM kvt1.\"records\" AS "
+                                  "\"kv32list\" -- FROM kv32list\n"));
+    ASSERT_EQ(rewriter.attachments().size(), 1);
+    EXPECT_EQ(rewriter.attachments()[0].path, folder + QStringLiteral("KV32LIST.DB"));
+    // A name that is no file of the folder stays as written.
+    EXPECT_EQ(rewriter.rewrite(QStringLiteral("SELECT * FROM nichtda, KV32LIST.db x")),
+              QStringLiteral("SELECT * FROM nichtda, kvt1.\"records\" x"));
+
+    query.setSql(QStringLiteral("SELECT 'FROM kv32list' AS t FROM KV32LIST.DB"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("t")).asString(), QStringLiteral("FROM kv32list"));
+}
+
+TEST_F(QueryTest, UserStatementWithTheDefaultText)
+{
+    query.setSql(
+        QStringLiteral("SELECT Name, Datentraeger, DatentraegerNr, Kategorie FROM \"Mein Katalog.DB\" "
+                       "where Kategorie<>''"));
+    query.open();
+    EXPECT_EQ(query.fieldCount(), 4);
+    EXPECT_EQ(query.recordCount(), 3);
+    query.last();
+    EXPECT_EQ(query.recNo(), 3);
+    EXPECT_TRUE(query.eof());
+    query.first();
+    EXPECT_TRUE(query.locate(QStringLiteral("Name"), {QStringLiteral("zi")}, {true, true}));
+    EXPECT_EQ(query.recNo(), 3);
+}
+
+TEST_F(QueryTest, ExecChangesTheFilesAndErrorsAreReported)
+{
+    query.setSql(QStringLiteral("UPDATE \"Mein Katalog.db\" SET Status = :s WHERE Label = :l"));
+    query.setParam(QStringLiteral("s"), QStringLiteral("'); DROP TABLE records; --"));
+    query.setParam(QStringLiteral("l"), QStringLiteral("TOOLS"));
+    EXPECT_EQ(query.execSql(), 2);
+    query.setSql(QStringLiteral("DELETE FROM kv32list WHERE Dateiname = :n"));
+    query.setParam(QStringLiteral("n"), QStringLiteral("setup.exe"));
+    EXPECT_EQ(query.execSql(), 1);
+    query.setSql(QStringLiteral("INSERT INTO kv32list (Verzeichnis, Dateiname) VALUES ('D:\\', 'neu.txt')"));
+    EXPECT_EQ(query.execSql(), 1);
+
+    Table catalogue;
+    catalogue.setTableName(folder + QStringLiteral("Mein Katalog.DB"));
+    catalogue.open();
+    EXPECT_TRUE(catalogue.locate(QStringLiteral("Status"), {QStringLiteral("'); DROP TABLE records; --")}));
+
+    struct Bad {
+        const char *sql;
+        const char *message; // how the message begins
+    };
+    for (const Bad &bad :
+         {Bad{"SELECT * FROM nichtda", "SQL-Fehler: no such table: nichtda"},
+          Bad{"SELECT * FROM kv32list WHERE Label = :fehlt", "Kein Wert für den Parameter 'fehlt'"},
+          Bad{"SELECT 1; DELETE FROM kv32list", "Es ist nur eine SQL-Anweisung erlaubt."},
+          Bad{"DELETE FROM kv32list WHERE 0", "Die Abfrage liefert keine Ergebnismenge."}}) {
+        query.setSql(QString::fromUtf8(bad.sql));
+        query.clearParams();
+        try {
+            query.open();
+            FAIL() << bad.sql;
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(bad.message))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(query.active());
+    }
+    Query check;
+    check.setDatabaseName(folder);
+    check.setSql(QStringLiteral("SELECT count(*) AS n FROM kv32list"));
+    check.open();
+    EXPECT_EQ(check.fieldByName(QStringLiteral("n")).asInteger(), 3);
+}
+
+TEST_F(QueryTest, ReadsATableThatIsOpenExclusively)
+{
+    Table files;
+    files.setTableName(folder + QStringLiteral("KV32LIST.DB"));
+    files.setExclusive(true);
+    files.open();
+    query.setSql(QStringLiteral("SELECT * FROM kv32list"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+}
+
+} // namespace
+} // namespace kv::test
