@@ -17,6 +17,7 @@ namespace kv {
 namespace {
 
 int terminationPipe[2] = {-1, -1};
+bool endingSession = false;
 
 QString &storedTitle()
 {
@@ -39,6 +40,7 @@ void quitOnTerminationSignals(QApplication &app)
         notifier->setEnabled(false);
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
+        endingSession = true;
         QApplication::closeAllWindows();
         QApplication::quit();
     });
@@ -51,6 +53,11 @@ void quitOnTerminationSignals(QApplication &app)
 }
 
 } // namespace
+
+bool sessionEnding()
+{
+    return endingSession;
+}
 
 void prepareApplication(QApplication &app)
 {

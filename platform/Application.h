@@ -16,4 +16,8 @@ void prepareApplication(QApplication &app);
 QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
+// True once the session has asked the program to end (SIGTERM, SIGINT): windows then close without
+// asking the user anything, as there is nobody left to answer.
+bool sessionEnding();
+
 } // namespace kv

@@ -1,0 +1,260 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace kv {
+class AnimatedImage;
+class FriendlyStatusBar;
+class MenuShortcuts;
+class RecentFileList;
+class SpeedBar;
+class SpeedItem;
+} // namespace kv
+
+// The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
+// and of the status bar. Other windows reach it through Kelvarimondex32Main.
+class TKelvarimondex32Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TKelvarimondex32Main(QWidget *parent = nullptr);
+    ~TKelvarimondex32Main() override;
+
+    // The two command states, without and with an open catalogue.
+    void DeaktiviereControls();
+    void AktiviereControls();
+
+    // Pixels per inch the window is laid out for; above 100 the tool bar takes the wider positions.
+    // Set when the window is created from the screen; setting it again lays the tool bar out anew as
+    // the window would have been created at that density.
+    int PixelsPerInch() const { return m_pixelsPerInch; }
+    void SetPixelsPerInch(int pixelsPerInch);
+
+    // Whether a right click on the window shows PopupMenu1 (only while a catalogue is open).
+    bool PopupMenu1AutoPopup() const { return m_popupAutoPopup; }
+
+    void ShowHint(const QString &hint);
+    void Minimize();
+    // Opens a help page named relative to the program folder ("hilfe/index.html").
+    static void OpenHelpPage(const QString &page);
+    // NoFun: the tool bar without wallpaper and animation.
+    void RemoveDecoration();
+
+    // Main menu
+    QMenuBar *MainMenu = nullptr;
+    QMenu *DateiMenu = nullptr;
+    QAction *NeuItem = nullptr;
+    QAction *OpenItem = nullptr;
+    QAction *Line2 = nullptr;
+    QAction *SaveItem = nullptr;
+    QAction *SaveAsItem = nullptr;
+    QAction *SchliessenItem = nullptr;
+    QAction *LoeschenItem = nullptr;
+    QMenu *Import1 = nullptr;
+    QAction *ImportItem = nullptr;
+    QAction *ImportDB = nullptr;
+    QMenu *Export1 = nullptr;
+    QAction *ASCIIItem = nullptr;
+    QAction *dBaseItem = nullptr;
+    QAction *ExpKVItem = nullptr;
+    QAction *ExpHTMLItem = nullptr;
+    QAction *N1 = nullptr;
+    QAction *ExitItem = nullptr;
+    QMenu *BearbeitenMenu = nullptr;
+    QAction *Undo1 = nullptr;
+    QAction *UndoFAST = nullptr;
+    QAction *N3 = nullptr;
+    QAction *EingabeItem = nullptr;
+    QAction *UebersichtItem = nullptr;
+    QAction *DBbersicht2 = nullptr;
+    QMenu *Datentraeger = nullptr;
+    QAction *Scannen1 = nullptr;
+    QAction *Entfernen1 = nullptr;
+    QMenu *SuchenMenu = nullptr;
+    QAction *SuchenItem = nullptr;
+    QAction *FreienSpeichersuchenItem = nullptr;
+    QAction *BereichsuchenItem = nullptr;
+    QAction *DateisuchenItem = nullptr;
+    QMenu *DruckenMenu = nullptr;
+    QAction *QuickReport1 = nullptr;
+    QMenu *Extras1 = nullptr;
+    QAction *Einstellungen1 = nullptr;
+    QAction *ExecuteSQL1 = nullptr;
+    QMenu *HelpMenu = nullptr;
+    QAction *HHilfe1 = nullptr;
+    QAction *N7 = nullptr;
+    QAction *Deinstallation1 = nullptr;
+    QAction *Haftung1 = nullptr;
+    QAction *Lizenzbestimmungen1 = nullptr;
+    QAction *Problembehebung1 = nullptr;
+    QAction *Systemvoraussetzungen1 = nullptr;
+    QAction *UmgangmitlterenVersionen1 = nullptr;
+    QAction *berdenAutor1 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *About1 = nullptr;
+
+    // The window's pop-up menu
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Eingabe1 = nullptr;
+    QAction *bersicht1 = nullptr;
+    QAction *DBbersicht1 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *Suchen1 = nullptr;
+    QAction *FreienSpeichersuchen2 = nullptr;
+    QAction *BereichderDatentrgerNrdurchsuchen1 = nullptr;
+    QAction *Dateisuchen1 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *Drucken1 = nullptr;
+    QAction *N10 = nullptr;
+    QMenu *Import2 = nullptr;
+    QAction *KelvarimondexDateienKV1 = nullptr;
+    QAction *Kelvarimondex32DateienDB1 = nullptr;
+    QMenu *Export2 = nullptr;
+    QAction *KelvarimondexDateienKV2 = nullptr;
+    QAction *ASCIIDateienTXT1 = nullptr;
+    QAction *dBaseIVDateienDBF1 = nullptr;
+    QAction *HTMLDateienHTML1 = nullptr;
+
+    // The overview grid's pop-up menus, held here for the grid
+    QMenu *KVDBPopup = nullptr;
+    QMenu *KVDBPopupSQL = nullptr;
+    QAction *Datenmengedrucken1 = nullptr;
+    QAction *DatenmengeexportierenASCII1 = nullptr;
+
+    // Tray
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *TrayPopUp = nullptr;
+    QAction *Systeminfos1 = nullptr;
+    QAction *KV32wiederherstellen1 = nullptr;
+    QAction *KV32schlieen1 = nullptr;
+
+    // Tool bar
+    kv::SpeedBar *SpeedBar1 = nullptr;
+    kv::SpeedItem *OeffnenBtn = nullptr;
+    kv::SpeedItem *SpeichernBtn = nullptr;
+    kv::SpeedItem *ScanBtn = nullptr;
+    kv::SpeedItem *EingabeBtn = nullptr;
+    kv::SpeedItem *UebersichtBtn = nullptr;
+    kv::SpeedItem *SuchenBtn = nullptr;
+    kv::SpeedItem *DruckenBtn = nullptr;
+    kv::SpeedItem *EinstellungenBtn = nullptr;
+    kv::SpeedItem *HilfeBtn = nullptr;
+    kv::SpeedItem *BeendenBtn = nullptr;
+    kv::AnimatedImage *AnimatedImage1 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+    // Status bar
+    kv::FriendlyStatusBar *StatusBar = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    kv::AnimatedImage *Warning = nullptr;
+    QLabel *DBStatusLabel1 = nullptr;
+
+    kv::RecentFileList *MRUManager1 = nullptr;
+    QTimer *AutoSaveTimer = nullptr;
+
+public slots:
+    void FormCreate();
+
+    // Datei
+    void NeuItemClick();        // new catalogue (catalogue table)
+    void OpenItemClick();       // open a catalogue (catalogue table, KV files)
+    void SaveItemClick();       // save (saving and backups)
+    void SaveAsItemClick();     // save as (saving and backups)
+    void SchliessenItemClick(); // close the catalogue (catalogue table)
+    void Loesch();              // delete the catalogue (catalogue table)
+    void Import();              // KV import (KV files)
+    void ImportDBClick();       // DB import (catalogue table)
+    void ASCIIItemClick();      // text export
+    void dBaseItemClick();      // dBase export
+    void ExpKVItemClick();      // KV export (KV files)
+    void ExpHTMLItemClick();    // HTML export
+    void ExitItemClick();
+    void MRUManager1Click(const QString &fileName);
+
+    // Bearbeiten, Datenträger, Suchen, Drucken, Extras
+    void Undo1Click();                    // undo window (undo of deletions)
+    void UndoFASTClick();                 // undo at once (undo of deletions)
+    void EingabeItemClick();              // record editor
+    void UebersichtItemClick();           // category tree
+    void UebersichtBtnClick();            // database overview
+    void ScanBtnClick();                  // scan window
+    void Entfernen1Click();               // removing a scanned medium
+    void SuchenMenuClick();               // media search
+    void FreienSpeichersuchenItemClick(); // free-space search
+    void BereichsuchenItemClick();        // medium-number range search
+    void DateisuchenItemClick();          // file search
+    void QuickReport1Click();             // printing
+    void Einstellungen1Click();           // settings dialog
+    void ExecuteSQL1Click();              // user SQL
+
+    // Hilfe
+    void HHilfe1Click();
+    void Deinstallation1Click();
+    void Haftung1Click();
+    void Lizenzbestimmungen1Click();
+    void Problembehebung1Click();
+    void Systemvoraussetzungen1Click();
+    void UmgangmitlterenVersionen1Click();
+    void berdenAutor1Click();
+    void About1Click();
+
+    // Forwarders
+    void OeffnenBtnClick();
+    void SpeichernBtnClick();
+    void EingabeBtnClick();
+    void SuchenBtnClick();
+    void HilfeBtnClick();
+    void BeendenBtnClick();
+    void Button1Click();
+    void Dateisuchen1Click();
+
+    // Overview grid pop-up
+    void Datenmengedrucken1Click();          // printing of a query result
+    void DatenmengeexportierenASCII1Click(); // text export of a query result
+
+    // Tray
+    void TrayIconDblClick();
+    void KV32wiederherstellen1Click();
+    void KV32schlieen1Click();
+    void Systeminfos1Click();
+
+    void AutoSaveTimerTimer(); // autosave
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormClose(QCloseEvent *event);
+    void FormDestroy();
+
+    void createMainMenu();
+    void createPopupMenus();
+    void createTray();
+    void createToolBar();
+    void createStatusBar();
+    void placeDecoration();
+    void placeToolButtons(bool catalogueOpen);
+
+    int m_pixelsPerInch = 96;
+    bool m_popupAutoPopup = false;
+    bool m_catalogueControls = false;
+    Qt::WindowStates m_stateBeforeTray;
+    kv::MenuShortcuts *m_shortcuts = nullptr;
+};
+
+// The one main window, set while it exists.
+extern TKelvarimondex32Main *Kelvarimondex32Main;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+// The wait box of long operations: "Bitte warten..." with "Abbrechen", which only sets CancelRequested.
+// An operation creates it owned by its own window, shows it (not modally), works, then hides and frees it.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *owner = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1 *ui() const { return m_ui.get(); }
+
+public slots:
+    void RxSpeedButton1Click();
+
+private:
+    std::unique_ptr<Ui::TForm1> m_ui;
+};
+
+// The wait box of the long operation that runs now.
+extern TForm1 *Form1;

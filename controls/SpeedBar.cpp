@@ -1,0 +1,50 @@
+#include "controls/SpeedBar.h"
+
+#include "controls/SpeedItem.h"
+
+#include <QPainter>
+
+namespace kv {
+
+SpeedBar::SpeedBar(const QStringList &sections, QSize btnSize, int btnOffsetHorz, int btnOffsetVert,
+                   QWidget *parent)
+    : QWidget(parent), m_sections(sections), m_btnSize(btnSize), m_btnOffsetHorz(btnOffsetHorz),
+      m_btnOffsetVert(btnOffsetVert)
+{
+    setAutoFillBackground(false);
+}
+
+SpeedItem *SpeedBar::addItem(const QString &name, int section, const QString &caption, const QString &hint,
+                             const QIcon &glyph, int left)
+{
+    auto *item = new SpeedItem(this, section, caption, hint, glyph, left);
+    item->setObjectName(name);
+    m_items.append(item);
+    return item;
+}
+
+QList<SpeedItem *> SpeedBar::sectionItems(int section) const
+{
+    QList<SpeedItem *> result;
+    for (SpeedItem *item : m_items)
+        if (item->section() == section)
+            result.append(item);
+    return result;
+}
+
+void SpeedBar::setWallpaper(const QPixmap &tile)
+{
+    m_wallpaper = tile;
+    update();
+}
+
+void SpeedBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_wallpaper.isNull())
+        painter.fillRect(rect(), palette().window());
+    else
+        painter.drawTiledPixmap(rect(), m_wallpaper);
+}
+
+} // namespace kv
