@@ -10,7 +10,9 @@
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
 #include "platform/Application.h"
+#include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "platform/NamedLock.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -28,8 +30,45 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 TKelvarimondex32Main *Kelvarimondex32Main = nullptr;
+kv::NamedLock *InstanceMutex = nullptr;
+
+namespace {
+// Every instance name taken; all but InstanceMutex are given up only with the process.
+std::vector<std::unique_ptr<kv::NamedLock>> &instanceNames()
+{
+    static std::vector<std::unique_ptr<kv::NamedLock>> names;
+    return names;
+}
+} // namespace
+
+bool CheckSingleInstance()
+{
+    for (const char *name : {"Kelvarimondex/32 V.3.0", "Kelvarimondex/32 V.3.01", "Kelvarimondex/32"}) {
+        auto lock = std::make_unique<kv::NamedLock>(QString::fromUtf8(name));
+        const bool taken = lock->state() == kv::NamedLock::State::Taken;
+        // A name that cannot be made at all does not stop the program, as a failed mutex did not.
+        InstanceMutex = lock.get();
+        instanceNames().push_back(std::move(lock));
+        if (taken) {
+            kv::dialogs().showBox(kv::MessageBoxKind::Notice,
+                                  QStringLiteral("Der Kelvarimondex/32 läuft bereits!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CloseInstanceMutex()
+{
+    if (InstanceMutex == nullptr)
+        return;
+    auto &names = instanceNames();
+    std::erase_if(names, [](const auto &lock) { return lock.get() == InstanceMutex; });
+    InstanceMutex = nullptr;
+}
 
 namespace {
 
@@ -680,13 +719,15 @@ void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
 
 void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 {
+    // Nobody is left to answer once the session ends.
     if (kv::sessionEnding()) {
         event->accept();
         return;
     }
     if (ForegroundScanRunning || BackgroundScanRunning) {
         event->ignore();
-        // "Der Scanthread ist noch aktiv!" in a warning box comes with the dialog service.
+        kv::dialogs().showBox(kv::MessageBoxKind::WarningCancel,
+                              QStringLiteral("Der Scanthread ist noch aktiv!"));
         return;
     }
     const QStringList words = QCoreApplication::arguments();
@@ -695,8 +736,13 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         event->accept();
         return;
     }
-    // The question "Wollen Sie das Programm wirklich schon beenden?" and the save prompt come with the
-    // dialog service and the saving of catalogues.
+    if (kv::dialogs().showBox(kv::MessageBoxKind::ConfirmYesNo,
+                              QStringLiteral("Wollen Sie das Programm wirklich schon beenden?")) !=
+        kv::MessageBoxButton::Yes) {
+        event->ignore();
+        return;
+    }
+    // An unsaved catalogue is offered for saving here (TDatenSichern1) once saving is in.
     event->accept();
 }
 

@@ -11,13 +11,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     kv::prepareApplication(app);
 
-    // The single-instance guard comes here, before any window.
+    if (!CheckSingleInstance())
+        return 0;
 
     SplashForm = new TSplashForm;
     SplashForm->show();
     SplashForm->repaint();
     QApplication::processEvents();
 
+    kv::setApplicationTitle(QStringLiteral("Kelvarimondex/32"));
     QApplication::setApplicationName(QStringLiteral("Kelvarimondex/32"));
     app.setProperty("helpFile", QStringLiteral("Kv32.hlp"));
 
@@ -27,5 +29,8 @@ int main(int argc, char *argv[])
     delete SplashForm;
 
     window->show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    window.reset();
+    CloseInstanceMutex();
+    return result;
 }

@@ -7,6 +7,8 @@
 #include "controls/FriendlyStatusBar.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
+#include "platform/NamedLock.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QAction>
@@ -75,6 +77,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
+    void expectCloseQuestion(kv::MessageBoxButton answer)
+    {
+        dialogs.expectExactBox(kv::MessageBoxKind::ConfirmYesNo,
+                               QStringLiteral("Wollen Sie das Programm wirklich schon beenden?"), answer);
+    }
+
+    kv::test::ScriptedDialogs dialogs;
     std::unique_ptr<TKelvarimondex32Main> window;
     QStringList runs;
 };
@@ -345,6 +354,8 @@ TEST_P(ShortcutKeys, RunTheFirstItemThatCarriesTheKey)
     if (key.catalogueOpen)
         main.AktiviereControls();
     main.show();
+    if (QLatin1String(key.runs) == QLatin1String("ExitItem"))
+        expectCloseQuestion(kv::MessageBoxButton::Yes);
     QTest::keyClick(&main, key.key, key.modifiers);
     if (*key.runs == '\0')
         EXPECT_TRUE(runs.isEmpty()) << runs.join(QLatin1Char(' ')).toStdString();
@@ -401,6 +412,8 @@ TEST_P(ExitCommand, ClosesUnlessTheTreeIsBeingBuilt)
     main.show();
     ASSERT_TRUE(main.isVisible());
     TreeBuildRunning = exit.treeBuildRunning;
+    if (!exit.treeBuildRunning)
+        expectCloseQuestion(kv::MessageBoxButton::Yes);
     switch (exit.way) {
     case ExitWay::MenuItem:
         main.ExitItem->trigger();
@@ -430,12 +443,73 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileAScanRuns)
     main.show();
     for (std::atomic<bool> *flag : {&ForegroundScanRunning, &BackgroundScanRunning}) {
         *flag = true;
+        dialogs.expectExactBox(kv::MessageBoxKind::WarningCancel,
+                               QStringLiteral("Der Scanthread ist noch aktiv!"),
+                               kv::MessageBoxButton::Cancel);
         main.KV32schlieen1->trigger();
         EXPECT_TRUE(main.isVisible());
         *flag = false;
     }
+    expectCloseQuestion(kv::MessageBoxButton::Yes);
     main.KV32schlieen1->trigger();
     EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(MainWindowTest, OnlyYesEndsTheProgram)
+{
+    TKelvarimondex32Main &main = create();
+    main.show();
+    expectCloseQuestion(kv::MessageBoxButton::No);
+    main.ExitItem->trigger();
+    EXPECT_TRUE(main.isVisible());
+    expectCloseQuestion(kv::MessageBoxButton::Yes);
+    main.ExitItem->trigger();
+    EXPECT_FALSE(main.isVisible());
+}
+
+// --- single instance -------------------------------------------------------------------------------
+
+class SingleInstance : public kv::test::IsolatedTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.workDir()));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_runtime); }
+
+private:
+    QByteArray m_runtime;
+};
+
+// A running copy holding any one of the three names stops a second one.
+TEST_P(SingleInstance, AnotherCopyHoldingANameStopsTheStart)
+{
+    kv::NamedLock other{QString::fromUtf8(GetParam())};
+    ASSERT_TRUE(other.held());
+    kv::test::ScriptedDialogs dialogs;
+    dialogs.expectExactBox(kv::MessageBoxKind::Notice, QStringLiteral("Der Kelvarimondex/32 läuft bereits!"),
+                           kv::MessageBoxButton::Ok);
+    EXPECT_FALSE(CheckSingleInstance());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SingleInstance,
+                         ::testing::Values("Kelvarimondex/32 V.3.0", "Kelvarimondex/32 V.3.01",
+                                           "Kelvarimondex/32"),
+                         [](const auto &info) { return "Name" + std::to_string(info.index); });
+
+TEST_F(MainWindowTest, TheFirstCopyHoldsAllThreeNames)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.workDir()));
+    ASSERT_TRUE(CheckSingleInstance());
+    for (const char *name : {"Kelvarimondex/32 V.3.0", "Kelvarimondex/32 V.3.01", "Kelvarimondex/32"})
+        EXPECT_EQ(kv::NamedLock(QString::fromUtf8(name)).state(), kv::NamedLock::State::Taken) << name;
+    CloseInstanceMutex();
+    EXPECT_EQ(InstanceMutex, nullptr);
+    EXPECT_TRUE(kv::NamedLock(QStringLiteral("Kelvarimondex/32")).held());
+    EXPECT_FALSE(kv::NamedLock(QStringLiteral("Kelvarimondex/32 V.3.0")).held());
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 // --- tray ------------------------------------------------------------------------------------------
