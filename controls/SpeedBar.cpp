@@ -2,6 +2,8 @@
 
 #include "controls/SpeedItem.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace kv {
@@ -20,7 +22,36 @@ SpeedItem *SpeedBar::addItem(const QString &name, int section, const QString &ca
     auto *item = new SpeedItem(this, section, caption, hint, glyph, left);
     item->setObjectName(name);
     m_items.append(item);
+    fitCaptions();
     return item;
+}
+
+void SpeedBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaptions();
+}
+
+void SpeedBar::fitCaptions()
+{
+    const int room = m_btnSize.width() - 8;
+    QFont captionFont = font();
+    auto fits = [&] {
+        const QFontMetrics metrics(captionFont);
+        for (const SpeedItem *item : m_items)
+            if (metrics.horizontalAdvance(item->text()) > room)
+                return false;
+        return true;
+    };
+    if (!fits())
+        captionFont.setStretch(QFont::SemiCondensed);
+    for (qreal size = captionFont.pointSizeF(); !fits() && size > 6.0;) {
+        size -= 0.5;
+        captionFont.setPointSizeF(size);
+    }
+    for (SpeedItem *item : m_items)
+        item->setFont(captionFont);
 }
 
 QList<SpeedItem *> SpeedBar::sectionItems(int section) const

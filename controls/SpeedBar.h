@@ -34,8 +34,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // One caption font for all buttons, narrowed and if need be shrunk until every caption fits its
+    // button (Qt would elide the rest).
+    void fitCaptions();
+
     QStringList m_sections;
     QSize m_btnSize;
     int m_btnOffsetHorz;
