@@ -4,6 +4,7 @@
 #include "cataloguer/Artwork.h"
 #include "cataloguer/Globals.h"
 #include "cataloguer/RecentFileList.h"
+#include "cataloguer/Settings.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
@@ -132,15 +133,6 @@ QAction *separator(QMenu *menu, const char *name)
     return action;
 }
 
-// The file list lies in the database folder; the old file system ignored the case of its name.
-bool fileListExists()
-{
-    if (DatenbankPfad.isEmpty())
-        return false;
-    // Name filters of QDir ignore case.
-    return !QDir(DatenbankPfad).entryList({QStringLiteral("kv32list.db")}, QDir::Files).isEmpty();
-}
-
 } // namespace
 
 TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent)
@@ -214,13 +206,13 @@ void TKelvarimondex32Main::FormCreate()
 
     // The undo table "Undo.db" is made anew here once the table engine is in.
 
-    // The unpackers' folder, standing in for "c:\temp".
-    kv::folders::privateTempDir();
+    // The unpackers' folder, standing in for "c:\temp"; a refused creation is not reported.
+    kv::folders::forceDirectories(kv::folders::privateTempDir());
 
-    // Reading the settings and writing the Explorer entries, one guarded block, come with the settings
-    // store.
+    // Reads the settings and writes the Explorer entries; a failure is only logged.
+    kv::settings::readAtStartAndRegisterExplorer(*this);
 
-    if (!fileListExists()) {
+    if (!kv::settings::fileListExists()) {
         SuchenMenu->menuAction()->setVisible(false);
         DateisuchenItem->setVisible(false);
         Dateisuchen1->setVisible(false);
@@ -233,8 +225,11 @@ void TKelvarimondex32Main::FormCreate()
     CatalogueSaved = true;
     StatusBar->setPanelText(1, Bereit);
 
-    // Opening the last catalogue (ReadLastfile, FileToLoad) comes with the catalogue table; removing the
-    // decoration (NoFun) with the settings store, through RemoveDecoration.
+    // With ReadLastfile on and FileToLoad set, OpenLastFile opens the last catalogue here once the
+    // catalogue table is in.
+
+    if (NoFun)
+        RemoveDecoration();
 }
 
 void TKelvarimondex32Main::FormDestroy()
@@ -442,8 +437,24 @@ void TKelvarimondex32Main::createPopupMenus()
     HTMLDateienHTML1 = item(Export2, "HTMLDateienHTML1", QStringLiteral("HTML-Dateien (*.HTML) ..."), {}, 0,
                             {}, &T::ExpHTMLItemClick);
 
-    // The sort commands of KVDBPopup come with the catalogue table.
+    // Shown or hidden by the sort settings; "Sortieren nach Name" always.
     KVDBPopup = subMenu(this, "KVDBPopup", {});
+    Name1 = item(KVDBPopup, "Name1", QStringLiteral("Sortieren nach Name"), {}, 0, {}, &T::Name1Click);
+    DatentraegerNr1 = item(KVDBPopup, "DatentraegerNr1", QStringLiteral("Sortieren nach Datenträger-Nr."), {},
+                           0, {}, &T::DatentraegerNr1Click);
+    Datentraeger1 = item(KVDBPopup, "Datentraeger1", QStringLiteral("Sortieren nach Datenträger"), {}, 0, {},
+                         &T::Datentraeger1Click);
+    Label1 = item(KVDBPopup, "Label1", QStringLiteral("Sortieren nach Label"), {}, 0, {}, &T::Label1Click);
+    Gesamte_Groesse1 = item(KVDBPopup, "Gesamte_Groesse1", QStringLiteral("Sortieren nach Gesamter Größe"),
+                            {}, 0, {}, &T::Gesamte_Groesse1Click);
+    Freier_Speicher1 = item(KVDBPopup, "Freier_Speicher1", QStringLiteral("Sortieren nach Freien Speicher"),
+                            {}, 0, {}, &T::Freier_Speicher1Click);
+    Status1 =
+        item(KVDBPopup, "Status1", QStringLiteral("Sortieren nach Status"), {}, 0, {}, &T::Status1Click);
+    Kategorie1 = item(KVDBPopup, "Kategorie1", QStringLiteral("Sortieren nach Kategorie"), {}, 0, {},
+                      &T::Kategorie1Click);
+    Laufwerk1 = item(KVDBPopup, "Laufwerk1", QStringLiteral("Sortieren nach Laufwerk"), {}, 0, {},
+                     &T::Laufwerk1Click);
     KVDBPopupSQL = subMenu(this, "KVDBPopupSQL", {});
     Datenmengedrucken1 = item(KVDBPopupSQL, "Datenmengedrucken1", QStringLiteral("Datenmenge drucken"), {}, 0,
                               {}, &T::Datenmengedrucken1Click);
@@ -770,8 +781,8 @@ void TKelvarimondex32Main::ExitItemClick()
 
 void TKelvarimondex32Main::MRUManager1Click(const QString &fileName)
 {
-    // FileToLoad := fileName and OpenLastFile come with the settings store and the catalogue table.
-    (void)fileName;
+    FileToLoad = fileName;
+    // OpenLastFile opens it here once the catalogue table is in.
 }
 
 void TKelvarimondex32Main::Undo1Click() {}                       // filled by the undo of deletions
@@ -788,6 +799,15 @@ void TKelvarimondex32Main::DateisuchenItemClick() {}             // filled by th
 void TKelvarimondex32Main::QuickReport1Click() {}                // filled by printing
 void TKelvarimondex32Main::Einstellungen1Click() {}              // filled by the settings dialog
 void TKelvarimondex32Main::ExecuteSQL1Click() {}                 // filled by the user SQL
+void TKelvarimondex32Main::Name1Click() {}                       // filled by the catalogue table
+void TKelvarimondex32Main::DatentraegerNr1Click() {}             // filled by the catalogue table
+void TKelvarimondex32Main::Datentraeger1Click() {}               // filled by the catalogue table
+void TKelvarimondex32Main::Label1Click() {}                      // filled by the catalogue table
+void TKelvarimondex32Main::Gesamte_Groesse1Click() {}            // filled by the catalogue table
+void TKelvarimondex32Main::Freier_Speicher1Click() {}            // filled by the catalogue table
+void TKelvarimondex32Main::Status1Click() {}                     // filled by the catalogue table
+void TKelvarimondex32Main::Kategorie1Click() {}                  // filled by the catalogue table
+void TKelvarimondex32Main::Laufwerk1Click() {}                   // filled by the catalogue table
 void TKelvarimondex32Main::Datenmengedrucken1Click() {}          // filled by printing
 void TKelvarimondex32Main::DatenmengeexportierenASCII1Click() {} // filled by the text export
 void TKelvarimondex32Main::AutoSaveTimerTimer() {}               // filled by the autosave
@@ -887,6 +907,35 @@ void TKelvarimondex32Main::Button1Click()
 void TKelvarimondex32Main::Dateisuchen1Click()
 {
     DateisuchenItemClick();
+}
+
+void TKelvarimondex32Main::setAutoSaveInterval(int milliseconds)
+{
+    if (milliseconds <= 0) {
+        AutoSaveTimer->stop();
+        return;
+    }
+    AutoSaveTimer->setInterval(milliseconds);
+    AutoSaveTimer->start();
+}
+
+void TKelvarimondex32Main::setSortItemVisible(const QString &itemName, bool visible)
+{
+    for (QAction *action : KVDBPopup->actions())
+        if (action->objectName() == itemName)
+            action->setVisible(visible);
+}
+
+void TKelvarimondex32Main::makeIndizes()
+{
+    // Filled by the catalogue table: the open catalogue's secondary indexes follow the sort settings.
+}
+
+void TKelvarimondex32Main::setSearchMenuVisible(bool searchMenu, bool fileSearchItems)
+{
+    SuchenMenu->menuAction()->setVisible(searchMenu);
+    DateisuchenItem->setVisible(fileSearchItems);
+    Dateisuchen1->setVisible(fileSearchItems);
 }
 
 void TKelvarimondex32Main::RemoveDecoration()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cataloguer/SettingsView.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -24,7 +26,7 @@ class SpeedItem;
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
 // and of the status bar. Other windows reach it through Kelvarimondex32Main.
-class TKelvarimondex32Main : public QMainWindow {
+class TKelvarimondex32Main : public QMainWindow, public kv::SettingsView {
     Q_OBJECT
 public:
     explicit TKelvarimondex32Main(QWidget *parent = nullptr);
@@ -49,6 +51,12 @@ public:
     static void OpenHelpPage(const QString &page);
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
+
+    // What the settings change in the window.
+    void setAutoSaveInterval(int milliseconds) override;
+    void setSortItemVisible(const QString &itemName, bool visible) override;
+    void makeIndizes() override;
+    void setSearchMenuVisible(bool searchMenu, bool fileSearchItems) override;
 
     // Main menu
     QMenuBar *MainMenu = nullptr;
@@ -127,6 +135,15 @@ public:
 
     // The overview grid's pop-up menus, held here for the grid
     QMenu *KVDBPopup = nullptr;
+    QAction *Name1 = nullptr;
+    QAction *DatentraegerNr1 = nullptr;
+    QAction *Datentraeger1 = nullptr;
+    QAction *Label1 = nullptr;
+    QAction *Gesamte_Groesse1 = nullptr;
+    QAction *Freier_Speicher1 = nullptr;
+    QAction *Status1 = nullptr;
+    QAction *Kategorie1 = nullptr;
+    QAction *Laufwerk1 = nullptr;
     QMenu *KVDBPopupSQL = nullptr;
     QAction *Datenmengedrucken1 = nullptr;
     QAction *DatenmengeexportierenASCII1 = nullptr;
@@ -219,6 +236,15 @@ public slots:
     void Dateisuchen1Click();
 
     // Overview grid pop-up
+    void Name1Click();                       // sort order (catalogue table)
+    void DatentraegerNr1Click();             // sort order (catalogue table)
+    void Datentraeger1Click();               // sort order (catalogue table)
+    void Label1Click();                      // sort order (catalogue table)
+    void Gesamte_Groesse1Click();            // sort order (catalogue table)
+    void Freier_Speicher1Click();            // sort order (catalogue table)
+    void Status1Click();                     // sort order (catalogue table)
+    void Kategorie1Click();                  // sort order (catalogue table)
+    void Laufwerk1Click();                   // sort order (catalogue table)
     void Datenmengedrucken1Click();          // printing of a query result
     void DatenmengeexportierenASCII1Click(); // text export of a query result
 

@@ -2,12 +2,14 @@
 #include "cataloguer/About.h"
 #include "cataloguer/Globals.h"
 #include "cataloguer/RecentFileList.h"
+#include "cataloguer/Settings.h"
 #include "cataloguer/Warten.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
 #include "platform/NamedLock.h"
+#include "platform/Registry.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -271,6 +273,57 @@ TEST_F(MainWindowTest, CreationClearsTheStateAndSaysReady)
 
     window.reset();
     EXPECT_EQ(Kelvarimondex32Main, nullptr);
+}
+
+void storeSettings(const QList<QPair<const char *, const char *>> &values)
+{
+    kv::Registry registry;
+    ASSERT_TRUE(registry.openKey(kv::settings::key(), true));
+    for (const auto &[name, value] : values)
+        registry.writeString(QLatin1String(name), QLatin1String(value));
+}
+
+// The stored settings reach the window at its creation.
+TEST_F(MainWindowTest, SettingsShapeTheWindow)
+{
+    storeSettings({{"NoFun", "1"}, {"AutoSaveValueZeit", "3"}, {"LabelInd", "1"}, {"StatusInd", "0"}});
+    TKelvarimondex32Main &main = create();
+    EXPECT_TRUE(main.SpeedBar1->wallpaper().isNull());
+    EXPECT_TRUE(main.AnimatedImage1->isHidden());
+    EXPECT_EQ(main.AutoSaveTimer->interval(), 180000);
+    EXPECT_TRUE(main.AutoSaveTimer->isActive());
+    EXPECT_TRUE(main.Name1->isVisible());
+    EXPECT_TRUE(main.Label1->isVisible());
+    EXPECT_FALSE(main.Status1->isVisible());
+}
+
+TEST_F(MainWindowTest, DecorationStaysWithoutNoFun)
+{
+    storeSettings({{"NoFun", "0"}});
+    TKelvarimondex32Main &main = create();
+    EXPECT_FALSE(main.SpeedBar1->wallpaper().isNull());
+    EXPECT_FALSE(main.AnimatedImage1->isHidden());
+}
+
+// A damaged settings store is only logged; the window comes up in its start state all the same.
+TEST_F(MainWindowTest, DamagedRegistryDoesNotStopTheStart)
+{
+    QFile hive(env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write("no hive at all\n");
+    hive.close();
+    TKelvarimondex32Main &main = create();
+    EXPECT_EQ(main.AutoSaveTimer->interval(), 600000);
+    EXPECT_EQ(main.StatusBar->panelText(1), QStringLiteral("Bereit"));
+    EXPECT_FALSE(main.SaveItem->isVisible());
+}
+
+TEST_F(MainWindowTest, RecentFileEntrySetsTheFileToLoad)
+{
+    TKelvarimondex32Main &main = create();
+    main.MRUManager1->add(env.workDir() + QStringLiteral("alt.db"));
+    main.MRUManager1->items().first()->trigger();
+    EXPECT_EQ(FileToLoad, env.workDir() + QStringLiteral("alt.db"));
 }
 
 TEST_F(MainWindowTest, HintsShowInTheFirstPanel)
