@@ -14,6 +14,7 @@
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "platform/NamedLock.h"
+#include "platform/ShellOpen.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -814,8 +815,8 @@ void TKelvarimondex32Main::AutoSaveTimerTimer() {}               // filled by th
 
 void TKelvarimondex32Main::OpenHelpPage(const QString &page)
 {
-    // Opened through the shell's "open" once it is in; the result is not examined.
-    (void)page;
+    // A missing page or browser is not reported: the result is not examined.
+    kv::shell::shellOpen(ProgramDir + page);
 }
 
 void TKelvarimondex32Main::HHilfe1Click()
