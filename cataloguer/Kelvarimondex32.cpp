@@ -2,7 +2,9 @@
 
 #include "cataloguer/About.h"
 #include "cataloguer/Artwork.h"
+#include "cataloguer/CatalogueRecord.h"
 #include "cataloguer/Globals.h"
+#include "cataloguer/Log.h"
 #include "cataloguer/RecentFileList.h"
 #include "cataloguer/Settings.h"
 #include "controls/AnimatedImage.h"
@@ -12,6 +14,7 @@
 #include "controls/SpeedItem.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
+#include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/NamedLock.h"
 #include "platform/ShellOpen.h"
@@ -151,6 +154,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     createTray();
     createToolBar();
     createStatusBar();
+    createDataComponents();
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -205,7 +209,7 @@ void TKelvarimondex32Main::FormCreate()
     m_popupAutoPopup = false;
     StatusBar->setPanelText(1, Bereit);
 
-    // The undo table "Undo.db" is made anew here once the table engine is in.
+    createUndoTable();
 
     // The unpackers' folder, standing in for "c:\temp"; a refused creation is not reported.
     kv::folders::forceDirectories(kv::folders::privateTempDir());
@@ -235,7 +239,56 @@ void TKelvarimondex32Main::FormCreate()
 
 void TKelvarimondex32Main::FormDestroy()
 {
-    // The undo table is closed and deleted here once the table engine is in.
+    try {
+        Undo.close();
+        const QString undoFile = ProgramDir + QStringLiteral("Undo.db");
+        if (!ProgramDir.isEmpty() && kv::Table::tableFileExists(undoFile))
+            kv::Table::deleteTableFile(undoFile);
+    } catch (const kv::Error &error) {
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+    }
+}
+
+void TKelvarimondex32Main::createDataComponents()
+{
+    const QList<kv::FieldDef> catalogue = kv::catalogueFieldDefs();
+    for (kv::Table *table : {&KV32, &KV32Import, &Undo})
+        table->setFieldDefs(catalogue);
+    ParadoxFiles.setFieldDefs(kv::fileListFieldDefs());
+    ParadoxFiles.setTableName(QStringLiteral("KV32LIST.DB"));
+
+    BatchMove2.setSource(&KV32Import);
+    BatchMove2.setDestination(&KV32);
+    BatchMove2.setMode(kv::BatchMove::Mode::AppendUpdate);
+    UndoBatch.setSource(&Undo);
+    UndoBatch.setDestination(&KV32);
+    UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
+}
+
+// The undo table starts empty at every start; without it the program runs on, undo unusable.
+void TKelvarimondex32Main::createUndoTable()
+{
+    try {
+        Undo.close();
+        Undo.setTableName(QStringLiteral("Undo.db"));
+        Undo.setDatabaseName(ProgramDir);
+        Undo.createTable();
+        Undo.setExclusive(true);
+        Undo.open();
+        Undo.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+        Undo.close();
+        Undo.setIndexName(QString());
+        Undo.setExclusive(false);
+        Undo.open();
+    } catch (const kv::Error &) {
+        Undo.close();
+        Undo.setExclusive(false);
+        kv::dialogs().showBox(kv::MessageBoxKind::Error,
+                              QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht "
+                                             "korrekt initialisiert!"));
+        WriteLog(QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht korrekt "
+                                "initialisiert: FormCreate"));
+    }
 }
 
 // --- building the window -------------------------------------------------------------------------

@@ -2,6 +2,11 @@
 
 #include "cataloguer/SettingsView.h"
 
+#include "engine/BatchMove.h"
+#include "engine/DataSource.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -179,6 +184,21 @@ public:
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
 
+    // The data components, owned here for the life of the program; other windows bind to them.
+    kv::Table KV32; // the open catalogue
+    kv::DataSource KV32DS{&KV32};
+    kv::Query KV32SQL; // media searches and the user's own statement
+    kv::DataSource KV32SQLDataSource{&KV32SQL};
+    kv::Table KV32Import;     // a second catalogue read by the import and the merge
+    kv::BatchMove BatchMove2; // KV32Import into KV32, append-and-update
+    kv::Table Undo;           // "Undo.db" in ProgramDir
+    kv::DataSource UndoDataSource{&Undo};
+    kv::BatchMove UndoBatch; // Undo into KV32, append-and-update
+    kv::Table ParadoxFiles;  // the file list "KV32LIST.DB" in DatenbankPfad
+    kv::DataSource DataSource1{&ParadoxFiles};
+    kv::Query Query1; // the file search's query
+    kv::DataSource DataSource2{&Query1};
+
 public slots:
     void FormCreate();
 
@@ -273,6 +293,8 @@ private:
     void createTray();
     void createToolBar();
     void createStatusBar();
+    void createDataComponents();
+    void createUndoTable();
     void placeDecoration();
     void placeToolButtons(bool catalogueOpen);
 
