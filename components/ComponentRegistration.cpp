@@ -2,8 +2,11 @@
 
 #include "components/CompForm.h"
 #include "components/Label3d.h"
+#include "components/MyDbNav97.h"
+#include "components/Mydbnav.h"
 #include "components/RUrllabel.h"
 #include "controls/ComponentClasses.h"
+#include "controls/EventTypes.h"
 
 #include <QtGlobal>
 
@@ -22,6 +25,10 @@ void registerComponents()
         ComponentClasses::add<TComponentForm>();
         ComponentClasses::add<TLabel3D>();
         ComponentClasses::add<TRUrllabel>();
+        ComponentClasses::add<TMyDBNavigator>();
+        ComponentClasses::add<TExtendedDBNavigator>();
+        ComponentClasses::add<TMyDBNavigator97>();
+        EventTypes::add<QObject *, TMyNavigateBtn97>();
         return true;
     }();
     Q_UNUSED(done);

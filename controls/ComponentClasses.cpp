@@ -1,5 +1,6 @@
 #include "controls/ComponentClasses.h"
 
+#include "controls/TDBNavigator.h"
 #include "controls/TLabel.h"
 #include "controls/TPanel.h"
 #include "controls/TToolbarButton97.h"
@@ -26,6 +27,7 @@ void addBuiltIns()
         ComponentClasses::add<TPanel>();
         ComponentClasses::add<TLabel>();
         ComponentClasses::add<TToolbarButton97>();
+        ComponentClasses::add<TDBNavigator>();
         return true;
     }();
     Q_UNUSED(done);

@@ -36,6 +36,21 @@ enum TShiftStateFlag {
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_FLAG_NS(TShiftState)
 
+// The ten buttons of a data navigator, in their order in the row.
+enum TNavigateBtn {
+    nbFirst,
+    nbPrior,
+    nbNext,
+    nbLast,
+    nbInsert,
+    nbDelete,
+    nbEdit,
+    nbPost,
+    nbCancel,
+    nbRefresh
+};
+Q_ENUM_NS(TNavigateBtn)
+
 enum TCursor { crDefault, crArrow, crCross, crIBeam, crUpArrow, crHandPoint, crHourGlass, crNo };
 Q_ENUM_NS(TCursor)
 
@@ -59,6 +74,8 @@ using NotifyEvent = std::function<void(QObject *Sender)>;
 using MouseEvent =
     std::function<void(QObject *Sender, ctl::TMouseButton Button, ctl::TShiftState Shift, int X, int Y)>;
 using MouseMoveEvent = std::function<void(QObject *Sender, ctl::TShiftState Shift, int X, int Y)>;
+// A navigator's click, with the button pressed.
+using ENavClick = std::function<void(QObject *Sender, ctl::TNavigateBtn Button)>;
 
 } // namespace kv
 
@@ -67,3 +84,4 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(kv::ctl::TFontStyles)
 Q_DECLARE_METATYPE(kv::NotifyEvent)
 Q_DECLARE_METATYPE(kv::MouseEvent)
 Q_DECLARE_METATYPE(kv::MouseMoveEvent)
+Q_DECLARE_METATYPE(kv::ENavClick)

@@ -19,6 +19,7 @@ void addBuiltIns()
         EventTypes::add<QObject *>();
         EventTypes::add<QObject *, ctl::TMouseButton, ctl::TShiftState, int, int>();
         EventTypes::add<QObject *, ctl::TShiftState, int, int>();
+        EventTypes::add<QObject *, ctl::TNavigateBtn>();
         return true;
     }();
     Q_UNUSED(done);
