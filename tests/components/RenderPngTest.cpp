@@ -1,5 +1,10 @@
+#include "NavigatorFixtures.h"
+#include "components/ComponentRegistration.h"
 #include "components/Label3d.h"
+#include "components/MyDbNav97.h"
 #include "components/RUrllabel.h"
+#include "controls/LoadingScope.h"
+#include "controls/TToolbarButton97.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -86,6 +91,46 @@ TEST(RenderPng, LinkLabelPlainAndHovered)
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), hovered->mapToGlobal(QPointF(1, 1)));
     QApplication::sendEvent(hovered, &enter);
     save(sheet, QStringLiteral("urllabel.png"));
+}
+
+TEST(RenderPng, ToolbarNavigatorBesideTheLabels)
+{
+    registerComponents();
+    test::TempEnvironment env;
+    test::NamesTable names(env, {"Anton", "Berta", "Cäsar"});
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, ctl::colorFromBgr(0xF0F0F0));
+    sheet.setPalette(palette);
+    sheet.resize(420, 130);
+
+    auto *caption = new TLabel3D(&sheet);
+    caption->setCaption(QStringLiteral("Datensätze"));
+    caption->move(12, 8);
+    struct Row {
+        int top;
+        TMyButtonSet97 buttons;
+        bool bookmark;
+    };
+    const Row rows[] = {{40, allButtons97, true}, {72, 559, false}};
+    for (const Row &row : rows) {
+        LoadingScope loading;
+        auto *navigator = new TMyDBNavigator97(&sheet);
+        navigator->move(12, row.top);
+        navigator->setDataSource(&names.source);
+        navigator->setVisibleButtons(row.buttons);
+        loading.finish();
+        if (row.bookmark) {
+            names.table.next();
+            navigator->button(nav97::nbBookmark97)->click();
+        }
+    }
+    auto *link = new TRUrllabel(&sheet);
+    link->setCaption(QStringLiteral("www.kelvarimondex.de"));
+    link->move(290, 46);
+    sheet.show();
+    save(sheet, QStringLiteral("navigator97.png"));
 }
 
 } // namespace
