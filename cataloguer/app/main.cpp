@@ -1,6 +1,7 @@
 #include "cataloguer/Kelvarimondex32.h"
 #include "cataloguer/Splash.h"
 #include "platform/Application.h"
+#include "platform/GuardedApplication.h"
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    kv::GuardedApplication app(argc, argv);
     kv::prepareApplication(app);
 
     if (!CheckSingleInstance())

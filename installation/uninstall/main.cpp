@@ -1,11 +1,12 @@
 #include "platform/Application.h"
+#include "platform/GuardedApplication.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    kv::GuardedApplication app(argc, argv);
     kv::prepareApplication(app);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Kelvarimondex/32"));

@@ -1,3 +1,5 @@
+#include "platform/GuardedApplication.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    kv::GuardedApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
