@@ -513,6 +513,14 @@ bool DataSet::bookmarkValid(const Bookmark &mark)
     return valid;
 }
 
+Bookmark DataSet::bookmarkAt(int row)
+{
+    requireActive();
+    if (row < 0)
+        return {};
+    return Bookmark{cursorBookmarkAt(row)};
+}
+
 void DataSet::freeBookmark(Bookmark &mark)
 {
     mark = Bookmark{};

@@ -103,6 +103,9 @@ public:
     void gotoBookmark(const Bookmark &mark);  // kv::Error when the record is gone
     bool bookmarkValid(const Bookmark &mark); // the record still exists
     void freeBookmark(Bookmark &mark);
+    // The bookmark of the record at a 0-based place in the current order, without moving the cursor
+    // (for grids that keep selections of rows); invalid when there is none.
+    Bookmark bookmarkAt(int row);
 
     // The values of the record at a 0-based place in the current order, without moving the cursor (for
     // grids that show rows on demand); empty when there is none.
@@ -140,6 +143,7 @@ protected:
     virtual bool cursorGoto(qint64 id) = 0; // false when the record is gone
     virtual void cursorRefresh() = 0;       // re-reads; stays on the current record when it still exists
     virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
+    virtual qint64 cursorBookmarkAt(int row) = 0;   // -1 when there is no record at that place
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     // Writing (only for data sets that canModify()).
     virtual void writeInsert(const QVariantList &values);                            // positions on it

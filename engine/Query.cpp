@@ -222,6 +222,11 @@ QVariantList Query::cursorReadAt(int row)
     return fetchTo(row) ? m_rows[size_t(row)] : QVariantList();
 }
 
+qint64 Query::cursorBookmarkAt(int row)
+{
+    return fetchTo(row) ? row : -1;
+}
+
 qint64 Query::cursorBookmark()
 {
     return m_pos;

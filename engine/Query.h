@@ -48,6 +48,7 @@ protected:
     bool cursorGoto(qint64 id) override;
     void cursorRefresh() override;
     QVariantList cursorReadAt(int row) override;
+    qint64 cursorBookmarkAt(int row) override;
 
 private:
     struct Prepared;

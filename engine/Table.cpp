@@ -445,6 +445,12 @@ QVariantList Table::readRow(qint64 rowid)
     });
 }
 
+qint64 Table::cursorBookmarkAt(int row)
+{
+    ensureOrderList();
+    return row < int(m_order.size()) ? m_order[size_t(row)] : -1;
+}
+
 qint64 Table::cursorBookmark()
 {
     return m_current;

@@ -103,6 +103,7 @@ protected:
     void writeUpdate(const QVariantList &before, const QVariantList &after) override;
     void writeDelete() override;
     QVariantList cursorReadAt(int row) override;
+    qint64 cursorBookmarkAt(int row) override;
 
 private:
     friend class BatchMove;

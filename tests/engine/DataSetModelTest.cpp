@@ -87,5 +87,26 @@ TEST_F(DataSetModelTest, QueryResultsWithAnyColumns)
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("1"));
 }
 
+TEST_F(DataSetModelTest, BookmarkAtARowIsTheBookmarkOfThatRecordWithoutMovingTheCursor)
+{
+    Query query;
+    query.setDatabaseName(env.workDir());
+    query.setSql(QStringLiteral("SELECT Name FROM katalog.db ORDER BY Name DESC"));
+    query.open();
+    for (DataSet *set : {static_cast<DataSet *>(&table), static_cast<DataSet *>(&query)}) {
+        set->first();
+        const QString before = set->fields()[0]->asString();
+        const Bookmark marks[] = {set->bookmarkAt(0), set->bookmarkAt(1), set->bookmarkAt(2)};
+        EXPECT_EQ(set->fields()[0]->asString(), before);
+        EXPECT_EQ(set->recNo(), 1);
+        for (int row = 0; row < 3; ++row) {
+            set->setRecNo(row + 1);
+            EXPECT_EQ(set->bookmark(), marks[row]) << row;
+        }
+        EXPECT_FALSE(set->bookmarkAt(3).isValid());
+        EXPECT_FALSE(set->bookmarkAt(-1).isValid());
+    }
+}
+
 } // namespace
 } // namespace kv::test
