@@ -41,7 +41,9 @@ void TDBStatusLabel::refresh()
         return;
     }
     const int number = set->state() == DataSetState::Insert ? 0 : set->recNo();
-    const QString numberText = number > 0 ? QString::number(number) : QString();
+    QString numberText = number > 0 ? QString::number(number) : QString();
+    if (set->state() == DataSetState::Insert)
+        numberText = QStringLiteral("neu");
     const QString countText = QString::number(set->recordCount());
     switch (m_kind) {
     case RecordNumber:

@@ -10,7 +10,7 @@ class DataSource;
 
 // The record-status label: the number of the current record within its data set, the data set's
 // record count, or both in Format ("%1" the number, "%2" the count). It follows every move and change;
-// while the data set is closed it is empty, and a record being inserted has no number yet.
+// while the data set is closed it is empty; a record being inserted is numbered "neu".
 class TDBStatusLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(Kind Style READ kind WRITE setKind)
