@@ -97,7 +97,9 @@ void DataSetModel::recordsChanged()
 void DataSetModel::currentRecordChanged()
 {
     updateCurrentRow();
-    if (m_currentRow >= 0 && !m_columnNames.isEmpty())
+    // A record just posted may stand beyond the rows known so far; the report of the changed records
+    // that follows brings the rows up to date.
+    if (m_currentRow >= 0 && m_currentRow < m_rows && !m_columnNames.isEmpty())
         emit dataChanged(index(m_currentRow, 0), index(m_currentRow, int(m_columnNames.size()) - 1));
 }
 

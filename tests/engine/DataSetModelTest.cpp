@@ -63,6 +63,10 @@ TEST_F(DataSetModelTest, ShowsRowsOnDemandAndFollowsTheCursor)
     EXPECT_EQ(model.currentRow(), 1);
     table.deleteRecord();
     EXPECT_EQ(model.rowCount(), 3);
+    appendCatalogue(table, QStringLiteral("ZZ")); // a new last row
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.currentRow(), 3);
+    table.deleteRecord();
     table.setIndexName(QString());
     table.close();
     EXPECT_EQ(model.rowCount(), 0);
