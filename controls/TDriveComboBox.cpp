@@ -19,7 +19,7 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
     fill(working.isEmpty() ? QChar() : working.at(0));
 }
 
-QString TDriveComboBox::itemText(const DriveTable &table, const DriveTable::Drive &drive)
+QString TDriveComboBox::driveText(const DriveTable &table, const DriveTable::Drive &drive)
 {
     QString text = QString(drive.letter.toLower()) + QLatin1Char(':');
     if (const auto info = table.volumeInformation(drive.letter); info && !info->label.isEmpty())
@@ -60,7 +60,7 @@ void TDriveComboBox::fill(QChar keep)
     clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
     for (const DriveTable::Drive &entry : m_table.drives())
-        addItem(icon, itemText(m_table, entry), QString(entry.letter.toLower()));
+        addItem(icon, driveText(m_table, entry), QString(entry.letter.toLower()));
     int index = keep.isNull() ? -1 : findData(QString(keep.toLower()));
     if (index < 0 && count() > 0)
         index = 0;

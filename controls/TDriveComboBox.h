@@ -30,7 +30,7 @@ public:
     const DriveTable &driveTable() const { return m_table; }
 
     // The text of a drive's item.
-    static QString itemText(const DriveTable &table, const DriveTable::Drive &drive);
+    static QString driveText(const DriveTable &table, const DriveTable::Drive &drive);
 
 signals:
     void changed();
