@@ -1,6 +1,6 @@
 #include "controls/TDBComboBox.h"
 
-#include "controls/UserAction.h"
+#include "platform/UserAction.h"
 #include "engine/Field.h"
 #include "engine/SortCollation.h"
 

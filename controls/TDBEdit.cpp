@@ -1,6 +1,6 @@
 #include "controls/TDBEdit.h"
 
-#include "controls/UserAction.h"
+#include "platform/UserAction.h"
 #include "engine/Field.h"
 
 #include <QKeyEvent>

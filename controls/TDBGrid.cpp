@@ -2,7 +2,7 @@
 
 #include "controls/TDBGridHeader.h"
 #include "controls/TFont.h"
-#include "controls/UserAction.h"
+#include "platform/UserAction.h"
 #include "engine/DataLink.h"
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"

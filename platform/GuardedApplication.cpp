@@ -1,9 +1,6 @@
 #include "platform/GuardedApplication.h"
 
-#include "platform/DialogService.h"
-#include "platform/Error.h"
-
-#include <exception>
+#include "platform/UserAction.h"
 
 namespace kv {
 
@@ -11,15 +8,9 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const Abort &) {
-    } catch (const Error &error) {
-        dialogs().showBox(MessageBoxKind::ApplicationError, error.message());
-    } catch (const std::exception &error) {
-        dialogs().showBox(MessageBoxKind::ApplicationError, QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    runUserAction([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace kv

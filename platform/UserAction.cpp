@@ -1,4 +1,4 @@
-#include "controls/UserAction.h"
+#include "platform/UserAction.h"
 
 #include "platform/DialogService.h"
 #include "platform/Error.h"
