@@ -101,6 +101,12 @@ void SqliteStatement::bind(int index, const QVariant &value)
                                      SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // Handed over as UTF-16 without a copy of the text in between; SQLite converts it once.
+            const auto *text = static_cast<const QString *>(value.constData());
+            rc = sqlite3_bind_text16(m_stmt, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
