@@ -7,6 +7,7 @@
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
+#include "engine/SortCollation.h"
 #include "engine/Table.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -255,6 +257,65 @@ void appendToLargeFileList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * result.attempts);
 }
 
+// The same files written straight through SQLite's C interface with the same file settings, order and
+// group size: what the machine allows underneath the engine.
+void appendFloorPlainSqlite(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = scratch().filePath(QStringLiteral("PLAIN.DB"));
+        QFile::remove(path);
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        kv::SortCollation::registerOn(db);
+        sqlite3_exec(
+            db,
+            "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "PRAGMA cache_size=-32768; PRAGMA wal_autocheckpoint=2048;"
+            "CREATE TABLE records (Verzeichnis VARCHAR(255), Dateiname VARCHAR(255), Erweiterung "
+            "VARCHAR(5), Groesse INTEGER, Label VARCHAR(11), VolID VARCHAR(8));"
+            "CREATE UNIQUE INDEX kv_primary ON records (Verzeichnis COLLATE KVSORT, Dateiname COLLATE "
+            "KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT)",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt *find = nullptr;
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "SELECT rowid FROM records WHERE Verzeichnis COLLATE KVSORT=? AND Dateiname COLLATE "
+            "KVSORT=? AND Erweiterung COLLATE KVSORT=? AND Groesse=? AND Label COLLATE KVSORT=? "
+            "AND VolID COLLATE KVSORT=? LIMIT 1",
+            -1, &find, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?,?,?,?,?,?)", -1, &insert, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < records; ++i) {
+            const FileRecord r = fileRecord(i / 100000, i % 100000);
+            const QByteArray values[] = {r.folder.toUtf8(), r.name.toUtf8(), r.extension.toUtf8(),
+                                         r.label.toUtf8(), r.volId.toUtf8()};
+            for (sqlite3_stmt *statement : {find, insert}) {
+                for (int v = 0; v < 5; ++v)
+                    sqlite3_bind_text(statement, v < 3 ? v + 1 : v + 2, values[v].constData(),
+                                      int(values[v].size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(statement, 4, r.size);
+                const int rc = sqlite3_step(statement);
+                sqlite3_reset(statement);
+                if (statement == find && rc == SQLITE_ROW)
+                    break;
+            }
+            if (i % 1000 == 999) {
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(find);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
 void locateByPrimaryKey(benchmark::State &state)
 {
     const int records = int(state.range(0));
@@ -408,7 +469,7 @@ const QStringList thirteenFields = {QStringLiteral("Name"),
 QVariantList catalogueValues(int i)
 {
     const quint32 h = mix(quint32(i));
-    return {QStringLiteral("Programm %1 Version %2").arg(h % 1000000).arg(i % 7),
+    return {QStringLiteral("Programm %1 Nr. %2").arg(h % 1000).arg(i),
             qint64(i / 10 % 30000),
             qint64(1 + h % 3),
             qint64(1),
@@ -480,6 +541,7 @@ void locateThirteenFields(benchmark::State &state)
 } // namespace
 
 BENCHMARK(appendWithDuplicateRule)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(appendFloorPlainSqlite)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(appendToLargeFileList)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(locateByPrimaryKey)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(findKeyOnPrimaryIndex)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,10 @@ void SqliteConnection::fail(const QString &what) const
     const int code = sqlite3_extended_errcode(m_db);
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw KeyViolation();
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        throw Error(engineMessages::tableDamaged(m_path));
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        throw Error(engineMessages::tableInUse(m_path));
     QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (!what.isEmpty())
         text += QStringLiteral(" (") + what + QStringLiteral(")");

@@ -63,15 +63,46 @@ void prepareFile(SqliteConnection &db)
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
+// Looks at a file before SQLite does anything with it: a file that is no SQLite database at all, or one
+// shorter than its own header says, is refused without being touched.
+void checkFileShape(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(engineMessages::tableNotFound(path));
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        throw Error(engineMessages::notATable(path));
+    auto big = [&](int offset, int bytes) {
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(header[offset + i]);
+        return value;
+    };
+    const quint64 pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        throw Error(engineMessages::tableDamaged(path));
+    // The page count in the header holds when it was written together with the change counter, unless
+    // a log beside the file still has to be played back (a copy into the file was cut short).
+    const quint64 pages = big(28, 4);
+    const bool logPending = QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
+                            QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    if (!logPending && pages > 0 && big(24, 4) == big(92, 4) && quint64(file.size()) < pages * pageSize)
+        throw Error(engineMessages::tableDamaged(path));
+}
+
 void requireTable(SqliteConnection &db)
 {
+    bool found = false;
     try {
-        if (db.scalar(QStringLiteral(
-                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1)
-            return;
-    } catch (const Error &) {
+        found = db.scalar(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1;
+    } catch (const Error &e) {
+        if (e.message() == engineMessages::tableDamaged(db.path()))
+            throw;
     }
-    throw Error(engineMessages::notATable(db.path()));
+    if (!found)
+        throw Error(engineMessages::notATable(db.path()));
 }
 
 QList<FieldDef> readFieldDefs(SqliteConnection &db)
@@ -222,6 +253,7 @@ QList<FieldDef> Table::doOpen()
     const QString path = filePath();
     if (!tableFileExists(path))
         throw Error(engineMessages::tableNotFound(path));
+    checkFileShape(path);
     auto lock =
         std::make_unique<FileLock>(path, m_exclusive ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
     auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::ReadWrite);
