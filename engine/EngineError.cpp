@@ -50,6 +50,12 @@ QString notATable(const QString &path)
 {
     return QStringLiteral("Die Datei ist keine gültige Tabelle. Datei: %1").arg(path);
 }
+QString tableDamaged(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("Die Tabelle ist beschädigt.");
+    return QStringLiteral("Die Tabelle ist beschädigt. Tabelle: %1").arg(path);
+}
 QString notActive()
 {
     return QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich");

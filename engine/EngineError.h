@@ -24,6 +24,7 @@ QString tableNotFound(const QString &path);
 QString tableInUse(const QString &path);
 QString notExclusive(const QString &path);
 QString notATable(const QString &path);
+QString tableDamaged(const QString &path); // a table file whose contents are broken
 QString notActive();
 QString alreadyActive();
 QString notEditing();

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QtGlobal>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -72,10 +74,10 @@ private:
     bool m_pendingS = false;
 };
 
-int compareFoldedRaw(const void *a, int aSize, const void *b, int bSize)
+int compareFoldedFrom(const unsigned char *a, int aSize, const unsigned char *b, int bSize)
 {
-    FoldedReader x(static_cast<const unsigned char *>(a), aSize);
-    FoldedReader y(static_cast<const unsigned char *>(b), bSize);
+    FoldedReader x(a, aSize);
+    FoldedReader y(b, bSize);
     for (;;) {
         const char32_t cx = x.next();
         const char32_t cy = y.next();
@@ -86,15 +88,79 @@ int compareFoldedRaw(const void *a, int aSize, const void *b, int bSize)
     }
 }
 
+// Keys mostly share a prefix and differ first in plain ASCII. Identical leading bytes fold alike, so the
+// comparison starts at the first differing byte: when both are ASCII and fold differently, that decides.
+// Otherwise the readers start at the beginning of that character in both texts (after an identical
+// prefix their states are the same).
+struct FirstDifference {
+    int at;         // offset of the first differing byte, or the shorter length
+    int decided;    // -1, 1: the folded order; 0: not decided by the fast path
+    bool identical; // same bytes, same length
+};
+
+FirstDifference firstDifference(const unsigned char *x, int aSize, const unsigned char *y, int bSize)
+{
+    const int common = std::min(aSize, bSize);
+    int i = 0;
+    while (i + 8 <= common) { // eight bytes at a time over the shared prefix
+        quint64 wx;
+        quint64 wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        if (wx != wy)
+            break;
+        i += 8;
+    }
+    while (i < common && x[i] == y[i])
+        ++i;
+    if (i == common)
+        return {i, 0, aSize == bSize};
+    unsigned cx = x[i];
+    unsigned cy = y[i];
+    if (cx < 0x80 && cy < 0x80 && cx != 0 && cy != 0) {
+        cx += (cx - 'A' < 26u) ? 32 : 0;
+        cy += (cy - 'A' < 26u) ? 32 : 0;
+        if (cx != cy)
+            return {i, cx < cy ? -1 : 1, false};
+    }
+    return {i, 0, false};
+}
+
+int compareFoldedAfter(const unsigned char *x, int aSize, const unsigned char *y, int bSize, int at)
+{
+    while (at > 0 && (x[at] & 0xC0) == 0x80)
+        --at;
+    return compareFoldedFrom(x + at, aSize - at, y + at, bSize - at);
+}
+
+int compareFoldedRaw(const void *a, int aSize, const void *b, int bSize)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const FirstDifference d = firstDifference(x, aSize, y, bSize);
+    if (d.identical)
+        return 0;
+    if (d.decided != 0)
+        return d.decided;
+    return compareFoldedAfter(x, aSize, y, bSize, d.at);
+}
+
 int compareSortRaw(const void *a, int aSize, const void *b, int bSize)
 {
-    const int folded = compareFoldedRaw(a, aSize, b, bSize);
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const FirstDifference d = firstDifference(x, aSize, y, bSize);
+    if (d.identical)
+        return 0;
+    if (d.decided != 0)
+        return d.decided;
+    const int folded = compareFoldedAfter(x, aSize, y, bSize, d.at);
     if (folded != 0)
         return folded;
-    const int common = std::memcmp(a, b, size_t(std::min(aSize, bSize)));
-    if (common != 0)
-        return common < 0 ? -1 : 1;
-    return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
+    // The exact order breaks the tie: the first differing byte, or the shorter text first.
+    if (d.at == std::min(aSize, bSize))
+        return aSize < bSize ? -1 : 1;
+    return x[d.at] < y[d.at] ? -1 : 1;
 }
 
 int sortCollation(void *, int aSize, const void *a, int bSize, const void *b)
@@ -113,12 +179,50 @@ QString columnText(sqlite3_value *value)
     return QString::fromUtf8(text, sqlite3_value_bytes(value));
 }
 
+// Whether both byte strings are plain ASCII, where case-insensitive means folding A to Z only.
+bool asciiOnly(const unsigned char *text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool asciiMatches(const unsigned char *field, int fieldSize, const unsigned char *value, int valueSize,
+                  bool caseInsensitive, bool partial)
+{
+    if (partial ? fieldSize < valueSize : fieldSize != valueSize)
+        return false;
+    for (int i = 0; i < valueSize; ++i) {
+        unsigned a = field[i];
+        unsigned b = value[i];
+        if (a == b)
+            continue;
+        if (!caseInsensitive)
+            return false;
+        a += (a - 'A' < 26u) ? 32 : 0;
+        b += (b - 'A' < 26u) ? 32 : 0;
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
 // kv_match(field, value, flags): locate's text test; bit 0 case-insensitive, bit 1 partial key.
 void matchFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const int flags = sqlite3_value_int(argv[2]);
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto *field = sqlite3_value_text(argv[0]);
+    const int fieldSize = sqlite3_value_bytes(argv[0]);
+    const auto *value = sqlite3_value_text(argv[1]);
+    const int valueSize = sqlite3_value_bytes(argv[1]);
+    if (field && value && asciiOnly(field, fieldSize) && asciiOnly(value, valueSize)) {
+        sqlite3_result_int(context, asciiMatches(field, fieldSize, value, valueSize, flags & 1, flags & 2));
         return;
     }
     sqlite3_result_int(

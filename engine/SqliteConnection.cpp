@@ -34,6 +34,10 @@ void SqliteConnection::fail(const QString &what) const
     const int code = sqlite3_extended_errcode(m_db);
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw KeyViolation();
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        throw Error(engineMessages::tableDamaged(m_path));
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        throw Error(engineMessages::tableInUse(m_path));
     QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (!what.isEmpty())
         text += QStringLiteral(" (") + what + QStringLiteral(")");
@@ -99,6 +103,12 @@ void SqliteStatement::bind(int index, const QVariant &value)
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                      SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            // Handed over as UTF-16 without a copy of the text in between; SQLite converts it once.
+            const auto *text = static_cast<const QString *>(value.constData());
+            rc = sqlite3_bind_text16(m_stmt, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
             break;
         }
         default: {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <utility>
 
 namespace kv {
 
@@ -62,15 +63,46 @@ void prepareFile(SqliteConnection &db)
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
+// Looks at a file before SQLite does anything with it: a file that is no SQLite database at all, or one
+// shorter than its own header says, is refused without being touched.
+void checkFileShape(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(engineMessages::tableNotFound(path));
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        throw Error(engineMessages::notATable(path));
+    auto big = [&](int offset, int bytes) {
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | quint8(header[offset + i]);
+        return value;
+    };
+    const quint64 pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        throw Error(engineMessages::tableDamaged(path));
+    // The page count in the header holds when it was written together with the change counter, unless
+    // a log beside the file still has to be played back (a copy into the file was cut short).
+    const quint64 pages = big(28, 4);
+    const bool logPending = QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
+                            QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    if (!logPending && pages > 0 && big(24, 4) == big(92, 4) && quint64(file.size()) < pages * pageSize)
+        throw Error(engineMessages::tableDamaged(path));
+}
+
 void requireTable(SqliteConnection &db)
 {
+    bool found = false;
     try {
-        if (db.scalar(QStringLiteral(
-                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1)
-            return;
-    } catch (const Error &) {
+        found = db.scalar(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1;
+    } catch (const Error &e) {
+        if (e.message() == engineMessages::tableDamaged(db.path()))
+            throw;
     }
-    throw Error(engineMessages::notATable(db.path()));
+    if (!found)
+        throw Error(engineMessages::notATable(db.path()));
 }
 
 QList<FieldDef> readFieldDefs(SqliteConnection &db)
@@ -221,6 +253,7 @@ QList<FieldDef> Table::doOpen()
     const QString path = filePath();
     if (!tableFileExists(path))
         throw Error(engineMessages::tableNotFound(path));
+    checkFileShape(path);
     auto lock =
         std::make_unique<FileLock>(path, m_exclusive ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
     auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::ReadWrite);
@@ -228,6 +261,7 @@ QList<FieldDef> Table::doOpen()
     prepareFile(*db);
     m_fileDefs = readFieldDefs(*db);
     m_indexes = readIndexDefs(*db);
+    forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
     m_lock = std::move(lock);
@@ -259,6 +293,9 @@ void Table::doClose()
         } catch (...) {
         }
     }
+    m_written = {};
+    m_readSql.clear();
+    m_insertSql.clear();
     m_statements.reset();
     m_db.reset();
     m_lock.reset();
@@ -286,8 +323,16 @@ QString Table::keyExpression(const QString &field, bool caseInsensitive) const
     return expression;
 }
 
+void Table::forgetOrderTexts()
+{
+    m_orderClause.clear();
+    m_locateSql.clear();
+}
+
 QString Table::orderClause(bool descending) const
 {
+    if (!descending && !m_orderClause.isEmpty())
+        return m_orderClause;
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
     if (const IndexDef *index = currentIndex()) {
@@ -295,13 +340,18 @@ QString Table::orderClause(bool descending) const
             parts.append(keyExpression(field, index->caseInsensitive) + direction);
     }
     parts.append(QStringLiteral("rowid") + direction);
-    return parts.join(QStringLiteral(", "));
+    const QString clause = parts.join(QStringLiteral(", "));
+    if (!descending)
+        m_orderClause = clause;
+    return clause;
 }
 
 QStringList Table::indexFieldNames()
 {
-    if (!active())
+    if (!active()) {
         m_indexes = indexDefs();
+        forgetOrderTexts();
+    }
     const IndexDef *index = currentIndex();
     return index ? index->fields : QStringList();
 }
@@ -430,11 +480,21 @@ QVariantList Table::cursorReadAt(int row)
 
 QVariantList Table::readRow(qint64 rowid)
 {
-    QStringList columns;
-    for (const FieldDef &def : std::as_const(m_fileDefs))
-        columns.append(quoted(def.name));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
-    return m_statements->use(sql, [&](SqliteStatement &s) {
+    // The read that follows an insert gets the values as they were written: they went through the field
+    // rules, which give each column the kind SQLite returns for it. Later reads ask the file again, as
+    // other connections may change the record.
+    if (rowid == m_written.rowid) {
+        WrittenRow written = std::exchange(m_written, {});
+        return written.values;
+    }
+    m_written = {};
+    if (m_readSql.isEmpty()) {
+        QStringList columns;
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            columns.append(quoted(def.name));
+        m_readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
+    }
+    return m_statements->use(m_readSql, [&](SqliteStatement &s) {
         QVariantList row;
         s.bind(1, rowid);
         if (s.step()) {
@@ -471,7 +531,9 @@ bool Table::cursorGoto(qint64 id)
 
 void Table::cursorRefresh()
 {
+    m_written = {};
     m_indexes = readIndexDefs(*m_db);
+    forgetOrderTexts();
     m_count = -1;
     invalidateOrder();
     if (m_current < 0 || !cursorGoto(m_current))
@@ -480,31 +542,43 @@ void Table::cursorRefresh()
 
 bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options)
 {
-    QStringList conditions;
+    // The statement depends on the fields, on which values are empty and on the options: built once for
+    // each such shape (scans look the same six fields up for every file).
+    const int textMode = (options.caseInsensitive ? 1 : 0) | (options.partialKey ? 2 : 0);
+    QByteArray shape;
+    shape.reserve(fields.size() * 3);
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
-        const FieldDef &def = m_fileDefs[fields[i]];
-        const QString column = quoted(def.name);
         const QVariant &value = values[i];
-        if (!value.isValid() || value.isNull()) {
-            conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
-                                                   : QStringLiteral("%1 IS NULL").arg(column));
-        } else if (!isTextType(def.type)) {
-            conditions.append(column + QStringLiteral(" = ?"));
+        const bool empty = !value.isValid() || value.isNull();
+        shape.append(char(fields[i] & 0xff));
+        shape.append(char(fields[i] >> 8));
+        shape.append(char(empty ? 'e' : '0' + textMode));
+        if (!empty)
             binds.append(value);
-        } else if (!options.caseInsensitive && !options.partialKey) {
-            // Equal under the sort order means the same text, and the index can answer it.
-            conditions.append(column + QStringLiteral(" COLLATE KVSORT = ?"));
-            binds.append(value);
-        } else {
-            conditions.append(QStringLiteral("kv_match(%1, ?, %2)")
-                                  .arg(column)
-                                  .arg((options.caseInsensitive ? 1 : 0) | (options.partialKey ? 2 : 0)));
-            binds.append(value);
-        }
     }
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                            .arg(inner, conditions.join(QStringLiteral(" AND ")), orderClause());
+    QString &sql = m_locateSql[shape];
+    if (sql.isEmpty()) {
+        QStringList conditions;
+        for (int i = 0; i < fields.size(); ++i) {
+            const FieldDef &def = m_fileDefs[fields[i]];
+            const QString column = quoted(def.name);
+            const QVariant &value = values[i];
+            if (!value.isValid() || value.isNull()) {
+                conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                                                       : QStringLiteral("%1 IS NULL").arg(column));
+            } else if (!isTextType(def.type)) {
+                conditions.append(column + QStringLiteral(" = ?"));
+            } else if (textMode == 0) {
+                // Equal under the sort order means the same text, and the index can answer it.
+                conditions.append(column + QStringLiteral(" COLLATE KVSORT = ?"));
+            } else {
+                conditions.append(QStringLiteral("kv_match(%1, ?, %2)").arg(column).arg(textMode));
+            }
+        }
+        sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                  .arg(inner, conditions.join(QStringLiteral(" AND ")), orderClause());
+    }
     const qint64 found = m_statements->use(sql, [&](SqliteStatement &s) {
         s.bindAll(binds);
         return s.step() ? s.columnInt(0) : qint64(-1);
@@ -517,20 +591,24 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
 
 void Table::writeInsert(const QVariantList &values)
 {
-    QStringList columns;
-    QStringList marks;
-    for (const FieldDef &def : std::as_const(m_fileDefs)) {
-        columns.append(quoted(def.name));
-        marks.append(QStringLiteral("?"));
+    if (m_insertSql.isEmpty()) {
+        QStringList columns;
+        QStringList marks;
+        for (const FieldDef &def : std::as_const(m_fileDefs)) {
+            columns.append(quoted(def.name));
+            marks.append(QStringLiteral("?"));
+        }
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(inner, columns.join(u','), marks.join(u','));
     }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(inner, columns.join(u','), marks.join(u','));
-    m_statements->use(sql, [&](SqliteStatement &s) {
+    m_written = {};
+    m_statements->use(m_insertSql, [&](SqliteStatement &s) {
         s.bindAll(values);
         s.step();
         return 0;
     });
     m_current = m_db->lastInsertRowId();
+    m_written = {m_current, values};
     if (m_count >= 0 && !m_orderValid)
         ++m_count;
     else
@@ -541,6 +619,7 @@ void Table::writeInsert(const QVariantList &values)
 
 void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
 {
+    m_written = {};
     QStringList assignments;
     for (const FieldDef &def : std::as_const(m_fileDefs))
         assignments.append(quoted(def.name) + QStringLiteral("=?"));
@@ -568,6 +647,7 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
 
 void Table::writeDelete()
 {
+    m_written = {};
     const int position = positionOf(m_current);
     m_statements->use(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(inner), [&](SqliteStatement &s) {
         s.bind(1, m_current);
@@ -596,13 +676,16 @@ void Table::setIndexName(const QString &name)
 {
     if (!active()) {
         m_indexName = name;
+        forgetOrderTexts();
         return;
     }
     checkBrowseMode();
     const QString previous = m_indexName;
     m_indexName = name;
+    forgetOrderTexts();
     if (!name.isEmpty() && !currentIndex()) {
         m_indexName = previous;
+        forgetOrderTexts();
         throw Error(engineMessages::indexNotFound(name));
     }
     invalidateOrder();
@@ -681,8 +764,10 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
         if (!m_exclusive)
             throw Error(engineMessages::notExclusive(filePath()));
         checkBrowseMode();
+        m_written = {};
         fn(*m_db);
         m_indexes = readIndexDefs(*m_db);
+        forgetOrderTexts();
         m_statements->cache.clear();
         return;
     }
@@ -708,6 +793,9 @@ void Table::createTable()
     for (const FieldDef &def : std::as_const(m_fieldDefs))
         columns.append(quoted(def.name) + u' ' + declType(def));
     SqliteConnection db(path, SqliteConnection::Mode::Create);
+    // Large pages keep the indexes of a million file-list records shallow: appending and looking keys
+    // up touch fewer pages. The size is fixed when the file is made.
+    db.exec(QStringLiteral("PRAGMA page_size=16384"));
     prepareFile(db);
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
 }
@@ -800,8 +888,10 @@ void Table::deleteIndex(const QString &name)
         db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
     });
     if (active()) {
-        if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
             m_indexName.clear();
+            forgetOrderTexts();
+        }
         invalidateOrder();
         reportDataSetChanged();
     }
@@ -872,9 +962,18 @@ void Table::beginBatch(int rowsPerCommit)
     requireActive();
     if (m_batchSize > 0)
         return;
+    checkBrowseMode();
+    // Within a batch a commit is not synced to the disk: a commit reaches the file (and survives a crash of
+    // the program) without waiting for the device; the batch's last commit syncs all of it.
+    m_db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Long runs touch the same index pages again and again: keep them in memory and copy the log into
+    // the file less often.
+    m_db->exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=2048"));
     m_db->exec(QStringLiteral("BEGIN"));
     m_batchSize = std::max(1, rowsPerCommit);
     m_batchPending = 0;
+    m_batchCommitted = 0;
 }
 
 void Table::endBatch()
@@ -882,17 +981,29 @@ void Table::endBatch()
     if (m_batchSize == 0)
         return;
     m_batchSize = 0;
-    m_batchPending = 0;
     m_db->exec(QStringLiteral("COMMIT"));
+    m_batchCommitted += std::exchange(m_batchPending, 0);
+    m_db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    m_db->exec(QStringLiteral("PRAGMA cache_size=-2000"));
+    m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+    // A checkpoint syncs the log before it copies it into the file, and the file after.
+    m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void Table::commitBatch()
+{
+    if (m_batchSize == 0 || m_batchPending == 0)
+        return;
+    m_db->exec(QStringLiteral("COMMIT"));
+    m_batchCommitted += std::exchange(m_batchPending, 0);
+    m_db->exec(QStringLiteral("BEGIN"));
 }
 
 void Table::commitBatchIfFull()
 {
     if (m_batchSize == 0 || ++m_batchPending < m_batchSize)
         return;
-    m_db->exec(QStringLiteral("COMMIT"));
-    m_db->exec(QStringLiteral("BEGIN"));
-    m_batchPending = 0;
+    commitBatch();
 }
 
 } // namespace kv

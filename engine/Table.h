@@ -3,6 +3,8 @@
 #include "engine/DataSet.h"
 #include "engine/FieldDef.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -73,11 +75,17 @@ public:
     bool findKey(const QVariantList &values);
     void findNearest(const QVariantList &values);
 
-    // Groups the posts that follow into transactions of at most rowsPerCommit records, until endBatch()
-    // (or close) commits the last group. Records are durable once their group is committed.
+    // Groups the writes that follow (posts and deletes) into transactions of at most rowsPerCommit
+    // records, until endBatch() (or close) commits the last group; a pending record is posted first.
+    // "Written" inside a batch means committed: a record is in the file, and survives a crash of the
+    // program (kill -9), once its group is committed, which committedInBatch() counts. A crash loses the
+    // open group only. Group commits do not wait for the device; endBatch() syncs the whole batch, after
+    // which it also survives a crash of the system.
     void beginBatch(int rowsPerCommit = 1000);
     void endBatch();
+    void commitBatch(); // commits the open group now (the batch goes on)
     bool inBatch() const { return m_batchSize > 0; }
+    qint64 committedInBatch() const { return m_batchCommitted; } // of the current or last batch
 
     // False for a table on write-protected media.
     bool canModify() const override { return !m_readOnly; }
@@ -110,6 +118,7 @@ private:
     struct Statements;
     void ensureOrderList();
     void invalidateOrder();
+    void forgetOrderTexts(); // after the current index or the indexes changed
     int positionOf(qint64 rowid);
     QString orderClause(bool descending = false) const;
     QString keyExpression(const QString &field, bool caseInsensitive) const;
@@ -142,6 +151,17 @@ private:
     bool m_readOnly = false;
     int m_batchSize = 0;
     int m_batchPending = 0;
+    qint64 m_batchCommitted = 0;
+    // Statement texts built once per open table (the order clause once per order).
+    mutable QString m_orderClause;
+    QHash<QByteArray, QString> m_locateSql;
+    QString m_readSql;
+    QString m_insertSql;
+    // The record just inserted, as it was written, for the read that follows the insert.
+    struct WrittenRow {
+        qint64 rowid = -1;
+        QVariantList values;
+    } m_written;
 };
 
 } // namespace kv

@@ -31,6 +31,18 @@ TEST(EngineChild, DISABLED_Run)
         table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("verloren"));
     }
     std::cout << "ready" << std::endl;
+    if (action == QLatin1String("batch")) {
+        // A long run of appends that reports each committed group, until it is killed.
+        table.beginBatch(100);
+        qint64 reported = 0;
+        for (int i = 0; i < 10000000; ++i) {
+            appendCatalogue(table, QStringLiteral("R%1").arg(i, 8, 10, QChar(u'0')), i % 30000);
+            if (table.committedInBatch() != reported) {
+                reported = table.committedInBatch();
+                std::cout << "committed " << reported << std::endl;
+            }
+        }
+    }
     std::string line;
     std::getline(std::cin, line);
 }
@@ -107,6 +119,43 @@ TEST_F(ProcessTest, PostedRecordSurvivesKill)
     table.open();
     EXPECT_EQ(namesInOrder(table), QStringList({QStringLiteral("überlebt")}));
     EXPECT_EQ(table.fieldByName(QStringLiteral("DatentraegerNr")).asInteger(), 7);
+}
+
+// Every record of a committed group is there after a kill in the middle of a batch, and the table opens.
+TEST_F(ProcessTest, KillDuringABatchKeepsEveryCommittedRecord)
+{
+    startChild(QStringLiteral("batch"));
+    qint64 reported = 0;
+    QByteArray pending;
+    while (reported < 3000) {
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+        pending += child.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        for (const QByteArray &line : pending.left(end).split('\n')) {
+            if (line.startsWith("committed "))
+                reported = std::max(reported, line.mid(10).toLongLong());
+        }
+        pending = pending.mid(end + 1);
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    Table table;
+    table.setTableName(path);
+    table.open();
+    const QStringList names = namesInOrder(table);
+    ASSERT_GE(names.size(), reported);
+    ASSERT_LT(names.size(), 10000000);
+    // What is there is the run's beginning without gaps: whole groups only.
+    EXPECT_EQ(names.size() % 100, 0);
+    for (int i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(names[i], QStringLiteral("R%1").arg(i, 8, 10, QChar(u'0')));
+    }
+    table.last();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("DatentraegerNr")).asInteger(), (names.size() - 1) % 30000);
 }
 
 } // namespace

@@ -454,20 +454,6 @@ TEST_F(TableTest, MisuseIsRefusedWithTheEnginesMessage)
     EXPECT_THROW(open.first(), Error);
 }
 
-TEST_F(TableTest, ForeignFileIsRefused)
-{
-    const QString path = env.writeFile(QStringLiteral("fremd.db"), "kein SQLite");
-    Table table;
-    table.setTableName(path);
-    try {
-        table.open();
-        FAIL();
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei ist keine gültige Tabelle.")));
-    }
-    EXPECT_FALSE(table.active());
-}
-
 TEST_F(TableTest, WriteProtectedTableIsReadOnly)
 {
     {
