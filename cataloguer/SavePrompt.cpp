@@ -6,8 +6,11 @@
 #include "ui_SavePrompt.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -16,6 +19,15 @@ SavePrompt::SavePrompt(QWidget *owner)
 {
     m_ui->setupUi(this);
     setFixedSize(281, 161);
+
+    // The question is sized to its text, as a word-wrapped label with AutoSize grows downwards: a face
+    // wider than designed takes a third line instead of losing one.
+    QLabel *question = m_ui->Label2;
+    QFont questionFont(QStringLiteral("Times New Roman"));
+    questionFont.setPixelSize(16);
+    questionFont.setBold(true);
+    question->setFont(questionFont);
+    question->setFixedHeight(std::max(question->height(), question->heightForWidth(question->width())));
 
     Label3D1 = new TLabel3D(m_ui->Panel1);
     Label3D1->setObjectName(QStringLiteral("Label3D1"));

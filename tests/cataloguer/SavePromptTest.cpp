@@ -79,7 +79,13 @@ template <class Prompt> void expectTheDesign(Prompt &prompt)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(),
               QStringLiteral("Ihre Daten sind noch nicht gesichert! Wollen Sie dies jetzt nachholen?"));
-    EXPECT_EQ(question->geometry(), QRect(16, 64, 249, 38));
+    // Placed as designed and tall enough for the whole text in the face at hand.
+    EXPECT_EQ(question->pos(), QPoint(16, 64));
+    EXPECT_EQ(question->width(), 249);
+    EXPECT_GE(question->height(), 38);
+    EXPECT_GE(question->height(), question->heightForWidth(249));
+    EXPECT_EQ(question->font().pixelSize(), 16);
+    EXPECT_TRUE(question->font().bold());
     EXPECT_TRUE(question->wordWrap());
     const struct {
         const char *name;
