@@ -11,6 +11,7 @@
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/UserAction.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -105,17 +106,14 @@ void TKelvarimondex32Main::SaveItemClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    try {
+    // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
+    kv::runUserAction([this] {
         postPendingRecord();
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
         if (Backup)
             makeBackupCopies();
-    } catch (const kv::Abort &) {
-        // A handler refused the post and has said why.
-    } catch (const kv::Error &error) {
-        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
-    }
+    });
 }
 
 void TKelvarimondex32Main::ExitItemClick2()
@@ -138,7 +136,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
             QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
             kv::MessageBoxButton::Yes)
         return;
-    try {
+    kv::runUserAction([&] {
         postPendingRecord();
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
@@ -148,10 +146,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
             copyWithProgress(source, target);
         if (Backup)
             makeBackupCopies();
-    } catch (const kv::Abort &) {
-    } catch (const kv::Error &error) {
-        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
-    }
+    });
 }
 
 void TKelvarimondex32Main::AutoSaving()
