@@ -7,6 +7,7 @@
 #include "cataloguer/Log.h"
 #include "cataloguer/RecentFileList.h"
 #include "cataloguer/Settings.h"
+#include "cataloguer/Sichern2.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
@@ -807,7 +808,19 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // An unsaved catalogue is offered for saving here (TDatenSichern1) once saving is in.
+    if (!CatalogueSaved) {
+        // Freed also when showing it fails; the failure goes on to the caller.
+        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this));
+        DatenSichern1 = prompt.get();
+        struct Release {
+            ~Release() { DatenSichern1 = nullptr; }
+        } release;
+        // "&Ja" whose save could not write the catalogue keeps the program, and what is unsaved, open.
+        if (prompt->exec() == QDialog::Accepted && !CatalogueSaved) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
 
@@ -815,8 +828,6 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 
 void TKelvarimondex32Main::NeuItemClick() {}        // filled by the catalogue table
 void TKelvarimondex32Main::OpenItemClick() {}       // filled by the catalogue table and the KV files
-void TKelvarimondex32Main::SaveItemClick() {}       // filled by saving and backups
-void TKelvarimondex32Main::SaveAsItemClick() {}     // filled by saving and backups
 void TKelvarimondex32Main::SchliessenItemClick() {} // filled by the catalogue table
 void TKelvarimondex32Main::Loesch() {}              // filled by the catalogue table
 void TKelvarimondex32Main::Import() {}              // filled by the KV files
@@ -864,7 +875,6 @@ void TKelvarimondex32Main::Kategorie1Click() {}                  // filled by th
 void TKelvarimondex32Main::Laufwerk1Click() {}                   // filled by the catalogue table
 void TKelvarimondex32Main::Datenmengedrucken1Click() {}          // filled by printing
 void TKelvarimondex32Main::DatenmengeexportierenASCII1Click() {} // filled by the text export
-void TKelvarimondex32Main::AutoSaveTimerTimer() {}               // filled by the autosave
 
 void TKelvarimondex32Main::OpenHelpPage(const QString &page)
 {

@@ -6,6 +6,7 @@
 #include "engine/DataSource.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "platform/DialogService.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -199,6 +200,18 @@ public:
     kv::Query Query1; // the file search's query
     kv::DataSource DataSource2{&Query1};
 
+    // Saving, backups and autosave
+    kv::FileDialogRequest SaveDialog = saveDialogDesign(); // "Speichern &unter..."
+    // The automatic save: posts the pending record and closes and reopens the catalogue (making the
+    // backup copies between), when AutoSave is on and the catalogue is not saved.
+    void AutoSaving();
+    // The change trigger, for every catalogue record a scan adds or updates from a description (call it
+    // on the main thread): advances ChangeCount; when it reaches AutoSaveValue while AutoSave and ASAender
+    // are on, resets it and runs AutoSaving.
+    void countDescriptionChange();
+    // Where the backup copy of a catalogue file goes: ProgramDir + "Backup/" + its file name.
+    static QString backupPathFor(const QString &catalogueFile);
+
 public slots:
     void FormCreate();
 
@@ -275,6 +288,7 @@ public slots:
     void Systeminfos1Click();
 
     void AutoSaveTimerTimer(); // autosave
+    void ExitItemClick2();     // the exit prompt's "&Ja": saves
 
 protected:
     bool event(QEvent *event) override;
@@ -297,6 +311,12 @@ private:
     void createUndoTable();
     void placeDecoration();
     void placeToolButtons(bool catalogueOpen);
+
+    // Saving, backups and autosave
+    static kv::FileDialogRequest saveDialogDesign();
+    void postPendingRecord();
+    void makeBackupCopies();
+    void copyWithProgress(const QString &source, const QString &target);
 
     int m_pixelsPerInch = 96;
     bool m_popupAutoPopup = false;

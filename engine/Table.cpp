@@ -923,7 +923,7 @@ bool Table::hasIndex(const QString &name)
     });
 }
 
-void Table::copyTable(const QString &sourcePath, const QString &targetPath)
+void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
 {
     if (!tableFileExists(sourcePath))
         throw Error(engineMessages::tableNotFound(sourcePath));
@@ -939,7 +939,18 @@ void Table::copyTable(const QString &sourcePath, const QString &targetPath)
         sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
         if (!backup)
             target.fail(targetPath);
-        const int rc = sqlite3_backup_step(backup, -1);
+        // In steps of about a megabyte, so a caller can show how far the copy is.
+        const qint64 pageSize = source.scalar(QStringLiteral("PRAGMA page_size"));
+        const int pagesPerStep =
+            progress ? int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize))) : -1;
+        int rc = SQLITE_OK;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(backup, pagesPerStep);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const qint64 total = sqlite3_backup_pagecount(backup);
+                progress((total - sqlite3_backup_remaining(backup)) * pageSize, total * pageSize);
+            }
+        }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
             QFile::remove(temporary);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -63,8 +64,12 @@ public:
     bool hasIndex(const QString &name); // secondary index by name (case-insensitive)
     QList<IndexDef> indexDefs();
 
-    // Copies a table file consistently (a snapshot, written under a temporary name and renamed).
-    static void copyTable(const QString &sourcePath, const QString &targetPath);
+    // Copies a table file consistently (a snapshot, written under a temporary name and renamed), so a
+    // failed copy leaves an existing target as it was. progress, when given, hears the bytes copied so
+    // far and the total after each step.
+    using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
+    static void copyTable(const QString &sourcePath, const QString &targetPath,
+                          const CopyProgress &progress = {});
     // Deletes a table file with its companions; kv::Error when a table holds it.
     static void deleteTableFile(const QString &path);
     static bool tableFileExists(const QString &path);

@@ -42,7 +42,10 @@ void quitOnTerminationSignals(QApplication &app)
         [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
         endingSession = true;
         QApplication::closeAllWindows();
-        QApplication::quit();
+        // Queued: a signal that comes while the program still starts, before the event loop runs, must
+        // end that loop as soon as it runs (a direct quit() then does nothing).
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
