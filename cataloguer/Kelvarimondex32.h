@@ -3,12 +3,16 @@
 #include "cataloguer/SettingsView.h"
 
 #include "engine/BatchMove.h"
+#include "engine/DataLink.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "platform/DialogService.h"
 
 #include <QMainWindow>
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -20,6 +24,7 @@ class QSystemTrayIcon;
 class QTimer;
 
 namespace kv {
+class DataSet;
 class NamedLock;
 class AnimatedImage;
 class FriendlyStatusBar;
@@ -199,6 +204,28 @@ public:
     kv::Query Query1; // the file search's query
     kv::DataSource DataSource2{&Query1};
 
+    // --- Catalogue table: creating, opening, merging, closing, deleting, importing, sorting ---
+    // Opens the catalogue named by FileToLoad (start, command line, recent-file list).
+    void OpenLastFile();
+    // Asks, then deletes the open catalogue's file.
+    void LoeschenItemClick();
+    // The secondary indexes of the open catalogue made to match the eight sort settings; the table is
+    // left open in primary-index order. Does nothing while no catalogue is open. Errors go to the caller.
+    void MakeIndizes();
+    // Events of KV32.
+    void KV32AfterInsert(kv::DataSet &DataSet);
+    void KV32AfterEdit(kv::DataSet &DataSet);
+    void KV32AfterPost(kv::DataSet &DataSet);
+    void KV32AfterDelete(kv::DataSet &DataSet);
+    // The record count DBStatusLabel1 shows.
+    void DBStatusLabel1GetRecordCount(QObject *Sender, int &Value);
+    // Sets OpenedResult: whether a catalogue is open.
+    void Opened();
+    // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
+    kv::FileDialogRequest OpenDialog;
+    kv::FileDialogRequest NewDialog;
+    kv::FileDialogRequest KV32OpenImport;
+
 public slots:
     void FormCreate();
 
@@ -303,6 +330,23 @@ private:
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     kv::MenuShortcuts *m_shortcuts = nullptr;
+
+    // Catalogue table
+    void createCatalogueCommands();
+    void indexStep();
+    void emptyUndoTable();
+    void recentStep(const QString &path);
+    void settingStep(const QString &path);
+    void setCatalogueCaption(const QString &path);
+    void showWarning();
+    void openCatalogue(const QString &path);
+    void createCatalogue(const QString &path);
+    void mergeFolder(const QString &target);
+    void leaveCatalogueAfterFailure();
+    void sortBy(const QString &indexName);
+    void updateDBStatusLabel();
+    std::unique_ptr<kv::DataLink> m_recordStatusLink;
+    bool m_recordStatusPending = false;
 };
 
 // The one main window, set while it exists.
