@@ -12,6 +12,7 @@
 #include "controls/MenuShortcuts.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
+#include "controls/TDBStatusLabel.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -603,7 +604,7 @@ void TKelvarimondex32Main::createStatusBar()
     Warning->setInterval(250);
     Warning->hide();
 
-    DBStatusLabel1 = new QLabel(StatusBar->panel(3));
+    DBStatusLabel1 = new kv::TDBStatusLabel(StatusBar->panel(3));
     DBStatusLabel1->setObjectName(QStringLiteral("DBStatusLabel1"));
     DBStatusLabel1->setAlignment(Qt::AlignCenter);
     QFont bold = DBStatusLabel1->font();

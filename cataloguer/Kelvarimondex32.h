@@ -3,7 +3,6 @@
 #include "cataloguer/SettingsView.h"
 
 #include "engine/BatchMove.h"
-#include "engine/DataLink.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -11,8 +10,6 @@
 
 #include <QMainWindow>
 #include <QString>
-
-#include <memory>
 
 class QAction;
 class QLabel;
@@ -32,6 +29,7 @@ class MenuShortcuts;
 class RecentFileList;
 class SpeedBar;
 class SpeedItem;
+class TDBStatusLabel;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -184,7 +182,7 @@ public:
     kv::FriendlyStatusBar *StatusBar = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     kv::AnimatedImage *Warning = nullptr;
-    QLabel *DBStatusLabel1 = nullptr;
+    kv::TDBStatusLabel *DBStatusLabel1 = nullptr;
 
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
@@ -344,9 +342,6 @@ private:
     void mergeFolder(const QString &target);
     void leaveCatalogueAfterFailure();
     void sortBy(const QString &indexName);
-    void updateDBStatusLabel();
-    std::unique_ptr<kv::DataLink> m_recordStatusLink;
-    bool m_recordStatusPending = false;
 };
 
 // The one main window, set while it exists.

@@ -10,15 +10,14 @@
 #include "cataloguer/Settings.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
+#include "controls/TDBStatusLabel.h"
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 
-#include <functional>
 #include <utility>
 
 namespace {
@@ -93,22 +92,6 @@ void requireCatalogueFile(const QString &path)
     requireCatalogueFields(probe, path);
 }
 
-// Tells the main window of every change of the catalogue's position, records and state.
-class RecordStatusLink : public kv::DataLink {
-public:
-    explicit RecordStatusLink(std::function<void()> changed) : m_changed(std::move(changed)) {}
-
-protected:
-    void activeChanged() override { m_changed(); }
-    void dataSetChanged() override { m_changed(); }
-    void editingChanged() override { m_changed(); }
-    void recordChanged(kv::Field *) override { m_changed(); }
-    void layoutChanged() override { m_changed(); }
-
-private:
-    std::function<void()> m_changed;
-};
-
 } // namespace
 
 void TKelvarimondex32Main::createCatalogueCommands()
@@ -133,21 +116,9 @@ void TKelvarimondex32Main::createCatalogueCommands()
     KV32.afterPost = [this](kv::DataSet &dataSet) { KV32AfterPost(dataSet); };
     KV32.afterDelete = [this](kv::DataSet &dataSet) { KV32AfterDelete(dataSet); };
 
-    // The label is brought up to date once the current run of changes is over: an import or a scan
-    // changes the catalogue many times in a row, and counting after each change would cost each time.
-    m_recordStatusLink = std::make_unique<RecordStatusLink>([this] {
-        if (m_recordStatusPending)
-            return;
-        m_recordStatusPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_recordStatusPending = false;
-                updateDBStatusLabel();
-            },
-            Qt::QueuedConnection);
-    });
-    m_recordStatusLink->setDataSource(&KV32DS);
+    // "n von count" while a catalogue is open; narrow enough for its panel.
+    DBStatusLabel1->setFormat(QStringLiteral("%1 von %2"));
+    DBStatusLabel1->setDataSource(&KV32DS);
 }
 
 // --- steps shared by the commands ------------------------------------------------------------------
@@ -659,17 +630,6 @@ void TKelvarimondex32Main::KV32AfterDelete(kv::DataSet &)
 void TKelvarimondex32Main::DBStatusLabel1GetRecordCount(QObject *, int &Value)
 {
     Value = KV32.active() ? KV32.recordCount() : 0;
-}
-
-void TKelvarimondex32Main::updateDBStatusLabel()
-{
-    if (!CatalogueOpen || !KV32.active()) {
-        DBStatusLabel1->clear();
-        return;
-    }
-    int count = 0;
-    DBStatusLabel1GetRecordCount(DBStatusLabel1, count);
-    DBStatusLabel1->setText(QStringLiteral("%1 von %2").arg(KV32.recNo()).arg(count));
 }
 
 void TKelvarimondex32Main::Opened()

@@ -8,6 +8,7 @@
 #include "cataloguer/Settings.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
+#include "controls/TDBStatusLabel.h"
 #include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "platform/Registry.h"
