@@ -7,12 +7,12 @@
 #include "cataloguer/Globals.h"
 #include "cataloguer/Kelvarimondex32.h"
 #include "cataloguer/Settings.h"
+#include "controls/TDBStatusLabel.h"
 #include "engine/Table.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,8 @@ QString catalogue()
         table.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
         table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QString(QChar(u'A' + n % 26)));
         table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK%1").arg(n % 5000));
-        table.fieldByName(QStringLiteral("Serien_Nr")).setAsString(QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')));
+        table.fieldByName(QStringLiteral("Serien_Nr"))
+            .setAsString(QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')));
         table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
         table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(n * 1000));
         table.fieldByName(QStringLiteral("Status")).setAsString(states[n % states.size()]);

@@ -92,6 +92,26 @@ void requireCatalogueFile(const QString &path)
     requireCatalogueFields(probe, path);
 }
 
+// Holds back the catalogue's reports to its controls while a command reopens it several times: each
+// report would have the controls read the whole order again.
+class ControlsHeld {
+public:
+    explicit ControlsHeld(kv::DataSet &dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
+    ~ControlsHeld()
+    {
+        try {
+            m_dataSet.enableControls();
+        } catch (...) {
+            // The controls read the catalogue again at its next report.
+        }
+    }
+    ControlsHeld(const ControlsHeld &) = delete;
+    ControlsHeld &operator=(const ControlsHeld &) = delete;
+
+private:
+    kv::DataSet &m_dataSet;
+};
+
 } // namespace
 
 void TKelvarimondex32Main::createCatalogueCommands()
@@ -193,6 +213,7 @@ void TKelvarimondex32Main::leaveCatalogueAfterFailure()
 // secondary indexes brought into line with the settings when a catalogue was open before.
 void TKelvarimondex32Main::openCatalogue(const QString &path)
 {
+    const ControlsHeld held(KV32);
     CatalogueBusy = true;
     KV32.close();
     showWarning();
@@ -217,6 +238,7 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
 // Creates an empty catalogue (replacing a file of that name) and makes it the open one.
 void TKelvarimondex32Main::createCatalogue(const QString &path)
 {
+    const ControlsHeld held(KV32);
     KV32.close();
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
@@ -243,6 +265,7 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
 // the values of the later file. A file that is no catalogue or cannot be read is skipped silently.
 void TKelvarimondex32Main::mergeFolder(const QString &target)
 {
+    const ControlsHeld held(KV32);
     CatalogueBusy = true;
     CurrentFile = target;
     CatalogueOpen = true;
@@ -489,6 +512,7 @@ void TKelvarimondex32Main::MakeIndizes()
 {
     if (!CatalogueOpen)
         return;
+    const ControlsHeld held(KV32);
     KV32.close();
     KV32.setIndexName(QString());
     for (const SortIndex &index : SortIndexes) {
