@@ -14,6 +14,7 @@
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/UserAction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -324,12 +325,8 @@ void TKelvarimondex32Main::OpenLastFile()
     }
     if (extension != DbExtension || !QFileInfo(path).isFile())
         return;
-    try {
-        requireCatalogueFile(path);
-    } catch (const kv::Error &error) {
-        showApplicationError(error);
+    if (!kv::runUserAction([&] { requireCatalogueFile(path); }))
         return;
-    }
     try {
         openCatalogue(path);
     } catch (const kv::Error &error) {
@@ -373,12 +370,8 @@ void TKelvarimondex32Main::OpenItemClick()
     // Another extension opens nothing, and the open catalogue stays open.
     if (extension != DbExtension)
         return;
-    try {
-        requireCatalogueFile(path);
-    } catch (const kv::Error &error) {
-        showApplicationError(error);
+    if (!kv::runUserAction([&] { requireCatalogueFile(path); }))
         return;
-    }
     try {
         openCatalogue(path);
     } catch (const kv::Error &error) {
@@ -556,11 +549,7 @@ void TKelvarimondex32Main::makeIndizes()
 
 void TKelvarimondex32Main::sortBy(const QString &indexName)
 {
-    try {
-        KV32.setIndexName(indexName);
-    } catch (const kv::Error &error) {
-        showApplicationError(error);
-    }
+    kv::runUserAction([&] { KV32.setIndexName(indexName); });
 }
 
 void TKelvarimondex32Main::Name1Click()
