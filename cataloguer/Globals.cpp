@@ -19,3 +19,6 @@ std::atomic<int> ChangeCount{0};
 std::atomic<int> NewFileCount{0};
 
 QString KeptCatalogueName;
+
+QString CurrentFile;
+std::atomic<bool> OpenedResult{false};

@@ -32,3 +32,9 @@ extern std::atomic<int> NewFileCount;
 
 // Full path of the catalogue last created by "&Neu..." or filled by merging a folder's catalogues.
 extern QString KeptCatalogueName;
+
+// Catalogue table
+// Full path of the open catalogue.
+extern QString CurrentFile;
+// The answer of Opened(): whether a catalogue is open, asked before writing into it.
+extern std::atomic<bool> OpenedResult;

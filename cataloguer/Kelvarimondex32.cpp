@@ -13,6 +13,7 @@
 #include "controls/MenuShortcuts.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
+#include "controls/TDBStatusLabel.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -231,8 +232,8 @@ void TKelvarimondex32Main::FormCreate()
     CatalogueSaved = true;
     StatusBar->setPanelText(1, Bereit);
 
-    // With ReadLastfile on and FileToLoad set, OpenLastFile opens the last catalogue here once the
-    // catalogue table is in.
+    if (ReadLastfile && !FileToLoad.isEmpty())
+        OpenLastFile();
 
     if (NoFun)
         RemoveDecoration();
@@ -264,6 +265,7 @@ void TKelvarimondex32Main::createDataComponents()
     UndoBatch.setSource(&Undo);
     UndoBatch.setDestination(&KV32);
     UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
+    createCatalogueCommands();
 }
 
 // The undo table starts empty at every start; without it the program runs on, undo unusable.
@@ -603,7 +605,7 @@ void TKelvarimondex32Main::createStatusBar()
     Warning->setInterval(250);
     Warning->hide();
 
-    DBStatusLabel1 = new QLabel(StatusBar->panel(3));
+    DBStatusLabel1 = new kv::TDBStatusLabel(StatusBar->panel(3));
     DBStatusLabel1->setObjectName(QStringLiteral("DBStatusLabel1"));
     DBStatusLabel1->setAlignment(Qt::AlignCenter);
     QFont bold = DBStatusLabel1->font();
@@ -826,28 +828,17 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 
 // --- commands --------------------------------------------------------------------------------------
 
-void TKelvarimondex32Main::NeuItemClick() {}        // filled by the catalogue table
-void TKelvarimondex32Main::OpenItemClick() {}       // filled by the catalogue table and the KV files
-void TKelvarimondex32Main::SchliessenItemClick() {} // filled by the catalogue table
-void TKelvarimondex32Main::Loesch() {}              // filled by the catalogue table
-void TKelvarimondex32Main::Import() {}              // filled by the KV files
-void TKelvarimondex32Main::ImportDBClick() {}       // filled by the catalogue table
-void TKelvarimondex32Main::ASCIIItemClick() {}      // filled by the text export
-void TKelvarimondex32Main::dBaseItemClick() {}      // filled by the dBase export
-void TKelvarimondex32Main::ExpKVItemClick() {}      // filled by the KV files
-void TKelvarimondex32Main::ExpHTMLItemClick() {}    // filled by the HTML export
+void TKelvarimondex32Main::Import() {}           // filled by the KV files
+void TKelvarimondex32Main::ASCIIItemClick() {}   // filled by the text export
+void TKelvarimondex32Main::dBaseItemClick() {}   // filled by the dBase export
+void TKelvarimondex32Main::ExpKVItemClick() {}   // filled by the KV files
+void TKelvarimondex32Main::ExpHTMLItemClick() {} // filled by the HTML export
 
 void TKelvarimondex32Main::ExitItemClick()
 {
     if (TreeBuildRunning)
         return;
     close();
-}
-
-void TKelvarimondex32Main::MRUManager1Click(const QString &fileName)
-{
-    FileToLoad = fileName;
-    // OpenLastFile opens it here once the catalogue table is in.
 }
 
 void TKelvarimondex32Main::Undo1Click() {}                       // filled by the undo of deletions
@@ -864,15 +855,6 @@ void TKelvarimondex32Main::DateisuchenItemClick() {}             // filled by th
 void TKelvarimondex32Main::QuickReport1Click() {}                // filled by printing
 void TKelvarimondex32Main::Einstellungen1Click() {}              // filled by the settings dialog
 void TKelvarimondex32Main::ExecuteSQL1Click() {}                 // filled by the user SQL
-void TKelvarimondex32Main::Name1Click() {}                       // filled by the catalogue table
-void TKelvarimondex32Main::DatentraegerNr1Click() {}             // filled by the catalogue table
-void TKelvarimondex32Main::Datentraeger1Click() {}               // filled by the catalogue table
-void TKelvarimondex32Main::Label1Click() {}                      // filled by the catalogue table
-void TKelvarimondex32Main::Gesamte_Groesse1Click() {}            // filled by the catalogue table
-void TKelvarimondex32Main::Freier_Speicher1Click() {}            // filled by the catalogue table
-void TKelvarimondex32Main::Status1Click() {}                     // filled by the catalogue table
-void TKelvarimondex32Main::Kategorie1Click() {}                  // filled by the catalogue table
-void TKelvarimondex32Main::Laufwerk1Click() {}                   // filled by the catalogue table
 void TKelvarimondex32Main::Datenmengedrucken1Click() {}          // filled by printing
 void TKelvarimondex32Main::DatenmengeexportierenASCII1Click() {} // filled by the text export
 
@@ -988,11 +970,6 @@ void TKelvarimondex32Main::setSortItemVisible(const QString &itemName, bool visi
     for (QAction *action : KVDBPopup->actions())
         if (action->objectName() == itemName)
             action->setVisible(visible);
-}
-
-void TKelvarimondex32Main::makeIndizes()
-{
-    // Filled by the catalogue table: the open catalogue's secondary indexes follow the sort settings.
 }
 
 void TKelvarimondex32Main::setSearchMenuVisible(bool searchMenu, bool fileSearchItems)

@@ -21,6 +21,7 @@ class QSystemTrayIcon;
 class QTimer;
 
 namespace kv {
+class DataSet;
 class NamedLock;
 class AnimatedImage;
 class FriendlyStatusBar;
@@ -28,6 +29,7 @@ class MenuShortcuts;
 class RecentFileList;
 class SpeedBar;
 class SpeedItem;
+class TDBStatusLabel;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -180,7 +182,7 @@ public:
     kv::FriendlyStatusBar *StatusBar = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     kv::AnimatedImage *Warning = nullptr;
-    QLabel *DBStatusLabel1 = nullptr;
+    kv::TDBStatusLabel *DBStatusLabel1 = nullptr;
 
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
@@ -211,6 +213,28 @@ public:
     void countDescriptionChange();
     // Where the backup copy of a catalogue file goes: ProgramDir + "Backup/" + its file name.
     static QString backupPathFor(const QString &catalogueFile);
+
+    // --- Catalogue table: creating, opening, merging, closing, deleting, importing, sorting ---
+    // Opens the catalogue named by FileToLoad (start, command line, recent-file list).
+    void OpenLastFile();
+    // Asks, then deletes the open catalogue's file.
+    void LoeschenItemClick();
+    // The secondary indexes of the open catalogue made to match the eight sort settings; the table is
+    // left open in primary-index order. Does nothing while no catalogue is open. Errors go to the caller.
+    void MakeIndizes();
+    // Events of KV32.
+    void KV32AfterInsert(kv::DataSet &DataSet);
+    void KV32AfterEdit(kv::DataSet &DataSet);
+    void KV32AfterPost(kv::DataSet &DataSet);
+    void KV32AfterDelete(kv::DataSet &DataSet);
+    // The record count DBStatusLabel1 shows.
+    void DBStatusLabel1GetRecordCount(QObject *Sender, int &Value);
+    // Sets OpenedResult: whether a catalogue is open.
+    void Opened();
+    // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
+    kv::FileDialogRequest OpenDialog;
+    kv::FileDialogRequest NewDialog;
+    kv::FileDialogRequest KV32OpenImport;
 
 public slots:
     void FormCreate();
@@ -323,6 +347,20 @@ private:
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     kv::MenuShortcuts *m_shortcuts = nullptr;
+
+    // Catalogue table
+    void createCatalogueCommands();
+    void indexStep();
+    void emptyUndoTable();
+    void recentStep(const QString &path);
+    void settingStep(const QString &path);
+    void setCatalogueCaption(const QString &path);
+    void showWarning();
+    void openCatalogue(const QString &path);
+    void createCatalogue(const QString &path);
+    void mergeFolder(const QString &target);
+    void leaveCatalogueAfterFailure();
+    void sortBy(const QString &indexName);
 };
 
 // The one main window, set while it exists.

@@ -409,6 +409,10 @@ TEST_P(ShortcutKeys, RunTheFirstItemThatCarriesTheKey)
     main.show();
     if (QLatin1String(key.runs) == QLatin1String("ExitItem"))
         expectCloseQuestion(kv::MessageBoxButton::Yes);
+    // The commands that begin with a file dialog.
+    if (QLatin1String(key.runs) == QLatin1String("NeuItem") ||
+        QLatin1String(key.runs) == QLatin1String("OpenItem"))
+        dialogs.cancelFileDialog();
     QTest::keyClick(&main, key.key, key.modifiers);
     if (*key.runs == '\0')
         EXPECT_TRUE(runs.isEmpty()) << runs.join(QLatin1Char(' ')).toStdString();
