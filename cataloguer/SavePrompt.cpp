@@ -18,7 +18,6 @@ SavePrompt::SavePrompt(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::SavePrompt>())
 {
     m_ui->setupUi(this);
-    setFixedSize(281, 161);
 
     // The question is sized to its text, as a word-wrapped label with AutoSize grows downwards: a face
     // wider than designed takes a third line instead of losing one.
@@ -27,7 +26,17 @@ SavePrompt::SavePrompt(QWidget *owner)
     questionFont.setPixelSize(16);
     questionFont.setBold(true);
     question->setFont(questionFont);
-    question->setFixedHeight(std::max(question->height(), question->heightForWidth(question->width())));
+    const int designedHeight = question->height();
+    question->setFixedHeight(std::max(designedHeight, question->heightForWidth(question->width())));
+    // What the question grew by moves the buttons and the window's bottom down with it, so no line of
+    // the text ever lies under the buttons.
+    const int grown = question->height() - designedHeight;
+    for (QWidget *button : {static_cast<QWidget *>(m_ui->YES), static_cast<QWidget *>(m_ui->NO)})
+        button->move(button->x(), button->y() + grown);
+    m_ui->Panel1->resize(m_ui->Panel1->width(), m_ui->Panel1->height() + grown);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(281, 161 + grown);
 
     Label3D1 = new TLabel3D(m_ui->Panel1);
     Label3D1->setObjectName(QStringLiteral("Label3D1"));

@@ -60,7 +60,7 @@ private:
 template <class Prompt> void expectTheDesign(Prompt &prompt)
 {
     EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Daten sichern?"));
-    EXPECT_EQ(prompt.size(), QSize(281, 161));
+    EXPECT_EQ(prompt.width(), 281);
     EXPECT_TRUE(prompt.windowFlags() & Qt::FramelessWindowHint);
 
     TLabel3D *heading = prompt.Label3D1;
@@ -94,12 +94,15 @@ template <class Prompt> void expectTheDesign(Prompt &prompt)
         QRect place;
     } buttons[] = {{"YES", "&Ja", "Daten jetzt sichern", QRect(35, 112, 90, 40)},
                    {"NO", "&Nein", "Änderungen verwerfen", QRect(155, 112, 90, 40)}};
+    // A question taller than designed pushes the buttons and the window's bottom down by as much.
+    const int grown = question->height() - 38;
+    EXPECT_EQ(prompt.height(), 161 + grown);
     for (const auto &b : buttons) {
         auto *button = prompt.template findChild<QToolButton *>(QString::fromUtf8(b.name));
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.hint));
-        EXPECT_EQ(button->geometry(), b.place);
+        EXPECT_EQ(button->geometry(), b.place.translated(0, grown));
         EXPECT_TRUE(button->autoRaise());
     }
 }
