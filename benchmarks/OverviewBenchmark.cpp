@@ -58,10 +58,11 @@ QString catalogue()
     return path;
 }
 
-// The main window with the catalogue open, made once for all cases.
+// The main window with the catalogue open, made once for all cases and gone before the application.
+std::unique_ptr<TKelvarimondex32Main> window;
+
 TKelvarimondex32Main &mainWindow()
 {
-    static std::unique_ptr<TKelvarimondex32Main> window;
     if (!window) {
         for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
             const QString folder = scratch().filePath(QLatin1String(name));
@@ -132,5 +133,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    window.reset();
     return 0;
 }
