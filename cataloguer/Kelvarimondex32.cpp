@@ -845,7 +845,6 @@ void TKelvarimondex32Main::Undo1Click() {}                       // filled by th
 void TKelvarimondex32Main::UndoFASTClick() {}                    // filled by the undo of deletions
 void TKelvarimondex32Main::EingabeItemClick() {}                 // filled by the record editor
 void TKelvarimondex32Main::UebersichtItemClick() {}              // filled by the category tree
-void TKelvarimondex32Main::UebersichtBtnClick() {}               // filled by the database overview
 void TKelvarimondex32Main::ScanBtnClick() {}                     // filled by the scan window
 void TKelvarimondex32Main::Entfernen1Click() {}                  // filled by the removal of a medium
 void TKelvarimondex32Main::SuchenMenuClick() {}                  // filled by the media searches
