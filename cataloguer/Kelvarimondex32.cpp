@@ -1,4 +1,5 @@
 #include "cataloguer/Kelvarimondex32.h"
+#include "cataloguer/Undo.h"
 
 #include "cataloguer/About.h"
 #include "cataloguer/Artwork.h"
@@ -186,6 +187,8 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 
 TKelvarimondex32Main::~TKelvarimondex32Main()
 {
+    // The undo window's grid and navigator are bound to UndoDataSource, which goes before the children.
+    delete UndoForm;
     FormDestroy();
     if (Kelvarimondex32Main == this)
         Kelvarimondex32Main = nullptr;
@@ -266,6 +269,7 @@ void TKelvarimondex32Main::createDataComponents()
     UndoBatch.setDestination(&KV32);
     UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
     createCatalogueCommands();
+    connectUndo();
 }
 
 // The undo table starts empty at every start; without it the program runs on, undo unusable.
@@ -841,8 +845,6 @@ void TKelvarimondex32Main::ExitItemClick()
     close();
 }
 
-void TKelvarimondex32Main::Undo1Click() {}                       // filled by the undo of deletions
-void TKelvarimondex32Main::UndoFASTClick() {}                    // filled by the undo of deletions
 void TKelvarimondex32Main::EingabeItemClick() {}                 // filled by the record editor
 void TKelvarimondex32Main::UebersichtItemClick() {}              // filled by the category tree
 void TKelvarimondex32Main::ScanBtnClick() {}                     // filled by the scan window

@@ -236,6 +236,13 @@ public:
     kv::FileDialogRequest NewDialog;
     kv::FileDialogRequest KV32OpenImport;
 
+    // Undo of deletions: every catalogue record deleted is first copied into Undo.
+    void KV32BeforeDelete(kv::DataSet &DataSet);
+    void UndoDataSourceDataChange(kv::DataSource &Sender, kv::Field *Field);
+    // Empties the undo table (closed, emptied, opened again); a failure is ignored. Run when a catalogue
+    // is opened, created, merged or closed.
+    void UndoStep();
+
 public slots:
     void FormCreate();
 
@@ -333,6 +340,7 @@ private:
     void createStatusBar();
     void createDataComponents();
     void createUndoTable();
+    void connectUndo(); // undo of deletions: the table events and the menu items' state
     void placeDecoration();
     void placeToolButtons(bool catalogueOpen);
 
@@ -351,7 +359,6 @@ private:
     // Catalogue table
     void createCatalogueCommands();
     void indexStep();
-    void emptyUndoTable();
     void recentStep(const QString &path);
     void settingStep(const QString &path);
     void setCatalogueCaption(const QString &path);

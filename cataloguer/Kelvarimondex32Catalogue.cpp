@@ -163,17 +163,6 @@ void TKelvarimondex32Main::indexStep()
     KV32.setExclusive(false);
 }
 
-void TKelvarimondex32Main::emptyUndoTable()
-{
-    try {
-        Undo.close();
-        Undo.emptyTable();
-        Undo.open();
-    } catch (const kv::Error &) {
-        // Undo is a convenience: a catalogue opens without it.
-    }
-}
-
 void TKelvarimondex32Main::recentStep(const QString &path)
 {
     MRUManager1->add(path);
@@ -231,7 +220,7 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
     CatalogueSaved = true;
     recentStep(path);
     settingStep(path);
-    emptyUndoTable();
+    UndoStep();
     setCatalogueCaption(path);
     AktiviereControls();
 }
@@ -259,7 +248,7 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
     recentStep(path);
     settingStep(path);
     CatalogueBusy = false;
-    emptyUndoTable();
+    UndoStep();
 }
 
 // Fills the target with every other catalogue of its folder, by name order; a name found again takes
@@ -310,7 +299,7 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     KeptCatalogueName = CurrentFile;
     recentStep(CurrentFile);
     settingStep(CurrentFile);
-    emptyUndoTable();
+    UndoStep();
     CatalogueBusy = false;
 }
 
@@ -422,7 +411,7 @@ void TKelvarimondex32Main::SchliessenItemClick()
     CatalogueSaved = true;
     CatalogueOpen = false;
     ChangeCount = 0;
-    emptyUndoTable();
+    UndoStep();
     DeaktiviereControls();
 }
 

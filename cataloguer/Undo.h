@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TUndoForm;
+}
+
+class TKelvarimondex32Main;
+
+// The undo window: the records deleted in this run, from which the user writes chosen ones back into
+// the open catalogue. A tool window: created once, hidden by its close buttons and shown again with its
+// grid and selection as they were.
+class TUndoForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TUndoForm(TKelvarimondex32Main *owner);
+    ~TUndoForm() override;
+
+    Ui::TUndoForm *ui() const { return m_ui.get(); }
+
+public slots:
+    void FormCreate();
+    // Writes the selected undo records back; a name the catalogue holds already is left alone.
+    void RxSpeedButton2Click();
+    void RxSpeedButton1Click();
+    void RxSpeedButton3Click();
+    void Button1Click();
+
+private:
+    TKelvarimondex32Main *m_main;
+    std::unique_ptr<Ui::TUndoForm> m_ui;
+};
+
+// The undo window once it has been made.
+extern TUndoForm *UndoForm;
+
+namespace kv::undo {
+// The fields an undo record is matched on, in order: the catalogue record without memo and picture.
+const QStringList &keyFields();
+// Every field of the catalogue record, "Name" to "Kategorie", then "Memo" and "Grafik".
+const QStringList &recordFields();
+} // namespace kv::undo
