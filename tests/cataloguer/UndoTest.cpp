@@ -9,6 +9,7 @@
 #include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/EngineError.h"
+#include "platform/UserAction.h"
 #include "tests/support/NamedControls.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
@@ -376,7 +377,10 @@ TEST_F(UndoTest, UndoOfSelectedRowsFailureReleasesTheWaitBoxAndTheControls)
     TUndoForm *form = openUndoWindow();
     clickRow(0, Qt::NoModifier);
     window->KV32.close(); // the catalogue gone underneath
-    EXPECT_THROW(form->RxSpeedButton2Click(), kv::Error);
+    // The failure goes on to the application's error box, as the event loop's guard shows it.
+    dialogs.expectExactBox(kv::MessageBoxKind::ApplicationError, kv::engineMessages::notActive(),
+                           kv::MessageBoxButton::Ok);
+    EXPECT_FALSE(kv::runUserAction([form] { form->RxSpeedButton2Click(); }));
     EXPECT_EQ(Form1, nullptr);
     EXPECT_FALSE(window->Undo.controlsDisabled());
     EXPECT_EQ(window->Undo.recordCount(), 1);
