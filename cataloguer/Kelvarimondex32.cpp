@@ -5,6 +5,7 @@
 #include "cataloguer/CatalogueRecord.h"
 #include "cataloguer/Globals.h"
 #include "cataloguer/Log.h"
+#include "cataloguer/Programmdaten_eingeben.h"
 #include "cataloguer/RecentFileList.h"
 #include "cataloguer/Settings.h"
 #include "cataloguer/Sichern2.h"
@@ -186,6 +187,8 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 
 TKelvarimondex32Main::~TKelvarimondex32Main()
 {
+    // The record editor shows KV32DS: it goes before the data components do.
+    FreeRecordEditor();
     FormDestroy();
     if (Kelvarimondex32Main == this)
         Kelvarimondex32Main = nullptr;
@@ -843,7 +846,6 @@ void TKelvarimondex32Main::ExitItemClick()
 
 void TKelvarimondex32Main::Undo1Click() {}                       // filled by the undo of deletions
 void TKelvarimondex32Main::UndoFASTClick() {}                    // filled by the undo of deletions
-void TKelvarimondex32Main::EingabeItemClick() {}                 // filled by the record editor
 void TKelvarimondex32Main::UebersichtItemClick() {}              // filled by the category tree
 void TKelvarimondex32Main::ScanBtnClick() {}                     // filled by the scan window
 void TKelvarimondex32Main::Entfernen1Click() {}                  // filled by the removal of a medium
