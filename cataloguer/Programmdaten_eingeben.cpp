@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +141,8 @@ void TProgrammdateneingeben::createControls()
     layout->addWidget(MyDBNavigator971);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // Every page tab stays in sight: the form is as wide as its tabs need.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
 
     // Allgemein
