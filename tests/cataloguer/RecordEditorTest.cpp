@@ -278,9 +278,25 @@ TEST_F(RecordEditorTest, InsertTakesTheShownRecordIntoTheHistValues)
     EXPECT_EQ(hist->HistStatus, QStringLiteral("Standard"));
     EXPECT_EQ(hist->HistKategorie, QStringLiteral("Spiel, Strategie"));
 
+    // The catalogue gives the new record those values: only the name is left to type.
+    EXPECT_EQ(form.MediumNrEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(form.Medium->currentText(), QStringLiteral("CDROM"));
+    typeName(QStringLiteral("Anno 1602 Addon"));
+    press(nav::nbPost97);
+    ASSERT_TRUE(window->KV32.locate(QStringLiteral("Name"), {QStringLiteral("Anno 1602 Addon")}));
+    EXPECT_EQ(field("DatentraegerNr"), QStringLiteral("7"));
+    EXPECT_EQ(field("Datentraeger_Anzahl"), QStringLiteral("1"));
+    EXPECT_EQ(field("von"), QStringLiteral("3"));
+    EXPECT_EQ(field("Datentraeger"), QStringLiteral("CDROM"));
+    EXPECT_EQ(field("Status"), QStringLiteral("Standard"));
+    EXPECT_EQ(field("Kategorie"), QStringLiteral("Spiel, Strategie"));
+    EXPECT_EQ(field("Laufwerk"), QString()); // not carried over
+    window->KV32.first();
+    press(nav::nbInsert97);
+
     // A second Insert over the unnamed one discards it first and takes the record then shown.
     window->KV32.cancel();
-    press(nav::nbNext97);
+    press(nav::nbLast97);
     press(nav::nbInsert97);
     EXPECT_EQ(form.HistDatentraegerNr->text(), QStringLiteral("8"));
     EXPECT_EQ(form.HistDatentraeger->text(), QString());
