@@ -2,6 +2,7 @@
 
 #include "cataloguer/Globals.h"
 #include "cataloguer/Kelvarimondex32.h"
+#include "cataloguer/Programmdaten_eingeben.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
 #include "controls/TDBGrid.h"
@@ -229,7 +230,10 @@ void TDBUeber::UebersichtDblClick()
                     m_owner.KV32.gotoBookmark(here);
             }
         }
-        // The record editor opens here on the catalogue's current record once it is part of the program.
+        ShowRecordEditor();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            Programmdateneingeben->move(screen->availableGeometry().center() -
+                                        Programmdateneingeben->rect().center());
     });
 }
 

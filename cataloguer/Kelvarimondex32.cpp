@@ -6,6 +6,7 @@
 #include "cataloguer/CatalogueRecord.h"
 #include "cataloguer/Globals.h"
 #include "cataloguer/Log.h"
+#include "cataloguer/Programmdaten_eingeben.h"
 #include "cataloguer/RecentFileList.h"
 #include "cataloguer/Settings.h"
 #include "cataloguer/Sichern2.h"
@@ -187,6 +188,8 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 
 TKelvarimondex32Main::~TKelvarimondex32Main()
 {
+    // The record editor shows KV32DS: it goes before the data components do.
+    FreeRecordEditor();
     // The undo window's grid and navigator are bound to UndoDataSource, which goes before the children.
     delete UndoForm;
     FormDestroy();
@@ -845,7 +848,6 @@ void TKelvarimondex32Main::ExitItemClick()
     close();
 }
 
-void TKelvarimondex32Main::EingabeItemClick() {}                 // filled by the record editor
 void TKelvarimondex32Main::UebersichtItemClick() {}              // filled by the category tree
 void TKelvarimondex32Main::ScanBtnClick() {}                     // filled by the scan window
 void TKelvarimondex32Main::Entfernen1Click() {}                  // filled by the removal of a medium
