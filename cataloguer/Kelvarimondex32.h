@@ -364,6 +364,7 @@ private:
     void setCatalogueCaption(const QString &path);
     void showWarning();
     void openCatalogue(const QString &path);
+    void openChosenCatalogue(const QString &path);
     void createCatalogue(const QString &path);
     void mergeFolder(const QString &target);
     void leaveCatalogueAfterFailure();

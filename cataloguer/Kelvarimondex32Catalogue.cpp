@@ -303,6 +303,20 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     CatalogueBusy = false;
 }
 
+// A file that holds no catalogue is refused with the open catalogue left open; a failure partway through
+// the open leaves the window without a catalogue.
+void TKelvarimondex32Main::openChosenCatalogue(const QString &path)
+{
+    if (!kv::runUserAction([&] { requireCatalogueFile(path); }))
+        return;
+    try {
+        openCatalogue(path);
+    } catch (const kv::Error &error) {
+        leaveCatalogueAfterFailure();
+        showApplicationError(error);
+    }
+}
+
 // --- commands --------------------------------------------------------------------------------------
 
 void TKelvarimondex32Main::OpenLastFile()
@@ -314,14 +328,7 @@ void TKelvarimondex32Main::OpenLastFile()
     }
     if (extension != DbExtension || !QFileInfo(path).isFile())
         return;
-    if (!kv::runUserAction([&] { requireCatalogueFile(path); }))
-        return;
-    try {
-        openCatalogue(path);
-    } catch (const kv::Error &error) {
-        leaveCatalogueAfterFailure();
-        showApplicationError(error);
-    }
+    openChosenCatalogue(path);
 }
 
 void TKelvarimondex32Main::OpenItemClick()
@@ -359,14 +366,7 @@ void TKelvarimondex32Main::OpenItemClick()
     // Another extension opens nothing, and the open catalogue stays open.
     if (extension != DbExtension)
         return;
-    if (!kv::runUserAction([&] { requireCatalogueFile(path); }))
-        return;
-    try {
-        openCatalogue(path);
-    } catch (const kv::Error &error) {
-        leaveCatalogueAfterFailure();
-        showApplicationError(error);
-    }
+    openChosenCatalogue(path);
 }
 
 void TKelvarimondex32Main::NeuItemClick()
