@@ -3,10 +3,10 @@
 // each of the nine orders (the sort commands) and jumping to a typed key in the current order (as the
 // overview's jump box does). Each step includes the record position the status bar shows, which needs
 // the whole order. Goal: each under 0.3 s in a release build.
-#include "cataloguer/CatalogueRecord.h"
-#include "cataloguer/Globals.h"
-#include "cataloguer/Kelvarimondex32.h"
-#include "cataloguer/Settings.h"
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBStatusLabel.h"
 #include "engine/Table.h"
 

@@ -2,10 +2,10 @@
 // command and the overview's controls: opening the overview (which re-reads the catalogue), jumping by
 // typing into the jump box, and scrolling the grid by pages and to both ends. Each step paints the
 // grid, as the user would see it. Goal: no step above 0.3 s in a release build.
-#include "cataloguer/CatalogueRecord.h"
-#include "cataloguer/DBUebersicht.h"
-#include "cataloguer/Globals.h"
-#include "cataloguer/Kelvarimondex32.h"
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBGrid.h"
 #include "engine/Table.h"
 

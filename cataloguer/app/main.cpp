@@ -1,5 +1,6 @@
-#include "cataloguer/Kelvarimondex32.h"
-#include "cataloguer/Splash.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/SingleInstance.h"
+#include "cataloguer/shell/Splash.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
 

@@ -1,8 +1,0 @@
-#include "cataloguer/MediumPresent.h"
-
-#include "platform/Drives.h"
-
-bool MediumPresent(QChar letter)
-{
-    return kv::drives::mediumPresent(letter);
-}

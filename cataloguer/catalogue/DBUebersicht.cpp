@@ -1,0 +1,275 @@
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/shell/HelpPage.h"
+
+#include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "components/MyDbNav97.h"
+#include "controls/LoadingScope.h"
+#include "controls/TDBGrid.h"
+#include "controls/TFont.h"
+#include "engine/DataSource.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "platform/Error.h"
+#include "platform/UserAction.h"
+
+#include "ui_DBUebersicht.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+
+TDBUeber *DBUeber = nullptr;
+
+namespace {
+
+// Navigator buttons First, Prior, Next, Last (SQL result) and those with Delete and Refresh (catalogue).
+constexpr int sqlButtons = 15;
+constexpr int tableButtons = 559;
+
+QList<kv::GridColumn> overviewColumns()
+{
+    auto column = [](const char *field, int width = -1) {
+        kv::GridColumn result;
+        result.fieldName = QLatin1String(field);
+        result.width = width;
+        return result;
+    };
+    kv::GridColumn mediumNumber = column("DatentraegerNr");
+    mediumNumber.alignment = kv::ctl::taLeftJustify;
+    return {column("Name", 300),
+            mediumNumber,
+            column("Datentraeger", 200),
+            column("Kategorie", 300),
+            column("Gesamte_Groesse", 200),
+            column("Freier_Speicher", 200),
+            column("Laufwerk"),
+            column("Label"),
+            column("Serien_Nr"),
+            column("Memo"),
+            column("Grafik")};
+}
+
+} // namespace
+
+TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
+    : QDialog(&owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
+      m_ui(std::make_unique<Ui::TDBUeber>())
+{
+    setObjectName(QStringLiteral("DBUeber"));
+    {
+        // The navigator takes its hints in its Loaded step, after the values set here.
+        kv::LoadingScope loading;
+        m_ui->setupUi(this);
+        kv::TMyDBNavigator97 *navigator = m_ui->DBN;
+        navigator->setConfirmDelete(true);
+        navigator->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"), QStringLiteral("Nächster"),
+                             QStringLiteral("Letzter"), QString(), QString(), QString(), QString(), QString(),
+                             QStringLiteral("Refresh")});
+        navigator->setShowHint(true);
+        navigator->setVisibleButtons(tableButtons);
+        loading.finish();
+    }
+
+    kv::TDBGrid *grid = m_ui->Uebersicht;
+    grid->setOptions(kv::TDBGrid::dgTitles | kv::TDBGrid::dgIndicator | kv::TDBGrid::dgColumnResize |
+                     kv::TDBGrid::dgRowSelect | kv::TDBGrid::dgAlwaysShowSelection |
+                     kv::TDBGrid::dgConfirmDelete);
+    grid->setColumns(overviewColumns());
+    grid->titleFont()->setColor(Qt::blue);
+    grid->titleFont()->setStyle(kv::ctl::TFontStyles(kv::ctl::fsBold));
+    grid->setFixedColor(QToolTip::palette().color(QPalette::ToolTipBase));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = OverviewSQLMode ? m_owner.KVDBPopupSQL : m_owner.KVDBPopup;
+        if (menu != nullptr)
+            menu->popup(m_ui->Uebersicht->viewport()->mapToGlobal(at));
+    });
+    grid->viewport()->installEventFilter(this);
+
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(0, 0, 0, 0);
+    Button1->setFocusPolicy(Qt::NoFocus);
+    Button1->setAutoDefault(false);
+
+    connect(grid, &kv::TDBGrid::entered, this, &TDBUeber::UebersichtEnter);
+    connect(grid, &kv::TDBGrid::colEnter, this, &TDBUeber::UebersichtColEnter);
+    connect(grid, &kv::TDBGrid::keyUp, this, &TDBUeber::UebersichtKeyUp);
+    connect(grid, &kv::TDBGrid::dblClick, this, &TDBUeber::UebersichtDblClick);
+    connect(m_ui->Springen, &QLineEdit::textChanged, this, &TDBUeber::SpringenChange);
+    connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton1Click);
+    connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton2Click);
+    connect(Button1, &QPushButton::clicked, this, &TDBUeber::Button1Click);
+}
+
+TDBUeber::~TDBUeber()
+{
+    if (DBUeber == this)
+        DBUeber = nullptr;
+}
+
+TDBUeber &TDBUeber::createOnFirstUse(TKelvarimondex32Main &owner)
+{
+    if (DBUeber == nullptr)
+        DBUeber = new TDBUeber(owner);
+    return *DBUeber;
+}
+
+kv::DataSource *TDBUeber::DataSourceInUse() const
+{
+    return OverviewSQLMode ? &m_owner.KV32SQLDataSource : &m_owner.KV32DS;
+}
+
+kv::DataSet *TDBUeber::DataSetInUse() const
+{
+    return DataSourceInUse()->dataSet();
+}
+
+void TDBUeber::RestoreNormalCentred()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// --- mode-dependent set-up -----------------------------------------------------------------------
+
+bool TDBUeber::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+// Also on showing, so a window manager that never activates the window still gets the right set-up.
+void TDBUeber::showEvent(QShowEvent *event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TDBUeber::FormActivate()
+{
+    const bool sqlMode = OverviewSQLMode;
+    m_ui->Label1->setEnabled(!sqlMode);
+    m_ui->Springen->setEnabled(!sqlMode);
+    m_ui->DBN->setDataSource(DataSourceInUse());
+    m_ui->DBN->setVisibleButtons(sqlMode ? sqlButtons : tableButtons);
+}
+
+// --- record position -----------------------------------------------------------------------------
+
+void TDBUeber::showRecordPosition()
+{
+    kv::runUserAction([this] {
+        kv::DataSet *dataSet = DataSetInUse();
+        const int recNo = dataSet->recNo();
+        const int count = dataSet->recordCount();
+        m_ui->Label5->setText(QString::number(recNo));
+        m_ui->Label7->setText(QString::number(count));
+    });
+}
+
+void TDBUeber::UebersichtEnter()
+{
+    showRecordPosition();
+}
+
+void TDBUeber::UebersichtColEnter()
+{
+    showRecordPosition();
+}
+
+void TDBUeber::UebersichtKeyUp()
+{
+    showRecordPosition();
+}
+
+void TDBUeber::UebersichtMouseDown()
+{
+    showRecordPosition();
+}
+
+bool TDBUeber::eventFilter(QObject *watched, QEvent *event)
+{
+    // Runs once the grid has moved to the clicked row, so the labels show the record clicked.
+    if (watched == m_ui->Uebersicht->viewport() && event->type() == QEvent::MouseButtonPress)
+        QMetaObject::invokeMethod(this, &TDBUeber::UebersichtMouseDown, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- jump box ------------------------------------------------------------------------------------
+
+void TDBUeber::SpringenChange(const QString &text)
+{
+    if (OverviewSQLMode)
+        return;
+    try {
+        m_owner.KV32.findNearest({text});
+    } catch (const kv::Error &) {
+        // Letters typed while the catalogue is sorted by a number, or no catalogue: nothing to jump to.
+    }
+}
+
+// --- double-click --------------------------------------------------------------------------------
+
+void TDBUeber::UebersichtDblClick()
+{
+    kv::runUserAction([this] {
+        if (m_owner.KV32SQL.active()) {
+            // The result row's record in the catalogue, if it is still there.
+            kv::Field *name = m_owner.KV32SQL.findField(QStringLiteral("Name"));
+            if (name != nullptr && !m_owner.KV32SQL.isEmpty()) {
+                const kv::Bookmark here = m_owner.KV32.bookmark();
+                if (!m_owner.KV32.locate(QStringLiteral("Name"), {name->asString()}) && here.isValid())
+                    m_owner.KV32.gotoBookmark(here);
+            }
+        }
+        ShowRecordEditor();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            Programmdateneingeben->move(screen->availableGeometry().center() -
+                                        Programmdateneingeben->rect().center());
+    });
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+void TDBUeber::RxSpeedButton1Click()
+{
+    close();
+}
+
+void TDBUeber::Button1Click()
+{
+    close();
+}
+
+void TDBUeber::reject()
+{
+    Button1->click();
+}
+
+void TDBUeber::RxSpeedButton2Click()
+{
+    OpenHelpPage(QStringLiteral("hilfe/b_db_uebersicht.html"));
+}
+
+void TDBUeber::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TDBUeber::FormClose(QCloseEvent *event)
+{
+    OverviewSQLMode = false;
+    event->accept();
+    hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
+    m_ui->KriterienLoeschen->hide();
+}

@@ -1,0 +1,200 @@
+// Saving, backups and autosave of the main window: the save and save-as commands, the backup copies
+// into ProgramDir + "Backup/", and the automatic save with its timer and change triggers.
+
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "controls/AnimatedImage.h"
+#include "controls/FriendlyStatusBar.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/UserAction.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include <climits>
+
+namespace {
+
+const QString Gesichert = QStringLiteral("gesichert");
+
+// Opens the catalogue again after a failed copy; the copy's error is the one to report.
+void reopenQuietly(kv::Table &table)
+{
+    try {
+        table.open();
+    } catch (const kv::Error &) {
+    } catch (const kv::Abort &) {
+    }
+}
+
+} // namespace
+
+kv::FileDialogRequest TKelvarimondex32Main::saveDialogDesign()
+{
+    kv::FileDialogRequest request;
+    request.mode = kv::FileDialogMode::Save;
+    request.filter = QStringLiteral("Kelvarimondex DB-Dateien (*.DB)|*.DB");
+    request.defaultExtension = QStringLiteral("*.DB");
+    // The command asks before replacing a file itself.
+    request.overwritePrompt = false;
+    return request;
+}
+
+QString TKelvarimondex32Main::backupPathFor(const QString &catalogueFile)
+{
+    return ProgramDir + QStringLiteral("Backup/") + QFileInfo(catalogueFile).fileName();
+}
+
+// A post that fails leaves the record pending and raises: a save never drops or closes over a record it
+// could not write, nor calls the catalogue saved while one is left.
+void TKelvarimondex32Main::postPendingRecord()
+{
+    if (KV32.active() && KV32.isEditing())
+        KV32.post();
+}
+
+void TKelvarimondex32Main::copyWithProgress(const QString &source, const QString &target)
+{
+    ProgressBar1->show();
+    ProgressBar1->repaint();
+    // Closing writes the last changes into the file: its time is known after that.
+    KV32.close();
+    const QDateTime sourceTime = QFileInfo(source).lastModified();
+    try {
+        kv::Table::copyTable(source, target, [this](qint64 copied, qint64 total) {
+            // The bar holds an int: big files count in larger units.
+            int shift = 0;
+            while ((total >> shift) > INT_MAX)
+                ++shift;
+            ProgressBar1->setMaximum(int(total >> shift));
+            ProgressBar1->setValue(int(copied >> shift));
+            ProgressBar1->repaint();
+        });
+    } catch (...) {
+        reopenQuietly(KV32);
+        ProgressBar1->setValue(0);
+        ProgressBar1->hide();
+        throw;
+    }
+    ProgressBar1->setValue(0);
+    // The copy keeps the date and time of its source; a copy without them is still a good copy.
+    QFile copy(target);
+    if (copy.open(QIODevice::ReadOnly))
+        copy.setFileTime(sourceTime, QFileDevice::FileModificationTime);
+    KV32.open();
+    ProgressBar1->hide();
+}
+
+void TKelvarimondex32Main::makeBackupCopies()
+{
+    const QString folder = ProgramDir + QStringLiteral("Backup");
+    if (!kv::folders::forceDirectories(folder))
+        throw kv::Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
+    // The engine keeps a catalogue with its indexes and memo data in its one file.
+    const QString source = KV32.filePath();
+    copyWithProgress(source, backupPathFor(source));
+}
+
+void TKelvarimondex32Main::SaveItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
+    kv::runUserAction([this] {
+        postPendingRecord();
+        CatalogueSaved = true;
+        StatusBar->setPanelText(1, Gesichert);
+        if (Backup)
+            makeBackupCopies();
+    });
+}
+
+void TKelvarimondex32Main::ExitItemClick2()
+{
+    SaveItemClick();
+}
+
+void TKelvarimondex32Main::SaveAsItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    const kv::FileDialogResult chosen = kv::dialogs().chooseFile(SaveDialog);
+    if (!chosen.accepted || chosen.fileName().isEmpty())
+        return;
+    const QString target = chosen.fileName();
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() &&
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::WarningYesNo,
+            QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
+            kv::MessageBoxButton::Yes)
+        return;
+    kv::runUserAction([&] {
+        postPendingRecord();
+        CatalogueSaved = true;
+        StatusBar->setPanelText(1, Gesichert);
+        const QString source = KV32.filePath();
+        // Saving onto the open catalogue itself leaves nothing to copy.
+        if (!targetInfo.exists() || targetInfo.canonicalFilePath() != QFileInfo(source).canonicalFilePath())
+            copyWithProgress(source, target);
+        if (Backup)
+            makeBackupCopies();
+    });
+}
+
+void TKelvarimondex32Main::AutoSaving()
+{
+    if (!AutoSave || CatalogueSaved)
+        return;
+    try {
+        Warning->setActive(true);
+        Warning->show();
+        ChangeCount = 0;
+        postPendingRecord();
+        KV32.close();
+        CatalogueSaved = true;
+        if (Backup)
+            makeBackupCopies();
+        Warning->setActive(false);
+        Warning->hide();
+        StatusBar->setPanelText(1, Gesichert);
+        KV32.open();
+    } catch (const kv::Abort &) {
+        // A handler refused the post: the record stays pending and the catalogue unsaved.
+        Warning->setActive(false);
+        Warning->hide();
+    } catch (const kv::Error &) {
+        reopenQuietly(KV32);
+        kv::dialogs().showBox(kv::MessageBoxKind::Error,
+                              QStringLiteral("Fehler bei der automatischen Sicherung!"));
+        WriteLog(QStringLiteral("Fehler bei der automatischen Sicherung: AutoSaving"));
+        ProgressBar1->hide();
+        Warning->setActive(false);
+        Warning->hide();
+    }
+}
+
+void TKelvarimondex32Main::AutoSaveTimerTimer()
+{
+    // A tick during a long catalogue operation is skipped, not postponed.
+    if (!CatalogueOpen || CatalogueBusy)
+        return;
+    ChangeCount = 0;
+    AutoSaving();
+}
+
+void TKelvarimondex32Main::countDescriptionChange()
+{
+    const int count = ++ChangeCount;
+    if (count >= AutoSaveValue && AutoSave && ASAender) {
+        ChangeCount = 0;
+        AutoSaving();
+    }
+}

@@ -1,0 +1,187 @@
+// Undo of deletions: the main window's part. The window itself is TUndoForm (Undo.h).
+
+#include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/Warten.h"
+#include "controls/AnimatedImage.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+void TKelvarimondex32Main::connectUndo()
+{
+    KV32.beforeDelete = [this](kv::DataSet &dataSet) { KV32BeforeDelete(dataSet); };
+    UndoDataSource.onDataChange = [this](kv::DataSource &source, kv::Field *field) {
+        UndoDataSourceDataChange(source, field);
+    };
+}
+
+// Copies the record about to be deleted into the undo table. An exception here (the undo table not
+// open, a name it holds already with other values) stops the deletion, so nothing is deleted that
+// could not be written back.
+void TKelvarimondex32Main::KV32BeforeDelete(kv::DataSet &DataSet)
+{
+    const QStringList &keys = kv::undo::keyFields();
+    QVariantList values;
+    for (const QString &field : keys)
+        values.append(DataSet.fieldByName(field).value());
+
+    // Only an identical copy counts as recorded already: a looser match (a name that merely begins with
+    // this one, or differs in case) would leave this deletion impossible to write back.
+    if (Undo.locate(keys, values)) {
+        // The copy takes this record's memo and picture, which may have changed since it was stored.
+        const QString memo = QStringLiteral("Memo");
+        const QString picture = QStringLiteral("Grafik");
+        if (Undo.fieldByName(memo).value() != DataSet.fieldByName(memo).value() ||
+            Undo.fieldByName(picture).value() != DataSet.fieldByName(picture).value()) {
+            Undo.edit();
+            try {
+                Undo.fieldByName(memo).setValue(DataSet.fieldByName(memo).value());
+                Undo.fieldByName(picture).setValue(DataSet.fieldByName(picture).value());
+                Undo.post();
+            } catch (...) {
+                Undo.cancel();
+                throw;
+            }
+        }
+        return;
+    }
+
+    Undo.append();
+    try {
+        for (const QString &field : kv::undo::recordFields())
+            Undo.fieldByName(field).setValue(DataSet.fieldByName(field).value());
+        Undo.post();
+    } catch (...) {
+        // A refused undo record must not block every later deletion.
+        Undo.cancel();
+        throw;
+    }
+}
+
+void TKelvarimondex32Main::UndoDataSourceDataChange(kv::DataSource &, kv::Field *)
+{
+    const bool filled = Undo.active() && Undo.recordCount() != 0;
+    Undo1->setEnabled(filled);
+    UndoFAST->setEnabled(filled);
+}
+
+void TKelvarimondex32Main::UndoStep()
+{
+    try {
+        Undo.close();
+        Undo.emptyTable();
+        Undo.open();
+    } catch (const kv::Error &) {
+        // Without its table undo stays unusable for the run; the step that empties it goes on.
+    }
+}
+
+void TKelvarimondex32Main::Undo1Click()
+{
+    if (UndoForm == nullptr)
+        UndoForm = new TUndoForm(this);
+    UndoForm->setWindowState(Qt::WindowNoState);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        UndoForm->move(screen->availableGeometry().center() - UndoForm->rect().center());
+    UndoForm->show();
+    UndoForm->raise();
+    UndoForm->activateWindow();
+}
+
+void TKelvarimondex32Main::UndoFASTClick()
+{
+    if (TreeBuildRunning || !CatalogueOpen)
+        return;
+    bool undoDisabled = false;
+    bool catalogueDisabled = false;
+    const auto enableControls = [&] {
+        if (catalogueDisabled) {
+            catalogueDisabled = false;
+            KV32.enableControls();
+        }
+        if (undoDisabled) {
+            undoDisabled = false;
+            Undo.enableControls();
+        }
+    };
+    const auto freeWaitBox = [] {
+        if (Form1 != nullptr) {
+            Form1->hide();
+            delete Form1;
+        }
+    };
+    try {
+        Warning->show();
+        Warning->repaint();
+        Form1 = new TForm1(this);
+        Form1->show();
+        Form1->repaint();
+        Undo.disableControls();
+        undoDisabled = true;
+        KV32.disableControls();
+        catalogueDisabled = true;
+
+        UndoBatch.execute();
+
+        try {
+            Undo.close();
+            Undo.emptyTable();
+            Undo.open();
+        } catch (const kv::Error &) {
+            // The records are back in the catalogue; an undo table left filled only offers them again.
+        }
+
+        enableControls();
+        freeWaitBox();
+        if (KV32.isEditing()) {
+            try {
+                KV32.post();
+            } catch (const kv::Error &) {
+                // The record stays pending for the user to correct.
+            }
+        }
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::Notice,
+            QStringLiteral("Alle Datensätze wurden in die Hauptdatenbank zurückgeschrieben."));
+    } catch (const std::exception &error) {
+        freeWaitBox();
+        enableControls();
+        const auto *own = dynamic_cast<const kv::Error *>(&error);
+        const QString message = own != nullptr ? own->message() : QString::fromLocal8Bit(error.what());
+        kv::dialogs().showBox(kv::MessageBoxKind::Error,
+                              QStringLiteral("Fehler beim Zurückschreiben der Daten: ") + message);
+    }
+    Warning->hide();
+}
+
+// The undo table starts empty at every start; without it the program runs on, undo unusable.
+void TKelvarimondex32Main::createUndoTable()
+{
+    try {
+        Undo.close();
+        Undo.setTableName(QStringLiteral("Undo.db"));
+        Undo.setDatabaseName(ProgramDir);
+        Undo.createTable();
+        Undo.setExclusive(true);
+        Undo.open();
+        Undo.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+        Undo.close();
+        Undo.setIndexName(QString());
+        Undo.setExclusive(false);
+        Undo.open();
+    } catch (const kv::Error &) {
+        Undo.close();
+        Undo.setExclusive(false);
+        kv::dialogs().showBox(kv::MessageBoxKind::Error,
+                              QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht "
+                                             "korrekt initialisiert!"));
+        WriteLog(QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht korrekt "
+                                "initialisiert: FormCreate"));
+    }
+}

@@ -1,0 +1,208 @@
+#include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/shell/HelpPage.h"
+
+#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/Warten.h"
+#include "components/MyDbNav97.h"
+#include "controls/LoadingScope.h"
+#include "controls/TDBGrid.h"
+#include "controls/TFont.h"
+#include "controls/TPanel.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+
+#include "ui_Undo.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+TUndoForm *UndoForm = nullptr;
+
+namespace kv::undo {
+
+const QStringList &keyFields()
+{
+    static const QStringList fields{QStringLiteral("Name"),
+                                    QStringLiteral("DatentraegerNr"),
+                                    QStringLiteral("Datentraeger_Anzahl"),
+                                    QStringLiteral("von"),
+                                    QStringLiteral("Datentraeger"),
+                                    QStringLiteral("Laufwerk"),
+                                    QStringLiteral("Label"),
+                                    QStringLiteral("Serien_Nr"),
+                                    QStringLiteral("Gesamte_Groesse"),
+                                    QStringLiteral("Freier_Speicher"),
+                                    QStringLiteral("Status"),
+                                    QStringLiteral("Datum_Uhrzeit"),
+                                    QStringLiteral("Kategorie")};
+    return fields;
+}
+
+const QStringList &recordFields()
+{
+    static const QStringList fields =
+        keyFields() + QStringList{QStringLiteral("Memo"), QStringLiteral("Grafik")};
+    return fields;
+}
+
+} // namespace kv::undo
+
+TUndoForm::TUndoForm(TKelvarimondex32Main *owner)
+    : QWidget(owner, Qt::Window), m_main(owner), m_ui(std::make_unique<Ui::TUndoForm>())
+{
+    using kv::ctl::bvLowered;
+    using kv::ctl::bvRaised;
+    {
+        // The navigator is a composite control: its Loaded step runs once it is configured.
+        kv::LoadingScope loading;
+        m_ui->setupUi(this);
+
+        m_ui->Panel1->setBevelInner(bvRaised);
+        m_ui->Panel1->setBevelOuter(bvLowered);
+        m_ui->DBNUndo->setAlign(kv::ctl::alClient);
+        m_ui->DBNUndo->setDataSource(&owner->UndoDataSource);
+        m_ui->DBNUndo->setVisibleButtons((1 << kv::nav97::nbFirst97) | (1 << kv::nav97::nbPrior97) |
+                                         (1 << kv::nav97::nbNext97) | (1 << kv::nav97::nbLast97) |
+                                         (1 << kv::nav97::nbRefresh97));
+        m_ui->DBNUndo->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"),
+                                 QStringLiteral("Nächster"), QStringLiteral("Letzter"), QString(), QString(),
+                                 QString(), QString(), QString(), QStringLiteral("Refresh")});
+        m_ui->DBNUndo->setShowHint(true);
+        loading.finish();
+    }
+
+    kv::TDBGrid *grid = m_ui->RxDBGrid1;
+    using Option = kv::TDBGrid::Option;
+    grid->setOptions({Option::dgTitles, Option::dgIndicator, Option::dgColumnResize, Option::dgColLines,
+                      Option::dgRowLines, Option::dgTabs, Option::dgRowSelect, Option::dgAlwaysShowSelection,
+                      Option::dgConfirmDelete, Option::dgCancelOnExit, Option::dgMultiSelect});
+    grid->titleFont()->setStyle(kv::ctl::fsBold);
+    grid->titleFont()->setColor(QColor(0, 0, 255));
+    grid->setFixedColor(QGuiApplication::palette().color(QPalette::ToolTipBase));
+    // Memo and picture are not shown.
+    const std::pair<const char *, int> columns[] = {{"Name", 300},
+                                                    {"DatentraegerNr", -1},
+                                                    {"Datentraeger_Anzahl", 200},
+                                                    {"von", 100},
+                                                    {"Datentraeger", 300},
+                                                    {"Laufwerk", -1},
+                                                    {"Label", -1},
+                                                    {"Serien_Nr", 100},
+                                                    {"Gesamte_Groesse", 300},
+                                                    {"Freier_Speicher", 300},
+                                                    {"Status", 300},
+                                                    {"Datum_Uhrzeit", 300},
+                                                    {"Kategorie", 300}};
+    QList<kv::GridColumn> gridColumns;
+    for (const auto &[field, width] : columns) {
+        kv::GridColumn column;
+        column.fieldName = QLatin1String(field);
+        column.width = width;
+        gridColumns.append(column);
+    }
+    grid->setColumns(gridColumns);
+    grid->setDataSource(&owner->UndoDataSource);
+
+    m_ui->Panel2->setBevelInner(kv::ctl::bvNone);
+    m_ui->RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_ui->RxSpeedButton1->setIcon(kv::artwork::closeGlyph());
+    m_ui->RxSpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &TUndoForm::RxSpeedButton2Click);
+    connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TUndoForm::RxSpeedButton1Click);
+    connect(m_ui->RxSpeedButton3, &QToolButton::clicked, this, &TUndoForm::RxSpeedButton3Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TUndoForm::Button1Click);
+    // Button1 is the window's cancel button: Esc presses it wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_ui->Button1, &QPushButton::click);
+
+    setProperty("helpContext", 21);
+    resize(541, 409);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TUndoForm::~TUndoForm()
+{
+    if (UndoForm == this)
+        UndoForm = nullptr;
+}
+
+void TUndoForm::FormCreate()
+{
+    // The title bar is the window manager's; it gets no gradient of ours.
+}
+
+void TUndoForm::RxSpeedButton2Click()
+{
+    if (TreeBuildRunning || !CatalogueOpen)
+        return;
+    kv::Table &undo = m_main->Undo;
+    kv::Table &catalogue = m_main->KV32;
+
+    Form1 = new TForm1(this);
+    Form1->show();
+    Form1->repaint();
+    undo.disableControls();
+    const auto finish = [&] {
+        undo.enableControls();
+        if (Form1 != nullptr) {
+            Form1->hide();
+            delete Form1;
+        }
+        if (catalogue.state() == kv::DataSetState::Insert) {
+            try {
+                catalogue.post();
+            } catch (const kv::Error &) {
+                // The record stays pending for the user to correct; nothing to add here.
+            }
+        }
+    };
+    try {
+        const QList<kv::Bookmark> rows = m_ui->RxDBGrid1->selectedRows();
+        if (!rows.isEmpty()) {
+            const kv::Bookmark position = undo.bookmark();
+            for (const kv::Bookmark &row : rows) {
+                undo.gotoBookmark(row);
+                // Exact and case-sensitive, like the catalogue's primary index. Looking up posts the
+                // record appended for the previous row.
+                const QVariant name = undo.fieldByName(QStringLiteral("Name")).value();
+                if (catalogue.locate(QStringLiteral("Name"), {name}))
+                    continue;
+                catalogue.append();
+                for (const QString &field : kv::undo::recordFields())
+                    catalogue.fieldByName(field).setValue(undo.fieldByName(field).value());
+            }
+            if (position.isValid() && undo.bookmarkValid(position))
+                undo.gotoBookmark(position);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    kv::dialogs().showBox(kv::MessageBoxKind::Notice,
+                          QStringLiteral("Die gewählten Datensätze wurden in die Hauptdatenbank "
+                                         "zurückgeschrieben."));
+}
+
+void TUndoForm::RxSpeedButton1Click()
+{
+    if (UndoForm != nullptr)
+        UndoForm->close();
+}
+
+void TUndoForm::Button1Click()
+{
+    if (UndoForm != nullptr)
+        UndoForm->close();
+}
+
+void TUndoForm::RxSpeedButton3Click()
+{
+    OpenHelpPage(QStringLiteral("hilfe/b_undo.html"));
+}

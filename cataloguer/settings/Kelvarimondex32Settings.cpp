@@ -1,0 +1,3 @@
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+void TKelvarimondex32Main::Einstellungen1Click() {}

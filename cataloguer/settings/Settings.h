@@ -1,0 +1,118 @@
+#pragma once
+
+#include "cataloguer/settings/SettingsView.h"
+#include "cataloguer/shell/Globals.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The cataloguer's settings: string values in one key of HKEY_CURRENT_USER, held while the program runs
+// in the globals below (DatenbankPfad is declared with the other program-wide state in Globals.h). The
+// scan workers read the flags and numbers while they run, hence atomic; the texts are only used on the
+// main thread. All are zero (off, empty, 0) until the start read.
+
+extern QString Email;
+extern QString URL;
+extern QString UserSQL;
+extern QString FileToLoad;
+
+extern std::atomic<bool> AutoSave;
+extern std::atomic<bool> ASAender;
+extern std::atomic<bool> ASZeit; // stored and shown; no autosave trigger consults it
+extern std::atomic<int> AutoSaveValue;
+extern std::atomic<int> AutoSaveValueZeit;
+extern std::atomic<bool> SekIndexActive;
+extern std::atomic<bool> ReadFilesBBS;
+extern std::atomic<bool> ReadFileIDDIZ;
+extern std::atomic<bool> ScanBackground;
+extern std::atomic<bool> Hidden;
+extern std::atomic<bool> CreateLogFile;
+extern std::atomic<bool> ReadLastfile;
+extern std::atomic<bool> NoFun;
+extern std::atomic<bool> Backup;
+extern std::atomic<bool> DatentraegerNrInd;
+extern std::atomic<bool> DatentraegerInd;
+extern std::atomic<bool> LabelInd;
+extern std::atomic<bool> Gesamte_GroesseInd;
+extern std::atomic<bool> Freier_SpeicherInd;
+extern std::atomic<bool> StatusInd;
+extern std::atomic<bool> KategorieInd;
+extern std::atomic<bool> LaufwerkInd;
+
+namespace kv {
+
+// The values the settings dialog hands to Einstell, named as the settings they become.
+struct SettingsValues {
+    QString DatenbankPfad; // as the dialog completed it (ends in "/")
+    int AutoSaveValue = 50;
+    int AutoSaveValueZeit = 10;
+    QString UserSQL;
+    bool AutoSave = false;
+    bool ASAender = false;
+    bool ASZeit = false;
+    bool SekIndexActive = false;
+    bool Backup = false;
+    bool Hidden = false;
+    bool ReadFilesBBS = false;
+    bool ReadFileIDDIZ = false;
+    bool CreateLogFile = false;
+    bool ScanBackground = false;
+    bool ReadLastfile = false;
+    bool NoFun = false;
+    bool DatentraegerNrInd = false;
+    bool DatentraegerInd = false;
+    bool LabelInd = false;
+    bool Gesamte_GroesseInd = false;
+    bool Freier_SpeicherInd = false;
+    bool StatusInd = false;
+    bool KategorieInd = false;
+    bool LaufwerkInd = false;
+
+    bool operator==(const SettingsValues &) const = default;
+};
+
+namespace settings {
+
+// "\Software\Kelvarimondex/32 für Windows\Settings" under HKEY_CURRENT_USER.
+QString key();
+QString defaultEmail();
+QString defaultUrl();
+QString defaultUserSql(); // the read default of "UserSQL"
+
+// A stored "DatenbankPfad" as a folder of this host, ending in "/": the old default "C:\TEMP\" (any
+// case, with or without the backslash) is the data folder (created when missing); another Windows path
+// goes through the drive table, and one on a drive the table does not know gives an empty text, so the
+// user is asked for the folder before the first scan; a host path gets its "/"; empty stays empty.
+QString databaseFolder(const QString &stored);
+
+// The main window's start block. First the start read into the globals, in the stored order, setting
+// the autosave interval after "AutoSaveValueZeit" and the sort items' visibility at the end; then the
+// Explorer registration with the same registry object. A failure anywhere (a value of a non-string
+// registry type, a damaged hive) ends the block: what was read before it stays read, the rest keeps its
+// zero state, the log line "Fehler beim Schreiben/Lesen der Registry: FormCreate" is written and false
+// returned; nothing is raised.
+bool readAtStartAndRegisterExplorer(SettingsView &view);
+
+// The read when the settings dialog opens: every value but "DatenbankPfad", "Email", "URL" and
+// "FileToLoad", with the dialog defaults ("LaufwerkInd" on). Raises kv::Error as the start read does.
+void readForDialog();
+
+// The globals as a dialog would show them.
+SettingsValues current();
+
+// Writes "FileToLoad" (and sets the global): the catalogue just opened or created.
+void writeFileToLoad(const QString &path);
+
+// True when the file list "kv32list.db" (in any case) lies in DatenbankPfad.
+bool fileListExists();
+
+// The autosave interval for a number of minutes: 0 (no timer) for 0 or less, at most what a timer takes.
+int autoSaveInterval(int minutes);
+
+} // namespace settings
+} // namespace kv
+
+// The settings dialog's "&OK": takes the values into the globals, applies them to the main window and
+// writes them. Errors are not caught: what was written stays written.
+void Einstell(const kv::SettingsValues &values, kv::SettingsView &view);

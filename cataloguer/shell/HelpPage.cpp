@@ -1,0 +1,9 @@
+#include "cataloguer/shell/HelpPage.h"
+
+#include "cataloguer/shell/Globals.h"
+#include "platform/ShellOpen.h"
+
+void OpenHelpPage(const QString &page)
+{
+    kv::shell::shellOpen(ProgramDir + page);
+}

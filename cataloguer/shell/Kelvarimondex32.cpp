@@ -1,0 +1,357 @@
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/catalogue/Sichern2.h"
+#include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/About.h"
+#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/RecentFileList.h"
+#include "controls/AnimatedImage.h"
+#include "controls/FriendlyStatusBar.h"
+#include "controls/MenuShortcuts.h"
+#include "controls/SpeedBar.h"
+#include "controls/SpeedItem.h"
+#include "controls/TDBStatusLabel.h"
+#include "platform/Application.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/NamedLock.h"
+#include "platform/ShellOpen.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace {
+const QString Bereit = QStringLiteral("Bereit");
+} // namespace
+
+TKelvarimondex32Main *Kelvarimondex32Main = nullptr;
+
+TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent)
+{
+    Kelvarimondex32Main = this;
+    setObjectName(QStringLiteral("Kelvarimondex32Main"));
+    setWindowTitle(QStringLiteral("Kelvarimondex/32 V3.20"));
+    setWindowIcon(kv::artwork::programIcon());
+    resize(641, 481);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    createMainMenu();
+    createPopupMenus();
+    createTray();
+    createToolBar();
+    createStatusBar();
+    createDataComponents();
+
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(0, 0, 0, 0);
+    Button1->setFocusPolicy(Qt::NoFocus);
+    connect(Button1, &QPushButton::clicked, this, &TKelvarimondex32Main::Button1Click);
+
+    MRUManager1 = new kv::RecentFileList(DateiMenu, 5, this);
+    MRUManager1->setObjectName(QStringLiteral("MRUManager1"));
+    connect(MRUManager1, &kv::RecentFileList::clicked, this, &TKelvarimondex32Main::MRUManager1Click);
+    MRUManager1->load();
+
+    AutoSaveTimer = new QTimer(this);
+    AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+    AutoSaveTimer->setInterval(600000);
+    connect(AutoSaveTimer, &QTimer::timeout, this, &TKelvarimondex32Main::AutoSaveTimerTimer);
+    AutoSaveTimer->start();
+
+    // Keys go to the pop-up menu first, then to the main menu.
+    m_shortcuts = new kv::MenuShortcuts(this, {PopupMenu1, MainMenu});
+
+    m_pixelsPerInch = logicalDpiX();
+    SetPixelsPerInch(m_pixelsPerInch);
+
+    FormCreate();
+}
+
+TKelvarimondex32Main::~TKelvarimondex32Main()
+{
+    // The record editor shows KV32DS: it goes before the data components do.
+    FreeRecordEditor();
+    // The undo window's grid and navigator are bound to UndoDataSource, which goes before the children.
+    delete UndoForm;
+    FormDestroy();
+    if (Kelvarimondex32Main == this)
+        Kelvarimondex32Main = nullptr;
+}
+
+void TKelvarimondex32Main::FormCreate()
+{
+    // The title bar is the window manager's; it gets no gradient of ours.
+
+    CancelRequested = false;
+    BackgroundScanRunning = false;
+    ForegroundScanRunning = false;
+    ScanInProgress = false;
+    OverviewSQLMode = false;
+    TreeBuildRunning = false;
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    ProgramDir = kv::folders::programDir();
+    qApp->setProperty("helpFile", ProgramDir + QStringLiteral("KV32.HLP"));
+
+    // Hints reach ShowHint through the status tips (event), minimising reaches Minimize (changeEvent).
+    m_popupAutoPopup = false;
+    StatusBar->setPanelText(1, Bereit);
+
+    createUndoTable();
+
+    // The unpackers' folder, standing in for "c:\temp"; a refused creation is not reported.
+    kv::folders::forceDirectories(kv::folders::privateTempDir());
+
+    // Reads the settings and writes the Explorer entries; a failure is only logged.
+    kv::settings::readAtStartAndRegisterExplorer(*this);
+
+    if (!kv::settings::fileListExists()) {
+        SuchenMenu->menuAction()->setVisible(false);
+        DateisuchenItem->setVisible(false);
+        Dateisuchen1->setVisible(false);
+    }
+
+    DeaktiviereControls();
+
+    ChangeCount = 0;
+    CatalogueOpen = false;
+    CatalogueSaved = true;
+    StatusBar->setPanelText(1, Bereit);
+
+    if (ReadLastfile && !FileToLoad.isEmpty())
+        OpenLastFile();
+
+    if (NoFun)
+        RemoveDecoration();
+}
+
+void TKelvarimondex32Main::FormDestroy()
+{
+    try {
+        Undo.close();
+        const QString undoFile = ProgramDir + QStringLiteral("Undo.db");
+        if (!ProgramDir.isEmpty() && kv::Table::tableFileExists(undoFile))
+            kv::Table::deleteTableFile(undoFile);
+    } catch (const kv::Error &error) {
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+    }
+}
+
+void TKelvarimondex32Main::createDataComponents()
+{
+    const QList<kv::FieldDef> catalogue = kv::catalogueFieldDefs();
+    for (kv::Table *table : {&KV32, &KV32Import, &Undo})
+        table->setFieldDefs(catalogue);
+    ParadoxFiles.setFieldDefs(kv::fileListFieldDefs());
+    ParadoxFiles.setTableName(QStringLiteral("KV32LIST.DB"));
+
+    BatchMove2.setSource(&KV32Import);
+    BatchMove2.setDestination(&KV32);
+    BatchMove2.setMode(kv::BatchMove::Mode::AppendUpdate);
+    UndoBatch.setSource(&Undo);
+    UndoBatch.setDestination(&KV32);
+    UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
+    createCatalogueCommands();
+    connectUndo();
+}
+
+bool TKelvarimondex32Main::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TKelvarimondex32Main::ShowHint(const QString &hint)
+{
+    StatusBar->setPanelText(0, hint);
+}
+
+void TKelvarimondex32Main::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized)) {
+        m_stateBeforeTray = change->oldState();
+        // Hiding the window inside its own state change confuses some window managers; do it next.
+        QMetaObject::invokeMethod(this, &TKelvarimondex32Main::Minimize, Qt::QueuedConnection);
+    }
+}
+
+void TKelvarimondex32Main::Minimize()
+{
+    // Without a notification area the window stays an ordinary minimised window.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !isMinimized())
+        return;
+    hide();
+    TrayIcon->show();
+}
+
+void TKelvarimondex32Main::TrayIconDblClick()
+{
+    TrayIcon->hide();
+    setWindowState((m_stateBeforeTray & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TKelvarimondex32Main::KV32wiederherstellen1Click()
+{
+    TrayIconDblClick();
+}
+
+void TKelvarimondex32Main::KV32schlieen1Click()
+{
+    close();
+}
+
+void TKelvarimondex32Main::Systeminfos1Click() {}
+
+void TKelvarimondex32Main::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_popupAutoPopup)
+        PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+void TKelvarimondex32Main::keyPressEvent(QKeyEvent *event)
+{
+    // Button1 is the window's cancel button: Esc presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TKelvarimondex32Main::FormClose(QCloseEvent *event)
+{
+    // Nobody is left to answer once the session ends.
+    if (kv::sessionEnding()) {
+        event->accept();
+        return;
+    }
+    if (ForegroundScanRunning || BackgroundScanRunning) {
+        event->ignore();
+        kv::dialogs().showBox(kv::MessageBoxKind::WarningCancel,
+                              QStringLiteral("Der Scanthread ist noch aktiv!"));
+        return;
+    }
+    const QStringList words = QCoreApplication::arguments();
+    if (words.value(1).toUpper() == QLatin1String("SCANALL") ||
+        words.value(3).toUpper() == QLatin1String("CLOSE")) {
+        event->accept();
+        return;
+    }
+    if (kv::dialogs().showBox(kv::MessageBoxKind::ConfirmYesNo,
+                              QStringLiteral("Wollen Sie das Programm wirklich schon beenden?")) !=
+        kv::MessageBoxButton::Yes) {
+        event->ignore();
+        return;
+    }
+    if (!CatalogueSaved) {
+        // Freed also when showing it fails; the failure goes on to the caller.
+        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this));
+        DatenSichern1 = prompt.get();
+        struct Release {
+            ~Release() { DatenSichern1 = nullptr; }
+        } release;
+        // "&Ja" whose save could not write the catalogue keeps the program, and what is unsaved, open.
+        if (prompt->exec() == QDialog::Accepted && !CatalogueSaved) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TKelvarimondex32Main::ExitItemClick()
+{
+    if (TreeBuildRunning)
+        return;
+    close();
+}
+
+void TKelvarimondex32Main::OeffnenBtnClick()
+{
+    OpenItemClick();
+}
+
+void TKelvarimondex32Main::SpeichernBtnClick()
+{
+    SaveItemClick();
+}
+
+void TKelvarimondex32Main::EingabeBtnClick()
+{
+    EingabeItemClick();
+}
+
+void TKelvarimondex32Main::SuchenBtnClick()
+{
+    SuchenMenuClick();
+}
+
+void TKelvarimondex32Main::HilfeBtnClick()
+{
+    HHilfe1Click();
+}
+
+void TKelvarimondex32Main::BeendenBtnClick()
+{
+    ExitItemClick();
+}
+
+void TKelvarimondex32Main::Button1Click()
+{
+    ExitItemClick();
+}
+
+void TKelvarimondex32Main::Dateisuchen1Click()
+{
+    DateisuchenItemClick();
+}
+
+void TKelvarimondex32Main::setAutoSaveInterval(int milliseconds)
+{
+    if (milliseconds <= 0) {
+        AutoSaveTimer->stop();
+        return;
+    }
+    AutoSaveTimer->setInterval(milliseconds);
+    AutoSaveTimer->start();
+}

@@ -1,0 +1,373 @@
+#pragma once
+
+#include "cataloguer/settings/SettingsView.h"
+
+#include "engine/BatchMove.h"
+#include "engine/DataSource.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "platform/DialogService.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace kv {
+class DataSet;
+class NamedLock;
+class AnimatedImage;
+class FriendlyStatusBar;
+class MenuShortcuts;
+class RecentFileList;
+class SpeedBar;
+class SpeedItem;
+class TDBStatusLabel;
+} // namespace kv
+
+// The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
+// and of the status bar. Other windows reach it through Kelvarimondex32Main.
+class TKelvarimondex32Main : public QMainWindow, public kv::SettingsView {
+    Q_OBJECT
+public:
+    explicit TKelvarimondex32Main(QWidget *parent = nullptr);
+    ~TKelvarimondex32Main() override;
+
+    // The two command states, without and with an open catalogue.
+    void DeaktiviereControls();
+    void AktiviereControls();
+
+    // Pixels per inch the window is laid out for; above 100 the tool bar takes the wider positions.
+    // Set when the window is created from the screen; setting it again lays the tool bar out anew as
+    // the window would have been created at that density.
+    int PixelsPerInch() const { return m_pixelsPerInch; }
+    void SetPixelsPerInch(int pixelsPerInch);
+
+    // Whether a right click on the window shows PopupMenu1 (only while a catalogue is open).
+    bool PopupMenu1AutoPopup() const { return m_popupAutoPopup; }
+
+    void ShowHint(const QString &hint);
+    void Minimize();
+    // NoFun: the tool bar without wallpaper and animation.
+    void RemoveDecoration();
+
+    // What the settings change in the window.
+    void setAutoSaveInterval(int milliseconds) override;
+    void setSortItemVisible(const QString &itemName, bool visible) override;
+    void makeIndizes() override;
+    void setSearchMenuVisible(bool searchMenu, bool fileSearchItems) override;
+
+    // Main menu
+    QMenuBar *MainMenu = nullptr;
+    QMenu *DateiMenu = nullptr;
+    QAction *NeuItem = nullptr;
+    QAction *OpenItem = nullptr;
+    QAction *Line2 = nullptr;
+    QAction *SaveItem = nullptr;
+    QAction *SaveAsItem = nullptr;
+    QAction *SchliessenItem = nullptr;
+    QAction *LoeschenItem = nullptr;
+    QMenu *Import1 = nullptr;
+    QAction *ImportItem = nullptr;
+    QAction *ImportDB = nullptr;
+    QMenu *Export1 = nullptr;
+    QAction *ASCIIItem = nullptr;
+    QAction *dBaseItem = nullptr;
+    QAction *ExpKVItem = nullptr;
+    QAction *ExpHTMLItem = nullptr;
+    QAction *N1 = nullptr;
+    QAction *ExitItem = nullptr;
+    QMenu *BearbeitenMenu = nullptr;
+    QAction *Undo1 = nullptr;
+    QAction *UndoFAST = nullptr;
+    QAction *N3 = nullptr;
+    QAction *EingabeItem = nullptr;
+    QAction *UebersichtItem = nullptr;
+    QAction *DBbersicht2 = nullptr;
+    QMenu *Datentraeger = nullptr;
+    QAction *Scannen1 = nullptr;
+    QAction *Entfernen1 = nullptr;
+    QMenu *SuchenMenu = nullptr;
+    QAction *SuchenItem = nullptr;
+    QAction *FreienSpeichersuchenItem = nullptr;
+    QAction *BereichsuchenItem = nullptr;
+    QAction *DateisuchenItem = nullptr;
+    QMenu *DruckenMenu = nullptr;
+    QAction *QuickReport1 = nullptr;
+    QMenu *Extras1 = nullptr;
+    QAction *Einstellungen1 = nullptr;
+    QAction *ExecuteSQL1 = nullptr;
+    QMenu *HelpMenu = nullptr;
+    QAction *HHilfe1 = nullptr;
+    QAction *N7 = nullptr;
+    QAction *Deinstallation1 = nullptr;
+    QAction *Haftung1 = nullptr;
+    QAction *Lizenzbestimmungen1 = nullptr;
+    QAction *Problembehebung1 = nullptr;
+    QAction *Systemvoraussetzungen1 = nullptr;
+    QAction *UmgangmitlterenVersionen1 = nullptr;
+    QAction *berdenAutor1 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *About1 = nullptr;
+
+    // The window's pop-up menu
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Eingabe1 = nullptr;
+    QAction *bersicht1 = nullptr;
+    QAction *DBbersicht1 = nullptr;
+    QAction *N8 = nullptr;
+    QAction *Suchen1 = nullptr;
+    QAction *FreienSpeichersuchen2 = nullptr;
+    QAction *BereichderDatentrgerNrdurchsuchen1 = nullptr;
+    QAction *Dateisuchen1 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *Drucken1 = nullptr;
+    QAction *N10 = nullptr;
+    QMenu *Import2 = nullptr;
+    QAction *KelvarimondexDateienKV1 = nullptr;
+    QAction *Kelvarimondex32DateienDB1 = nullptr;
+    QMenu *Export2 = nullptr;
+    QAction *KelvarimondexDateienKV2 = nullptr;
+    QAction *ASCIIDateienTXT1 = nullptr;
+    QAction *dBaseIVDateienDBF1 = nullptr;
+    QAction *HTMLDateienHTML1 = nullptr;
+
+    // The overview grid's pop-up menus, held here for the grid
+    QMenu *KVDBPopup = nullptr;
+    QAction *Name1 = nullptr;
+    QAction *DatentraegerNr1 = nullptr;
+    QAction *Datentraeger1 = nullptr;
+    QAction *Label1 = nullptr;
+    QAction *Gesamte_Groesse1 = nullptr;
+    QAction *Freier_Speicher1 = nullptr;
+    QAction *Status1 = nullptr;
+    QAction *Kategorie1 = nullptr;
+    QAction *Laufwerk1 = nullptr;
+    QMenu *KVDBPopupSQL = nullptr;
+    QAction *Datenmengedrucken1 = nullptr;
+    QAction *DatenmengeexportierenASCII1 = nullptr;
+
+    // Tray
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *TrayPopUp = nullptr;
+    QAction *Systeminfos1 = nullptr;
+    QAction *KV32wiederherstellen1 = nullptr;
+    QAction *KV32schlieen1 = nullptr;
+
+    // Tool bar
+    kv::SpeedBar *SpeedBar1 = nullptr;
+    kv::SpeedItem *OeffnenBtn = nullptr;
+    kv::SpeedItem *SpeichernBtn = nullptr;
+    kv::SpeedItem *ScanBtn = nullptr;
+    kv::SpeedItem *EingabeBtn = nullptr;
+    kv::SpeedItem *UebersichtBtn = nullptr;
+    kv::SpeedItem *SuchenBtn = nullptr;
+    kv::SpeedItem *DruckenBtn = nullptr;
+    kv::SpeedItem *EinstellungenBtn = nullptr;
+    kv::SpeedItem *HilfeBtn = nullptr;
+    kv::SpeedItem *BeendenBtn = nullptr;
+    kv::AnimatedImage *AnimatedImage1 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+    // Status bar
+    kv::FriendlyStatusBar *StatusBar = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    kv::AnimatedImage *Warning = nullptr;
+    kv::TDBStatusLabel *DBStatusLabel1 = nullptr;
+
+    kv::RecentFileList *MRUManager1 = nullptr;
+    QTimer *AutoSaveTimer = nullptr;
+
+    // The data components, owned here for the life of the program; other windows bind to them.
+    kv::Table KV32; // the open catalogue
+    kv::DataSource KV32DS{&KV32};
+    kv::Query KV32SQL; // media searches and the user's own statement
+    kv::DataSource KV32SQLDataSource{&KV32SQL};
+    kv::Table KV32Import;     // a second catalogue read by the import and the merge
+    kv::BatchMove BatchMove2; // KV32Import into KV32, append-and-update
+    kv::Table Undo;           // "Undo.db" in ProgramDir
+    kv::DataSource UndoDataSource{&Undo};
+    kv::BatchMove UndoBatch; // Undo into KV32, append-and-update
+    kv::Table ParadoxFiles;  // the file list "KV32LIST.DB" in DatenbankPfad
+    kv::DataSource DataSource1{&ParadoxFiles};
+    kv::Query Query1; // the file search's query
+    kv::DataSource DataSource2{&Query1};
+
+    // Saving, backups and autosave
+    kv::FileDialogRequest SaveDialog = saveDialogDesign(); // "Speichern &unter..."
+    // The automatic save: posts the pending record and closes and reopens the catalogue (making the
+    // backup copies between), when AutoSave is on and the catalogue is not saved.
+    void AutoSaving();
+    // The change trigger, for every catalogue record a scan adds or updates from a description (call it
+    // on the main thread): advances ChangeCount; when it reaches AutoSaveValue while AutoSave and ASAender
+    // are on, resets it and runs AutoSaving.
+    void countDescriptionChange();
+    // Where the backup copy of a catalogue file goes: ProgramDir + "Backup/" + its file name.
+    static QString backupPathFor(const QString &catalogueFile);
+
+    // --- Catalogue table: creating, opening, merging, closing, deleting, importing, sorting ---
+    // Opens the catalogue named by FileToLoad (start, command line, recent-file list).
+    void OpenLastFile();
+    // Asks, then deletes the open catalogue's file.
+    void LoeschenItemClick();
+    // The secondary indexes of the open catalogue made to match the eight sort settings; the table is
+    // left open in primary-index order. Does nothing while no catalogue is open. Errors go to the caller.
+    void MakeIndizes();
+    // Events of KV32.
+    void KV32AfterInsert(kv::DataSet &DataSet);
+    void KV32AfterEdit(kv::DataSet &DataSet);
+    void KV32AfterPost(kv::DataSet &DataSet);
+    void KV32AfterDelete(kv::DataSet &DataSet);
+    // The record count DBStatusLabel1 shows.
+    void DBStatusLabel1GetRecordCount(QObject *Sender, int &Value);
+    // Sets OpenedResult: whether a catalogue is open.
+    void Opened();
+    // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
+    kv::FileDialogRequest OpenDialog;
+    kv::FileDialogRequest NewDialog;
+    kv::FileDialogRequest KV32OpenImport;
+
+    // Undo of deletions: every catalogue record deleted is first copied into Undo.
+    void KV32BeforeDelete(kv::DataSet &DataSet);
+    void UndoDataSourceDataChange(kv::DataSource &Sender, kv::Field *Field);
+    // Empties the undo table (closed, emptied, opened again); a failure is ignored. Run when a catalogue
+    // is opened, created, merged or closed.
+    void UndoStep();
+
+public slots:
+    void FormCreate();
+
+    // Datei
+    void NeuItemClick();        // new catalogue (catalogue table)
+    void OpenItemClick();       // open a catalogue (catalogue table, KV files)
+    void SaveItemClick();       // save (saving and backups)
+    void SaveAsItemClick();     // save as (saving and backups)
+    void SchliessenItemClick(); // close the catalogue (catalogue table)
+    void Loesch();              // delete the catalogue (catalogue table)
+    void Import();              // KV import (KV files)
+    void ImportDBClick();       // DB import (catalogue table)
+    void ASCIIItemClick();      // text export
+    void dBaseItemClick();      // dBase export
+    void ExpKVItemClick();      // KV export (KV files)
+    void ExpHTMLItemClick();    // HTML export
+    void ExitItemClick();
+    void MRUManager1Click(const QString &fileName);
+
+    // Bearbeiten, Datenträger, Suchen, Drucken, Extras
+    void Undo1Click();                    // undo window (undo of deletions)
+    void UndoFASTClick();                 // undo at once (undo of deletions)
+    void EingabeItemClick();              // record editor
+    void UebersichtItemClick();           // category tree
+    void UebersichtBtnClick();            // database overview
+    void ScanBtnClick();                  // scan window
+    void Entfernen1Click();               // removing a scanned medium
+    void SuchenMenuClick();               // media search
+    void FreienSpeichersuchenItemClick(); // free-space search
+    void BereichsuchenItemClick();        // medium-number range search
+    void DateisuchenItemClick();          // file search
+    void QuickReport1Click();             // printing
+    void Einstellungen1Click();           // settings dialog
+    void ExecuteSQL1Click();              // user SQL
+
+    // Hilfe
+    void HHilfe1Click();
+    void Deinstallation1Click();
+    void Haftung1Click();
+    void Lizenzbestimmungen1Click();
+    void Problembehebung1Click();
+    void Systemvoraussetzungen1Click();
+    void UmgangmitlterenVersionen1Click();
+    void berdenAutor1Click();
+    void About1Click();
+
+    // Forwarders
+    void OeffnenBtnClick();
+    void SpeichernBtnClick();
+    void EingabeBtnClick();
+    void SuchenBtnClick();
+    void HilfeBtnClick();
+    void BeendenBtnClick();
+    void Button1Click();
+    void Dateisuchen1Click();
+
+    // Overview grid pop-up
+    void Name1Click();                       // sort order (catalogue table)
+    void DatentraegerNr1Click();             // sort order (catalogue table)
+    void Datentraeger1Click();               // sort order (catalogue table)
+    void Label1Click();                      // sort order (catalogue table)
+    void Gesamte_Groesse1Click();            // sort order (catalogue table)
+    void Freier_Speicher1Click();            // sort order (catalogue table)
+    void Status1Click();                     // sort order (catalogue table)
+    void Kategorie1Click();                  // sort order (catalogue table)
+    void Laufwerk1Click();                   // sort order (catalogue table)
+    void Datenmengedrucken1Click();          // printing of a query result
+    void DatenmengeexportierenASCII1Click(); // text export of a query result
+
+    // Tray
+    void TrayIconDblClick();
+    void KV32wiederherstellen1Click();
+    void KV32schlieen1Click();
+    void Systeminfos1Click();
+
+    void AutoSaveTimerTimer(); // autosave
+    void ExitItemClick2();     // the exit prompt's "&Ja": saves
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormClose(QCloseEvent *event);
+    void FormDestroy();
+
+    void createMainMenu();
+    void createPopupMenus();
+    void createTray();
+    void createToolBar();
+    void createStatusBar();
+    void createDataComponents();
+    void createUndoTable();
+    void connectUndo(); // undo of deletions: the table events and the menu items' state
+    void placeDecoration();
+    void placeToolButtons(bool catalogueOpen);
+
+    // Saving, backups and autosave
+    static kv::FileDialogRequest saveDialogDesign();
+    void postPendingRecord();
+    void makeBackupCopies();
+    void copyWithProgress(const QString &source, const QString &target);
+
+    int m_pixelsPerInch = 96;
+    bool m_popupAutoPopup = false;
+    bool m_catalogueControls = false;
+    Qt::WindowStates m_stateBeforeTray;
+    kv::MenuShortcuts *m_shortcuts = nullptr;
+
+    // Catalogue table
+    void createCatalogueCommands();
+    void indexStep();
+    void recentStep(const QString &path);
+    void settingStep(const QString &path);
+    void setCatalogueCaption(const QString &path);
+    void showWarning();
+    void openCatalogue(const QString &path);
+    void openChosenCatalogue(const QString &path);
+    void createCatalogue(const QString &path);
+    void mergeFolder(const QString &target);
+    void leaveCatalogueAfterFailure();
+    void sortBy(const QString &indexName);
+};
+
+// The one main window, set while it exists.
+extern TKelvarimondex32Main *Kelvarimondex32Main;

@@ -1,0 +1,41 @@
+#include "cataloguer/shell/Log.h"
+
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "platform/Folders.h"
+
+#include <QFile>
+
+#include <mutex>
+
+void WriteLog(const QString &message)
+{
+    if (!CreateLogFile)
+        return;
+    static std::mutex writing;
+    const std::lock_guard lock(writing);
+    const QByteArray bytes =
+        (kv::log::line(QDateTime::currentDateTime(), message) + QStringLiteral("\r\n")).toUtf8();
+    QFile file(kv::log::fileName());
+    // Append mode opens with O_APPEND, so even another process's lines could not be overwritten; the
+    // whole line goes out in one write.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        qWarning("kv32.log: %s", qPrintable(file.errorString()));
+    }
+}
+
+namespace kv::log {
+
+QString fileName()
+{
+    // ProgramDir is set first thing at start; before that the program folder is still the right one.
+    return (ProgramDir.isEmpty() ? folders::programDir() : ProgramDir) + QStringLiteral("kv32.log");
+}
+
+QString line(const QDateTime &when, const QString &message)
+{
+    return when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QLatin1Char(' ') + message;
+}
+
+} // namespace kv::log

@@ -1,0 +1,8 @@
+#include "cataloguer/shell/MediumPresent.h"
+
+#include "platform/Drives.h"
+
+bool MediumPresent(QChar letter)
+{
+    return kv::drives::mediumPresent(letter);
+}

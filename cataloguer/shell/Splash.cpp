@@ -1,0 +1,25 @@
+#include "cataloguer/shell/Splash.h"
+
+#include "cataloguer/shell/Artwork.h"
+
+#include "ui_Splash.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TSplashForm *SplashForm = nullptr;
+
+TSplashForm::TSplashForm(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::TSplashForm>())
+{
+    m_ui->setupUi(this);
+    m_ui->Image1->setPixmap(kv::artwork::splashPicture());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TSplashForm::~TSplashForm()
+{
+    if (SplashForm == this)
+        SplashForm = nullptr;
+}

@@ -1,0 +1,33 @@
+#include "cataloguer/shell/Warten.h"
+
+#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/shell/Globals.h"
+
+#include "ui_Warten.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_ui(std::make_unique<Ui::TForm1>())
+{
+    m_ui->setupUi(this);
+    m_ui->RxSpeedButton1->setIcon(kv::artwork::cancelGlyph());
+    connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TForm1::RxSpeedButton1Click);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::RxSpeedButton1Click()
+{
+    CancelRequested = true;
+}
