@@ -2,12 +2,12 @@
 
 #include "controls/TDBGridHeader.h"
 #include "controls/TFont.h"
-#include "platform/UserAction.h"
 #include "engine/DataLink.h"
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"
 #include "engine/Field.h"
 #include "platform/DialogService.h"
+#include "platform/UserAction.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -343,7 +343,8 @@ void TDBGrid::resyncView()
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_syncing && current.isValid() && current.row() != m_model->currentRow()) {
+    if (!m_syncing && !m_model->changingRows() && current.isValid() &&
+        current.row() != m_model->currentRow()) {
         m_syncing = true;
         runUserAction([&] { m_model->setCurrentRow(current.row()); });
         m_syncing = false;

@@ -201,11 +201,50 @@ int DataSet::recordCount()
     return cursorCount();
 }
 
+int DataSet::knownRecordCount(int wanted)
+{
+    requireActive();
+    return cursorKnownCount(wanted);
+}
+
+bool DataSet::allRecordsKnown()
+{
+    requireActive();
+    return cursorAllKnown();
+}
+
+QString DataSet::readOnlyMessage() const
+{
+    return engineMessages::readOnly();
+}
+
+void DataSet::noteRowChange(RowChange::Kind kind, int from, int to, qint64 id)
+{
+    m_rowChange = RowChange{kind, from, to, id, ++m_rowsVersion};
+}
+
+void DataSet::reportRowChange()
+{
+    if (!m_rowChange)
+        return;
+    const RowChange change = *std::exchange(m_rowChange, std::nullopt);
+    // Held-back controls hear of the records at once when they are enabled again.
+    if (m_disableCount > 0) {
+        m_pendingDataSetReport = true;
+        return;
+    }
+    const QList<DataSource *> sources = m_sources;
+    for (DataSource *source : sources) {
+        if (m_sources.contains(source))
+            source->rowsChanged(change);
+    }
+}
+
 void DataSet::insert()
 {
     requireActive();
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     checkBrowseMode();
     if (beforeInsert)
         beforeInsert(*this);
@@ -232,7 +271,7 @@ void DataSet::edit()
     if (isEditing())
         return;
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     if (!cursorHasRecord()) {
         insert();
         return;
@@ -261,6 +300,7 @@ void DataSet::post()
     updateRecord();
     if (beforePost)
         beforePost(*this);
+    m_rowChange.reset();
     if (m_state == DataSetState::Insert)
         writeInsert(m_buffer);
     else
@@ -269,6 +309,7 @@ void DataSet::post()
     setBofEof(false, false);
     m_state = DataSetState::Browse;
     loadBuffer();
+    reportRowChange();
     report(Report::Editing);
     report(Report::DataSet);
     if (afterPost)
@@ -304,7 +345,7 @@ void DataSet::deleteRecord()
 {
     requireActive();
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     if (m_state == DataSetState::Insert) {
         cancel();
         return;
@@ -313,15 +354,17 @@ void DataSet::deleteRecord()
         throw Error(engineMessages::emptyDataSet());
     if (beforeDelete)
         beforeDelete(*this);
+    m_rowChange.reset();
     writeDelete();
     m_modified = false;
     const bool has = cursorHasRecord();
     setBofEof(!has, !has);
+    loadBuffer();
+    reportRowChange();
     if (m_state != DataSetState::Browse) {
         m_state = DataSetState::Browse;
         report(Report::Editing);
     }
-    loadBuffer();
     report(Report::DataSet);
     if (afterDelete)
         afterDelete(*this);
@@ -463,17 +506,17 @@ bool DataSet::cursorLocate(const QList<int> &fields, const QVariantList &values,
 
 void DataSet::writeInsert(const QVariantList &)
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 void DataSet::writeUpdate(const QVariantList &, const QVariantList &)
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 void DataSet::writeDelete()
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 QVariantList DataSet::recordAt(int row)

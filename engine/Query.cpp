@@ -2,18 +2,23 @@
 
 #include "engine/EngineError.h"
 #include "engine/SqliteConnection.h"
+#include "engine/TableFile.h"
 #include "engine/TableNameRewriter.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
 namespace kv {
 
 // The connection of one run of the statement: an in-memory database with the named table files
-// attached, and the prepared statement.
+// attached, the prepared statement, and the statements that keep and read back its rows.
 struct Query::Prepared {
     std::unique_ptr<SqliteConnection> db;
+    std::vector<std::unique_ptr<tableFiles::SqliteName>> names;
     std::unique_ptr<SqliteStatement> statement;
+    std::unique_ptr<SqliteStatement> keep;   // INSERT INTO the temporary table
+    std::unique_ptr<SqliteStatement> window; // SELECT a window of kept rows
 };
 
 namespace {
@@ -83,20 +88,26 @@ void Query::setParam(const QString &name, const QVariant &value)
     m_params.insert(name.startsWith(u':') ? name.mid(1) : name, value);
 }
 
-std::unique_ptr<Query::Prepared> Query::prepare()
+std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
 {
     auto prepared = std::make_unique<Prepared>();
-    prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory);
     TableNameRewriter rewriter(m_databaseName);
-    const QString sql = rewriter.rewrite(m_sql);
+    const QString rewritten = rewriter.rewrite(sql);
+    // Messages name the table file when the statement uses one, else the folder.
+    const QString shown =
+        rewriter.attachments().size() == 1 ? rewriter.attachments().front().path : m_databaseName;
+    prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory, shown);
     for (const auto &attachment : rewriter.attachments()) {
+        const tableFiles::Access access = tableFiles::accessFor(attachment.path);
+        prepared->names.push_back(std::make_unique<tableFiles::SqliteName>(
+            attachment.path, access != tableFiles::Access::Immutable));
         SqliteStatement attach(*prepared->db,
                                QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias));
-        attach.bind(1, attachment.path);
+        attach.bind(1, QString::fromUtf8(prepared->names.back()->uri(access)));
         attach.step();
     }
     QString tail;
-    prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, sql, &tail);
+    prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, rewritten, &tail);
     if (!onlyBlankOrComments(tail))
         throw Error(engineMessages::oneStatementOnly());
     sqlite3_stmt *statement = prepared->statement->handle();
@@ -119,24 +130,52 @@ std::unique_ptr<Query::Prepared> Query::prepare()
 
 QList<FieldDef> Query::doOpen()
 {
-    auto prepared = prepare();
+    auto prepared = prepare(m_sql);
     SqliteStatement &statement = *prepared->statement;
     if (statement.columnCount() == 0)
         throw Error(engineMessages::noResultSet());
     QList<FieldDef> defs;
     for (int i = 0; i < statement.columnCount(); ++i)
         defs.append(fieldFromColumn(statement.columnName(i), statement.columnDeclType(i)));
+    m_columns = statement.columnCount();
     m_result = std::move(prepared);
-    m_rows.clear();
+    startResult();
+    return defs;
+}
+
+void Query::startResult()
+{
+    SqliteConnection &db = *m_result->db;
+    // The rows passed go to disk, not into memory: a result of a million rows costs its file only.
+    db.exec(QStringLiteral("PRAGMA temp_store=FILE"));
+    db.exec(QStringLiteral("PRAGMA temp.cache_size=-1024"));
+    QStringList columns;
+    QStringList marks;
+    for (int i = 0; i < m_columns; ++i) {
+        columns.append(QStringLiteral("c%1").arg(i));
+        marks.append(QStringLiteral("?"));
+    }
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.kv_rows"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE kv_rows (%1)").arg(columns.join(u',')));
+    m_result->keep = std::make_unique<SqliteStatement>(
+        db, QStringLiteral("INSERT INTO temp.kv_rows VALUES (%1)").arg(marks.join(u',')));
+    m_result->window = std::make_unique<SqliteStatement>(
+        db, QStringLiteral("SELECT * FROM temp.kv_rows WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+    m_fetched = 0;
+    m_count = -1;
     m_complete = false;
     m_pos = -1;
-    return defs;
+    m_window.clear();
+    m_windowStart = 0;
+    noteRowsReordered();
 }
 
 void Query::doClose()
 {
     m_result.reset();
-    m_rows.clear();
+    m_window.clear();
+    m_fetched = 0;
+    m_count = -1;
     m_complete = false;
     m_pos = -1;
 }
@@ -144,7 +183,7 @@ void Query::doClose()
 int Query::execSql()
 {
     close();
-    auto prepared = prepare();
+    auto prepared = prepare(m_sql);
     while (prepared->statement->step()) {
     }
     return prepared->db->changes();
@@ -152,23 +191,65 @@ int Query::execSql()
 
 bool Query::fetchTo(qint64 row)
 {
-    while (qint64(m_rows.size()) <= row && !m_complete) {
-        SqliteStatement &statement = *m_result->statement;
-        if (!statement.step()) {
-            m_complete = true;
-            break;
+    if (row < m_fetched || m_complete)
+        return row < m_fetched;
+    SqliteConnection &db = *m_result->db;
+    SqliteStatement &statement = *m_result->statement;
+    SqliteStatement &keep = *m_result->keep;
+    db.exec(QStringLiteral("BEGIN"));
+    try {
+        while (m_fetched <= row) {
+            if (!statement.step()) {
+                m_complete = true;
+                m_count = m_fetched;
+                break;
+            }
+            keep.reset();
+            for (int i = 0; i < m_columns; ++i)
+                sqlite3_bind_value(keep.handle(), i + 1, sqlite3_column_value(statement.handle(), i));
+            keep.step();
+            ++m_fetched;
         }
-        QVariantList values;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            values.append(statement.column(i));
-        m_rows.push_back(values);
+        keep.reset();
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        keep.reset();
+        db.exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
-    return row < qint64(m_rows.size());
+    return row < m_fetched;
 }
 
 void Query::fetchAll()
 {
     fetchTo(std::numeric_limits<qint64>::max() - 1);
+}
+
+const QVariantList &Query::rowAt(qint64 row)
+{
+    static const QVariantList none;
+    if (row < 0 || !fetchTo(row))
+        return none;
+    if (row < m_windowStart || row >= m_windowStart + qint64(m_window.size())) {
+        // A window around the row, a little of it before: grids scroll both ways.
+        constexpr qint64 windowRows = 256;
+        m_windowStart = std::max<qint64>(0, row - windowRows / 4);
+        m_window.clear();
+        SqliteStatement &window = *m_result->window;
+        window.reset();
+        window.bind(1, m_windowStart); // rowids count from 1
+        window.bind(2, windowRows);
+        while (window.step()) {
+            QVariantList values;
+            values.reserve(m_columns);
+            for (int i = 0; i < m_columns; ++i)
+                values.append(window.column(i));
+            m_window.push_back(std::move(values));
+        }
+        window.reset();
+    }
+    const qint64 offset = row - m_windowStart;
+    return offset < qint64(m_window.size()) ? m_window[size_t(offset)] : none;
 }
 
 bool Query::cursorFirst()
@@ -180,7 +261,7 @@ bool Query::cursorFirst()
 bool Query::cursorLast()
 {
     fetchAll();
-    m_pos = qint64(m_rows.size()) - 1;
+    m_pos = m_fetched - 1;
     return m_pos >= 0;
 }
 
@@ -190,7 +271,7 @@ int Query::cursorMoveBy(int distance)
         return 0;
     qint64 target = std::max<qint64>(0, m_pos + distance);
     if (!fetchTo(target))
-        target = qint64(m_rows.size()) - 1;
+        target = m_fetched - 1;
     const int moved = int(target - m_pos);
     m_pos = target;
     return moved;
@@ -203,8 +284,35 @@ int Query::cursorRecNo()
 
 int Query::cursorCount()
 {
-    fetchAll();
-    return int(m_rows.size());
+    if (m_count < 0) {
+        // The statement counted once more without keeping its rows; a statement that cannot stand as a
+        // subquery is fetched to its end instead.
+        QString statement = m_sql.trimmed();
+        while (statement.endsWith(u';'))
+            statement.chop(1);
+        std::unique_ptr<Prepared> counting;
+        try {
+            counting = prepare(QStringLiteral("SELECT count(*) FROM (%1\n)").arg(statement));
+        } catch (const Error &) {
+            fetchAll();
+            return int(m_count);
+        }
+        m_count = counting->statement->step() ? counting->statement->columnInt(0) : 0;
+    }
+    return int(m_count);
+}
+
+int Query::cursorKnownCount(int wanted)
+{
+    if (m_count >= 0)
+        return int(m_count);
+    fetchTo(qint64(wanted) - 1);
+    return int(m_fetched);
+}
+
+bool Query::cursorAllKnown()
+{
+    return m_count >= 0;
 }
 
 bool Query::cursorHasRecord()
@@ -214,12 +322,12 @@ bool Query::cursorHasRecord()
 
 QVariantList Query::cursorRead()
 {
-    return m_pos >= 0 ? m_rows[size_t(m_pos)] : QVariantList();
+    return rowAt(m_pos);
 }
 
 QVariantList Query::cursorReadAt(int row)
 {
-    return fetchTo(row) ? m_rows[size_t(row)] : QVariantList();
+    return rowAt(row);
 }
 
 qint64 Query::cursorBookmarkAt(int row)
@@ -243,10 +351,8 @@ bool Query::cursorGoto(qint64 id)
 void Query::cursorRefresh()
 {
     const qint64 position = m_pos;
-    m_result = prepare();
-    m_rows.clear();
-    m_complete = false;
-    m_pos = -1;
+    m_result = prepare(m_sql);
+    startResult();
     if (position >= 0 && fetchTo(position))
         m_pos = position;
     else

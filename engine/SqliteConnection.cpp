@@ -2,22 +2,55 @@
 
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
+#include "engine/SystemErrorText.h"
+
+#include <cerrno>
 
 #include <sqlite3.h>
 
 namespace kv {
 
-SqliteConnection::SqliteConnection(const QString &path, Mode mode) : m_path(path)
+SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString &shownPath)
+    : m_path(shownPath.isEmpty() ? path : shownPath)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (mode != Mode::ReadWrite)
-        flags |= SQLITE_OPEN_CREATE;
-    const QByteArray name = mode == Mode::Memory ? QByteArray(":memory:") : path.toUtf8();
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    tableFiles::Access access = tableFiles::Access::Writable;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        access = tableFiles::Access::ReadOnly;
+        break;
+    case Mode::Immutable:
+        flags |= SQLITE_OPEN_READONLY;
+        access = tableFiles::Access::Immutable;
+        break;
+    case Mode::Create:
+    case Mode::Memory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    QByteArray name = ":memory:";
+    if (mode != Mode::Memory) {
+        m_name =
+            std::make_unique<tableFiles::SqliteName>(path, mode != Mode::Immutable, mode == Mode::Create);
+        name = m_name->uri(access);
+    }
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        if (!m_db)
+            throw Error(engineMessages::cannotOpen(m_path, systemErrorText(ENOMEM)));
+        const int error = sqlite3_system_errno(m_db);
+        const int code = sqlite3_extended_errcode(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw Error(engineMessages::sqlError(text + QStringLiteral(" (") + path + QStringLiteral(")")));
+        if (mode == Mode::Create)
+            throw Error(engineMessages::cannotCreate(m_path, systemErrorText(error ? error : EIO)));
+        if (error == ENOENT)
+            throw Error(engineMessages::tableNotFound(m_path));
+        throw Error(engineMessages::cannotOpen(m_path, error ? systemErrorText(error)
+                                                             : QStringLiteral("SQLite-Code %1.").arg(code)));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
@@ -29,19 +62,59 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(m_db);
 }
 
-void SqliteConnection::fail(const QString &what) const
+QByteArray SqliteConnection::openName() const
 {
-    const int code = sqlite3_extended_errcode(m_db);
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw KeyViolation();
-    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+    return m_name ? m_name->bytes() : QByteArray();
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+void SqliteConnection::fail() const
+{
+    failWith(sqlite3_extended_errcode(m_db));
+}
+
+void SqliteConnection::failWith(int code) const
+{
+    const int error = sqlite3_system_errno(m_db);
+    const auto reason = [&](int fallback) { return systemErrorText(error ? error : fallback); };
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw KeyViolation();
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         throw Error(engineMessages::tableDamaged(m_path));
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         throw Error(engineMessages::tableInUse(m_path));
-    QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (!what.isEmpty())
-        text += QStringLiteral(" (") + what + QStringLiteral(")");
-    throw Error(engineMessages::sqlError(text));
+    case SQLITE_FULL:
+        throw Error(engineMessages::diskFull(m_path));
+    case SQLITE_READONLY:
+        throw Error(engineMessages::writeProtected(m_path));
+    case SQLITE_CANTOPEN:
+        if (error == ENOENT)
+            throw Error(engineMessages::tableNotFound(m_path));
+        throw Error(engineMessages::cannotOpen(m_path, reason(EIO)));
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        throw Error(engineMessages::cannotOpen(m_path, reason(EACCES)));
+    case SQLITE_IOERR:
+        if (error == ENOSPC || error == EDQUOT)
+            throw Error(engineMessages::diskFull(m_path));
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ)
+            throw Error(engineMessages::cannotRead(m_path, reason(EIO)));
+        throw Error(engineMessages::cannotWrite(m_path, reason(EIO)));
+    case SQLITE_NOMEM:
+        throw Error(QStringLiteral("Nicht genügend Arbeitsspeicher. Datei: %1").arg(m_path));
+    default:
+        break;
+    }
+    throw Error(engineMessages::sqlError(QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
 void SqliteConnection::exec(const QString &sql)

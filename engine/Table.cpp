@@ -1,142 +1,30 @@
+// The table as a data set: opening, the cursor over the current order, finding keys, and writing.
+// The file operations (create, indexes, copies) are in TableMaintenance.cpp.
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
-#include "engine/FileLock.h"
 #include "engine/SortCollation.h"
 #include "engine/SqliteConnection.h"
+#include "engine/TableSchema.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 #include <sqlite3.h>
 #include <utility>
 
 namespace kv {
 
+using tableSchema::inner;
+using tableSchema::isTextType;
+using tableSchema::quoted;
+
 namespace {
 
-const QString primaryIndexSqlName = QStringLiteral("kv_primary");
-const QString inner = QStringLiteral("\"records\"");
-
-QString quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString declType(const FieldDef &def)
-{
-    switch (def.type) {
-    case FieldType::Text:
-        return QStringLiteral("VARCHAR(%1)").arg(def.size > 0 ? def.size : 255);
-    case FieldType::SmallInt:
-        return QStringLiteral("SMALLINT");
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
-    case FieldType::Memo:
-        return QStringLiteral("TEXT");
-    case FieldType::Binary:
-        return QStringLiteral("BLOB");
-    case FieldType::Float:
-        return QStringLiteral("DOUBLE");
-    }
-    return QStringLiteral("TEXT");
-}
-
-bool isTextType(FieldType type)
-{
-    return type == FieldType::Text || type == FieldType::Memo;
-}
-
-void prepareFile(SqliteConnection &db)
-{
-    db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    // Posted records must survive a crash of the program: WAL with a synced commit. A table on
-    // write-protected media stays readable in the mode it has.
-    if (sqlite3_db_readonly(db.handle(), "main") == 1)
-        return;
-    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-}
-
-// Looks at a file before SQLite does anything with it: a file that is no SQLite database at all, or one
-// shorter than its own header says, is refused without being touched.
-void checkFileShape(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(engineMessages::tableNotFound(path));
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        throw Error(engineMessages::notATable(path));
-    auto big = [&](int offset, int bytes) {
-        quint64 value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = (value << 8) | quint8(header[offset + i]);
-        return value;
-    };
-    const quint64 pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        throw Error(engineMessages::tableDamaged(path));
-    // The page count in the header holds when it was written together with the change counter, unless
-    // a log beside the file still has to be played back (a copy into the file was cut short).
-    const quint64 pages = big(28, 4);
-    const bool logPending = QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
-                            QFileInfo(path + QStringLiteral("-journal")).size() > 0;
-    if (!logPending && pages > 0 && big(24, 4) == big(92, 4) && quint64(file.size()) < pages * pageSize)
-        throw Error(engineMessages::tableDamaged(path));
-}
-
-void requireTable(SqliteConnection &db)
-{
-    bool found = false;
-    try {
-        found = db.scalar(QStringLiteral(
-                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1;
-    } catch (const Error &e) {
-        if (e.message() == engineMessages::tableDamaged(db.path()))
-            throw;
-    }
-    if (!found)
-        throw Error(engineMessages::notATable(db.path()));
-}
-
-QList<FieldDef> readFieldDefs(SqliteConnection &db)
-{
-    QList<FieldDef> defs;
-    SqliteStatement info(db, QStringLiteral("PRAGMA table_info(\"records\")"));
-    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
-    while (info.step()) {
-        FieldDef def;
-        def.name = info.column(1).toString();
-        const QString type = info.column(2).toString().toUpper();
-        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
-            def.type = FieldType::Text;
-            const auto match = width.match(type);
-            def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
-        } else if (type == QLatin1String("SMALLINT")) {
-            def.type = FieldType::SmallInt;
-        } else if (type.contains(QLatin1String("INT"))) {
-            def.type = FieldType::Integer;
-        } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB") ||
-                   type == QLatin1String("MEMO")) {
-            def.type = FieldType::Memo;
-        } else if (type == QLatin1String("BLOB")) {
-            def.type = FieldType::Binary;
-        } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-                   type.contains(QLatin1String("DOUB"))) {
-            def.type = FieldType::Float;
-        } else {
-            def.type = FieldType::Text;
-        }
-        defs.append(def);
-    }
-    return defs;
-}
+// Places read at least in one step when positions are asked for beyond those known, and at most in one
+// step when the steps grow with what is known already.
+constexpr int orderStepMinimum = 256;
+constexpr int orderStepGrowthLimit = 1 << 16;
 
 } // namespace
 
@@ -202,7 +90,7 @@ bool Table::exists() const
 
 bool Table::tableFileExists(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    return tableFiles::exists(path);
 }
 
 void Table::setExclusive(bool exclusive)
@@ -210,6 +98,13 @@ void Table::setExclusive(bool exclusive)
     if (active())
         throw Error(engineMessages::alreadyActive());
     m_exclusive = exclusive;
+}
+
+void Table::setReadOnly(bool readOnly)
+{
+    if (active())
+        throw Error(engineMessages::alreadyActive());
+    m_readOnlyRequested = readOnly;
 }
 
 int Table::fileFieldIndex(const QString &name) const
@@ -221,56 +116,26 @@ int Table::fileFieldIndex(const QString &name) const
     return -1;
 }
 
-QList<IndexDef> Table::readIndexDefs(SqliteConnection &db) const
-{
-    QList<IndexDef> indexes;
-    SqliteStatement list(db, QStringLiteral("PRAGMA index_list(\"records\")"));
-    QList<QPair<QString, bool>> names;
-    while (list.step()) {
-        if (list.column(3).toString() == QLatin1String("c"))
-            names.append({list.column(1).toString(), list.column(2).toLongLong() != 0});
-    }
-    for (const auto &[sqlName, unique] : names) {
-        IndexDef def;
-        def.primary = sqlName.compare(primaryIndexSqlName, Qt::CaseInsensitive) == 0;
-        def.name = def.primary ? QString() : sqlName;
-        def.unique = unique;
-        SqliteStatement info(db, QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoted(sqlName)));
-        while (info.step()) {
-            if (info.column(5).toLongLong() == 0)
-                continue; // the rowid SQLite keeps at the end
-            def.fields.append(info.column(2).toString());
-            if (info.column(4).toString().compare(QLatin1String("KVNOCASE"), Qt::CaseInsensitive) == 0)
-                def.caseInsensitive = true;
-        }
-        indexes.append(def);
-    }
-    return indexes;
-}
-
 QList<FieldDef> Table::doOpen()
 {
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    checkFileShape(path);
-    auto lock =
-        std::make_unique<FileLock>(path, m_exclusive ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
-    auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(*db);
-    prepareFile(*db);
-    m_fileDefs = readFieldDefs(*db);
-    m_indexes = readIndexDefs(*db);
+    tableSchema::Opened opened = tableSchema::open(
+        filePath(), m_exclusive ? tableFiles::FileUse::Kind::Exclusive : tableFiles::FileUse::Kind::Shared,
+        m_readOnlyRequested);
+    SqliteConnection &db = *opened.db;
+    m_fileDefs = tableSchema::readFieldDefs(db);
+    m_indexes = tableSchema::readIndexDefs(db);
     forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
-    m_lock = std::move(lock);
-    m_db = std::move(db);
+    m_readOnly = opened.access != tableFiles::Access::Writable;
+    if (!m_readOnly)
+        tableSchema::prepareForWriting(db);
+    m_use = std::move(opened.use);
+    m_db = std::move(opened.db);
     m_statements = std::make_unique<Statements>(*m_db);
-    m_readOnly = sqlite3_db_readonly(m_db->handle(), "main") == 1;
     m_current = -1;
     m_count = -1;
-    invalidateOrder();
+    resetOrder();
 
     QList<FieldDef> defs = m_fileDefs;
     for (FieldDef &def : defs) {
@@ -298,10 +163,21 @@ void Table::doClose()
     m_insertSql.clear();
     m_statements.reset();
     m_db.reset();
-    m_lock.reset();
+    m_use.reset();
     m_order.clear();
-    m_orderValid = false;
     m_current = -1;
+    m_pos = -1;
+}
+
+QString Table::readOnlyMessage() const
+{
+    return engineMessages::writeProtected(filePath());
+}
+
+void Table::requireWritable() const
+{
+    if (m_readOnly)
+        throw Error(readOnlyMessage());
 }
 
 const IndexDef *Table::currentIndex() const
@@ -327,6 +203,12 @@ void Table::forgetOrderTexts()
 {
     m_orderClause.clear();
     m_locateSql.clear();
+    m_keySql.clear();
+}
+
+void Table::forgetStatements()
+{
+    m_statements->cache.clear();
 }
 
 QString Table::orderClause(bool descending) const
@@ -356,67 +238,187 @@ QStringList Table::indexFieldNames()
     return index ? index->fields : QStringList();
 }
 
-void Table::invalidateOrder()
+// --- the order and the places of records ----------------------------------------------------------
+
+void Table::resetOrder()
 {
-    m_orderValid = false;
-    m_order.clear();
-    m_order.shrink_to_fit();
+    std::vector<SortKey::Collation> collations;
+    if (const IndexDef *index = currentIndex()) {
+        for (const QString &field : index->fields) {
+            const int i = fileFieldIndex(field);
+            const bool text = i >= 0 && isTextType(m_fileDefs[i].type);
+            collations.push_back(!text                    ? SortKey::Collation::Binary
+                                 : index->caseInsensitive ? SortKey::Collation::Fold
+                                                          : SortKey::Collation::Sort);
+        }
+    }
+    m_order.reset(std::move(collations), [this](qint64 rowid) {
+        const std::optional<SortKey> key = readKey(rowid);
+        return key ? *key : SortKey::ofRowid(rowid);
+    });
     m_pos = -1;
+    noteRowsReordered();
 }
 
-void Table::loadOrder()
+std::optional<SortKey> Table::readKey(qint64 rowid)
 {
-    m_order.clear();
-    if (m_count > 0)
-        m_order.reserve(size_t(m_count));
-    SqliteStatement statement(*m_db,
-                              QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(inner, orderClause()));
-    while (statement.step())
-        m_order.push_back(statement.columnInt(0));
-    m_orderValid = true;
-    m_count = int(m_order.size());
-    m_pos = -1;
+    const IndexDef *index = currentIndex();
+    if (!index)
+        return SortKey::ofRowid(rowid);
+    if (m_keySql.isEmpty()) {
+        QStringList columns;
+        for (const QString &field : index->fields)
+            columns.append(quoted(field));
+        m_keySql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
+    }
+    const int parts = int(index->fields.size());
+    return m_statements->use(m_keySql, [&](SqliteStatement &s) -> std::optional<SortKey> {
+        s.bind(1, rowid);
+        if (!s.step())
+            return std::nullopt;
+        return SortKey::fromColumns(s.handle(), 0, parts, rowid);
+    });
 }
 
-void Table::ensureOrderList()
+int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
+                           const std::function<void(qint64)> &take)
 {
-    if (!m_orderValid)
-        loadOrder();
+    // The records after a key in the index order are those equal on the first fields and greater on the
+    // next, for each number of equal fields from all down to none. A row value comparison would leave out
+    // records with empty (null) key fields, which the index puts first; each step here is an index seek.
+    const IndexDef *index = currentIndex();
+    const QStringList fields = index ? index->fields : QStringList();
+    const bool caseInsensitive = index && index->caseInsensitive;
+    const QString order = orderClause(backwards);
+    int got = 0;
+    for (int level = int(fields.size()); level >= 0 && got < limit; --level) {
+        QStringList equal;
+        for (int i = 0; i < level; ++i) {
+            const QString expression = keyExpression(fields[i], caseInsensitive);
+            equal.append(after.isNull(i) ? quoted(fields[i]) + QStringLiteral(" IS NULL")
+                                         : expression + QStringLiteral(" = ?"));
+        }
+        // The conditions on the field at `level` that put a record after (or before) the key.
+        QStringList beyond;
+        if (level == fields.size()) {
+            beyond.append(backwards ? QStringLiteral("rowid < ?") : QStringLiteral("rowid > ?"));
+        } else {
+            const QString expression = keyExpression(fields[level], caseInsensitive);
+            if (!backwards)
+                beyond.append(after.isNull(level) ? quoted(fields[level]) + QStringLiteral(" IS NOT NULL")
+                                                  : expression + QStringLiteral(" > ?"));
+            else if (!after.isNull(level))
+                beyond = {expression + QStringLiteral(" < ?"),
+                          quoted(fields[level]) + QStringLiteral(" IS NULL")};
+        }
+        for (const QString &condition : std::as_const(beyond)) {
+            if (got >= limit)
+                break;
+            const QString sql =
+                QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
+                    .arg(inner, (QStringList(equal) << condition).join(QStringLiteral(" AND ")), order);
+            got += m_statements->use(sql, [&](SqliteStatement &s) {
+                int bound = 0;
+                for (int i = 0; i < level; ++i) {
+                    if (!after.isNull(i))
+                        after.bindPart(s.handle(), ++bound, i);
+                }
+                if (level == fields.size())
+                    s.bind(++bound, after.rowid());
+                else if (condition.endsWith(u'?'))
+                    after.bindPart(s.handle(), ++bound, level);
+                s.bind(++bound, limit - got);
+                int rows = 0;
+                while (s.step()) {
+                    take(s.columnInt(0));
+                    ++rows;
+                }
+                return rows;
+            });
+        }
+    }
+    return got;
+}
+
+void Table::readOrderChunk(int rows)
+{
+    qint64 last = -1;
+    int got = 0;
+    const auto take = [&](qint64 rowid) {
+        m_order.appendRead(rowid);
+        last = rowid;
+        ++got;
+    };
+    if (m_order.lastKey()) {
+        got = readRowidsAfter(*m_order.lastKey(), rows, false, take);
+    } else {
+        m_statements->use(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT ?").arg(inner, orderClause()),
+            [&](SqliteStatement &s) {
+                s.bind(1, rows);
+                while (s.step())
+                    take(s.columnInt(0));
+                return 0;
+            });
+    }
+    const bool complete = got < rows;
+    m_order.endRead(last >= 0 ? readKey(last) : std::nullopt, complete);
+    if (complete)
+        m_count = m_order.size();
+}
+
+void Table::readOrderUntil(int size)
+{
+    while (m_order.size() < size && !m_order.complete()) {
+        const int known = m_order.size();
+        readOrderChunk(std::max({size - known, orderStepMinimum, std::min(known, orderStepGrowthLimit)}));
+    }
 }
 
 int Table::positionOf(qint64 rowid)
 {
-    ensureOrderList();
-    if (m_pos >= 0 && m_pos < int(m_order.size()) && m_order[size_t(m_pos)] == rowid)
+    if (rowid == m_current && m_pos >= 0)
         return m_pos;
-    const auto it = std::find(m_order.begin(), m_order.end(), rowid);
-    m_pos = it == m_order.end() ? -1 : int(it - m_order.begin());
-    return m_pos;
+    const std::optional<SortKey> key = readKey(rowid);
+    if (!key)
+        return -1;
+    while (!m_order.covers(*key) && !m_order.complete()) {
+        const int known = m_order.size();
+        readOrderChunk(std::max(orderStepMinimum, std::min(known, orderStepGrowthLimit)));
+    }
+    const int position = m_order.find(*key);
+    if (rowid == m_current)
+        m_pos = position;
+    return position;
 }
 
 bool Table::cursorFirst()
 {
-    if (m_orderValid) {
-        m_current = m_order.empty() ? -1 : m_order.front();
-        m_pos = m_order.empty() ? -1 : 0;
-        return m_current >= 0;
+    if (m_order.size() > 0) {
+        m_current = m_order.at(0);
+    } else if (m_order.complete()) {
+        m_current = -1;
+    } else {
+        m_current = m_statements->use(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause()),
+            [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
     }
-    m_current = m_statements->use(
-        QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause()),
-        [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
+    m_pos = m_current >= 0 ? 0 : -1;
     return m_current >= 0;
 }
 
 bool Table::cursorLast()
 {
-    if (m_orderValid) {
-        m_current = m_order.empty() ? -1 : m_order.back();
-        m_pos = int(m_order.size()) - 1;
+    if (m_order.complete()) {
+        m_current = m_order.size() > 0 ? m_order.at(m_order.size() - 1) : -1;
+        m_pos = m_order.size() - 1;
         return m_current >= 0;
     }
     m_current = m_statements->use(
         QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause(true)),
         [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
+    // The last record's place is the count, when that is known, without reading the order.
+    m_pos = m_current >= 0 && m_count > 0 ? m_count - 1 : -1;
     return m_current >= 0;
 }
 
@@ -429,10 +431,17 @@ int Table::cursorMoveBy(int distance)
         cursorFirst();
         return 0;
     }
-    const qint64 target = std::clamp<qint64>(qint64(from) + distance, 0, qint64(m_order.size()) - 1);
-    m_pos = int(target);
-    m_current = m_order[size_t(target)];
-    return int(target - from);
+    int target = int(std::clamp<qint64>(qint64(from) + distance, 0, INT_MAX - 1));
+    readOrderUntil(target + 1);
+    if (m_order.size() == 0) {
+        m_current = -1;
+        m_pos = -1;
+        return 0;
+    }
+    target = std::min(target, m_order.size() - 1);
+    m_current = m_order.at(target);
+    m_pos = target;
+    return target - from;
 }
 
 int Table::cursorRecNo()
@@ -444,20 +453,24 @@ int Table::cursorRecNo()
 
 int Table::cursorCount()
 {
-    if (m_orderValid)
-        return int(m_order.size());
+    if (m_order.complete())
+        return m_order.size();
     if (m_count < 0)
         m_count = int(m_db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
     return m_count;
 }
 
-int Table::recordCountFast()
+int Table::cursorKnownCount(int wanted)
 {
-    if (active())
-        return cursorCount();
-    SqliteConnection db(filePath(), SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    return int(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+    if (m_count >= 0)
+        return m_count;
+    readOrderUntil(wanted);
+    return m_order.size();
+}
+
+bool Table::cursorAllKnown()
+{
+    return m_count >= 0 || m_order.complete();
 }
 
 bool Table::cursorHasRecord()
@@ -472,10 +485,10 @@ QVariantList Table::cursorRead()
 
 QVariantList Table::cursorReadAt(int row)
 {
-    ensureOrderList();
-    if (row >= int(m_order.size()))
+    readOrderUntil(row + 1);
+    if (row >= m_order.size())
         return {};
-    return readRow(m_order[size_t(row)]);
+    return readRow(m_order.at(row));
 }
 
 QVariantList Table::readRow(qint64 rowid)
@@ -507,8 +520,8 @@ QVariantList Table::readRow(qint64 rowid)
 
 qint64 Table::cursorBookmarkAt(int row)
 {
-    ensureOrderList();
-    return row < int(m_order.size()) ? m_order[size_t(row)] : -1;
+    readOrderUntil(row + 1);
+    return row < m_order.size() ? m_order.at(row) : -1;
 }
 
 qint64 Table::cursorBookmark()
@@ -518,6 +531,8 @@ qint64 Table::cursorBookmark()
 
 bool Table::cursorGoto(qint64 id)
 {
+    if (id == m_current && id >= 0)
+        return true;
     const bool exists = m_statements->use(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(inner),
                                           [&](SqliteStatement &s) {
                                               s.bind(1, id);
@@ -526,17 +541,19 @@ bool Table::cursorGoto(qint64 id)
     if (!exists)
         return false;
     m_current = id;
+    m_pos = -1;
     return true;
 }
 
 void Table::cursorRefresh()
 {
     m_written = {};
-    m_indexes = readIndexDefs(*m_db);
+    m_indexes = tableSchema::readIndexDefs(*m_db);
     forgetOrderTexts();
     m_count = -1;
-    invalidateOrder();
-    if (m_current < 0 || !cursorGoto(m_current))
+    resetOrder();
+    const qint64 current = std::exchange(m_current, -1);
+    if (current < 0 || !cursorGoto(current))
         cursorFirst();
 }
 
@@ -585,12 +602,30 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
     });
     if (found < 0)
         return false;
+    if (found != m_current)
+        m_pos = -1;
     m_current = found;
     return true;
 }
 
+// --- writing --------------------------------------------------------------------------------------
+
+bool Table::keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const
+{
+    const IndexDef *index = currentIndex();
+    if (!index)
+        return false;
+    for (const QString &field : index->fields) {
+        const int i = fileFieldIndex(field);
+        if (i >= 0 && before.value(i) != after.value(i))
+            return true;
+    }
+    return false;
+}
+
 void Table::writeInsert(const QVariantList &values)
 {
+    requireWritable();
     if (m_insertSql.isEmpty()) {
         QStringList columns;
         QStringList marks;
@@ -608,18 +643,31 @@ void Table::writeInsert(const QVariantList &values)
         return 0;
     });
     m_current = m_db->lastInsertRowId();
-    m_written = {m_current, values};
-    if (m_count >= 0 && !m_orderValid)
+    if (m_count >= 0)
         ++m_count;
-    else
-        m_count = -1;
-    invalidateOrder();
+    // A record beyond the places read so far takes its place when the order is read on.
+    int position = m_order.size();
+    m_pos = -1;
+    if (m_order.started()) {
+        const std::optional<SortKey> key = readKey(m_current);
+        if (key && m_order.covers(*key)) {
+            position = m_order.insertionPoint(*key);
+            m_order.insert(position, *key);
+            m_pos = position;
+        }
+    }
+    m_written = {m_current, values};
+    noteRowChange(RowChange::Kind::Inserted, -1, position, m_current);
     commitBatchIfFull();
 }
 
 void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
 {
+    requireWritable();
     m_written = {};
+    const bool keyChanged = keyFieldsDiffer(before, after);
+    // The place the record had, read before its key changes.
+    const int from = m_order.started() ? positionOf(m_current) : m_pos;
     QStringList assignments;
     for (const FieldDef &def : std::as_const(m_fileDefs))
         assignments.append(quoted(def.name) + QStringLiteral("=?"));
@@ -632,43 +680,58 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
     });
     if (changed == 0)
         throw Error(engineMessages::recordNotFound());
-    // The order stays valid unless a key of the current order changed.
-    if (const IndexDef *index = currentIndex()) {
-        for (const QString &field : index->fields) {
-            const int i = fileFieldIndex(field);
-            if (i >= 0 && before.value(i) != after.value(i)) {
-                invalidateOrder();
-                break;
-            }
+    if (!keyChanged) {
+        noteRowChange(RowChange::Kind::Updated, from, from, m_current);
+    } else if (!m_order.started() || from < 0) {
+        m_pos = -1;
+        noteRowChange(RowChange::Kind::Moved, std::max(from, 0), m_order.size(), m_current);
+    } else {
+        m_order.remove(from);
+        int to = m_order.size();
+        m_pos = -1;
+        const std::optional<SortKey> key = readKey(m_current);
+        if (key && m_order.covers(*key)) {
+            to = m_order.insertionPoint(*key);
+            m_order.insert(to, *key);
+            m_pos = to;
         }
+        noteRowChange(RowChange::Kind::Moved, from, to, m_current);
     }
     commitBatchIfFull();
 }
 
 void Table::writeDelete()
 {
+    requireWritable();
     m_written = {};
-    const int position = positionOf(m_current);
+    const qint64 deleted = m_current;
+    const std::optional<SortKey> key = readKey(deleted);
+    const int position = m_order.started() ? positionOf(deleted) : m_pos;
     m_statements->use(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(inner), [&](SqliteStatement &s) {
-        s.bind(1, m_current);
+        s.bind(1, deleted);
         s.step();
         return 0;
     });
-    if (position < 0) {
-        invalidateOrder();
-        m_count = -1;
-        cursorFirst();
-        return;
+    if (m_count >= 0)
+        --m_count;
+    m_current = -1;
+    m_pos = -1;
+    if (m_order.started() && position >= 0) {
+        m_order.remove(position);
+        readOrderUntil(position + 1);
+        if (m_order.size() > 0) {
+            m_pos = std::min(position, m_order.size() - 1);
+            m_current = m_order.at(m_pos);
+        }
+    } else if (key) {
+        // The successor (or, after the last record, the predecessor) found through the index.
+        const auto take = [&](qint64 rowid) { m_current = rowid; };
+        if (readRowidsAfter(*key, 1, false, take) > 0)
+            m_pos = position;
+        else
+            readRowidsAfter(*key, 1, true, take);
     }
-    m_order.erase(m_order.begin() + position);
-    m_count = int(m_order.size());
-    if (m_order.empty()) {
-        m_current = -1;
-        m_pos = -1;
-    } else {
-        m_pos = std::min(position, int(m_order.size()) - 1);
-        m_current = m_order[size_t(m_pos)];
-    }
+    noteRowChange(RowChange::Kind::Removed, std::max(position, 0), -1, deleted);
     commitBatchIfFull();
 }
 
@@ -688,9 +751,11 @@ void Table::setIndexName(const QString &name)
         forgetOrderTexts();
         throw Error(engineMessages::indexNotFound(name));
     }
-    invalidateOrder();
+    resetOrder();
     reportDataSetChanged();
 }
+
+// --- keys -----------------------------------------------------------------------------------------
 
 bool Table::findKey(const QVariantList &values)
 {
@@ -723,14 +788,28 @@ void Table::findNearest(const QVariantList &values)
         throw Error(engineMessages::noPrimaryIndex());
     QStringList left;
     QVariantList binds;
-    for (int i = 0; i < std::min<int>(int(values.size()), int(index->fields.size())); ++i) {
+    const int n = std::min<int>(int(values.size()), int(index->fields.size()));
+    for (int i = 0; i < n; ++i) {
         Field &field = fieldByName(index->fields[i]);
         QVariant value = field.isNumeric() ? normalizedValue(field, values[i]) : values[i];
         if (!value.isValid() || value.isNull() || value.toString().isEmpty())
             break; // an empty key part is the smallest: the search ends there
-        if (!field.isNumeric())
-            value = SortCollation::lowestOfFold(value.toString());
-        left.append(keyExpression(index->fields[i], index->caseInsensitive));
+        const QString expression = keyExpression(index->fields[i], index->caseInsensitive);
+        if (!field.isNumeric() && !index->caseInsensitive) {
+            // Texts are compared without regard to case. The index keeps the spellings of one text
+            // apart (exact order as the tie-break), so a leading field takes the spelling stored with
+            // the fields before it: the one typed, else the first; the last field takes the smallest
+            // spelling, so typing a prefix lands on its first record.
+            const QString typed = value.toString();
+            value = SortCollation::lowestOfFold(typed);
+            if (i + 1 < n) {
+                const QString stored =
+                    storedSpelling(left, binds, quoted(index->fields[i]), expression, typed);
+                if (!stored.isNull())
+                    value = stored;
+            }
+        }
+        left.append(expression);
         binds.append(value);
     }
     if (left.isEmpty()) {
@@ -753,226 +832,46 @@ void Table::findNearest(const QVariantList &values)
         resyncAfterMove(has);
         return;
     }
+    if (found != m_current)
+        m_pos = -1;
     m_current = found;
     setBofEof(false, false);
     resyncAfterMove(true);
 }
 
-template <typename Fn> void Table::withExclusiveConnection(Fn fn)
+QString Table::storedSpelling(const QStringList &equalExpressions, const QVariantList &equalValues,
+                              const QString &column, const QString &expression, const QString &typed)
 {
-    if (active()) {
-        if (!m_exclusive)
-            throw Error(engineMessages::notExclusive(filePath()));
-        checkBrowseMode();
-        m_written = {};
-        fn(*m_db);
-        m_indexes = readIndexDefs(*m_db);
-        forgetOrderTexts();
-        m_statements->cache.clear();
-        return;
-    }
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    FileLock lock(path, FileLock::Kind::Exclusive);
-    SqliteConnection db(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    prepareFile(db);
-    m_fileDefs = readFieldDefs(db);
-    fn(db);
-}
-
-void Table::createTable()
-{
-    if (active())
-        throw Error(engineMessages::alreadyActive());
-    const QString path = filePath();
-    if (tableFileExists(path))
-        deleteTableFile(path);
-    QStringList columns;
-    for (const FieldDef &def : std::as_const(m_fieldDefs))
-        columns.append(quoted(def.name) + u' ' + declType(def));
-    SqliteConnection db(path, SqliteConnection::Mode::Create);
-    // Large pages keep the indexes of a million file-list records shallow: appending and looking keys
-    // up touch fewer pages. The size is fixed when the file is made.
-    db.exec(QStringLiteral("PRAGMA page_size=16384"));
-    prepareFile(db);
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
-}
-
-void Table::deleteTable()
-{
-    if (active())
-        throw Error(engineMessages::alreadyActive());
-    deleteTableFile(filePath());
-}
-
-void Table::deleteTableFile(const QString &path)
-{
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    if (!FileLock::isFree(path))
-        throw Error(engineMessages::tableInUse(path));
-    if (!QFile::remove(path))
-        throw Error(engineMessages::tableInUse(path));
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-void Table::emptyTable()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("DELETE FROM \"records\"")); });
-    if (active()) {
-        m_current = -1;
-        m_count = 0;
-        invalidateOrder();
-        setBofEof(true, true);
-        resyncAfterMove(false);
-    }
-}
-
-void Table::packTable()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("VACUUM")); });
-}
-
-void Table::rebuildIndexes()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("REINDEX \"records\"")); });
-}
-
-void Table::addIndex(const QString &name, const QString &semicolonFields, bool primary, bool unique,
-                     bool caseInsensitive)
-{
-    addIndex(
-        IndexDef{name, semicolonFields.split(u';', Qt::SkipEmptyParts), primary, unique, caseInsensitive});
-}
-
-void Table::addIndex(const IndexDef &index)
-{
-    withExclusiveConnection([&](SqliteConnection &db) {
-        const QList<IndexDef> existing = readIndexDefs(db);
-        for (const IndexDef &other : existing) {
-            if ((index.primary && other.primary) ||
-                (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
-                throw Error(
-                    engineMessages::indexExists(index.primary ? QStringLiteral("Primärindex") : index.name));
-        }
-        QStringList keys;
-        for (const QString &field : index.fields) {
-            if (fileFieldIndex(field) < 0)
-                throw Error(engineMessages::fieldNotFound(field.trimmed()));
-            keys.append(keyExpression(field, index.caseInsensitive));
-        }
-        const bool unique = index.primary || index.unique;
-        db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                         quoted(index.primary ? primaryIndexSqlName : index.name), inner,
-                         keys.join(QStringLiteral(", "))));
-    });
-    if (active()) {
-        invalidateOrder();
-        reportDataSetChanged();
-    }
-}
-
-void Table::deleteIndex(const QString &name)
-{
-    withExclusiveConnection([&](SqliteConnection &db) {
-        const QList<IndexDef> existing = readIndexDefs(db);
-        const bool found = std::any_of(existing.begin(), existing.end(), [&](const IndexDef &other) {
-            return !other.primary && !name.isEmpty() && other.name.compare(name, Qt::CaseInsensitive) == 0;
+    QStringList conditions;
+    for (const QString &equal : equalExpressions)
+        conditions.append(equal + QStringLiteral(" = ?"));
+    const auto firstFrom = [&](const QString &comparison, const QString &value) {
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                .arg(column, inner,
+                     (QStringList(conditions) << expression + comparison).join(QStringLiteral(" AND ")),
+                     expression);
+        return m_statements->use(sql, [&](SqliteStatement &s) {
+            s.bindAll(QVariantList(equalValues) << value);
+            return s.step() ? s.column(0).toString() : QString();
         });
-        if (!found)
-            throw Error(engineMessages::indexNotFound(name));
-        db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
-    });
-    if (active()) {
-        if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
-            m_indexName.clear();
-            forgetOrderTexts();
-        }
-        invalidateOrder();
-        reportDataSetChanged();
-    }
+    };
+    if (!firstFrom(QStringLiteral(" = ?"), typed).isNull())
+        return typed;
+    const QString first = firstFrom(QStringLiteral(" >= ?"), SortCollation::lowestOfFold(typed));
+    if (!first.isNull() && SortCollation::compareFolded(first.toUtf8(), typed.toUtf8()) == 0)
+        return first;
+    return {};
 }
 
-QList<IndexDef> Table::indexDefs()
-{
-    if (active())
-        return m_indexes;
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        return {};
-    SqliteConnection db(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    return readIndexDefs(db);
-}
-
-bool Table::hasPrimaryIndex()
-{
-    const QList<IndexDef> indexes = indexDefs();
-    return std::any_of(indexes.begin(), indexes.end(), [](const IndexDef &index) { return index.primary; });
-}
-
-bool Table::hasIndex(const QString &name)
-{
-    const QList<IndexDef> indexes = indexDefs();
-    return std::any_of(indexes.begin(), indexes.end(), [&](const IndexDef &index) {
-        return !index.primary && index.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-}
-
-void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
-{
-    if (!tableFileExists(sourcePath))
-        throw Error(engineMessages::tableNotFound(sourcePath));
-    if (tableFileExists(targetPath) && !FileLock::isFree(targetPath))
-        throw Error(engineMessages::tableInUse(targetPath));
-    SqliteConnection source(sourcePath, SqliteConnection::Mode::ReadWrite);
-    requireTable(source);
-    const QString temporary = targetPath + QStringLiteral(".kvcopy");
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(temporary + QLatin1String(suffix));
-    {
-        SqliteConnection target(temporary, SqliteConnection::Mode::Create);
-        sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-        if (!backup)
-            target.fail(targetPath);
-        // In steps of about a megabyte, so a caller can show how far the copy is.
-        const qint64 pageSize = source.scalar(QStringLiteral("PRAGMA page_size"));
-        const int pagesPerStep =
-            progress ? int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize))) : -1;
-        int rc = SQLITE_OK;
-        while (rc == SQLITE_OK) {
-            rc = sqlite3_backup_step(backup, pagesPerStep);
-            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
-                const qint64 total = sqlite3_backup_pagecount(backup);
-                progress((total - sqlite3_backup_remaining(backup)) * pageSize, total * pageSize);
-            }
-        }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            QFile::remove(temporary);
-            source.fail(targetPath);
-        }
-        target.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        QFile::remove(temporary + QLatin1String(suffix));
-        QFile::remove(targetPath + QLatin1String(suffix));
-    }
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        QFile::remove(temporary);
-        throw Error(engineMessages::tableInUse(targetPath));
-    }
-}
+// --- batches --------------------------------------------------------------------------------------
 
 void Table::beginBatch(int rowsPerCommit)
 {
     requireActive();
     if (m_batchSize > 0)
         return;
+    requireWritable();
     checkBrowseMode();
     // Within a batch a commit is not synced to the disk: a commit reaches the file (and survives a crash of
     // the program) without waiting for the device; the batch's last commit syncs all of it.
