@@ -564,6 +564,23 @@ Bookmark DataSet::bookmarkAt(int row)
     return Bookmark{cursorBookmarkAt(row)};
 }
 
+int DataSet::rowOf(const Bookmark &mark)
+{
+    requireActive();
+    return mark.isValid() ? cursorRowOf(mark.id) : -1;
+}
+
+int DataSet::cursorRowOf(qint64 id)
+{
+    const qint64 current = cursorHasRecord() ? cursorBookmark() : -1;
+    if (!cursorGoto(id))
+        return -1;
+    const int row = cursorRecNo() - 1;
+    if (current >= 0)
+        cursorGoto(current);
+    return row;
+}
+
 void DataSet::freeBookmark(Bookmark &mark)
 {
     mark = Bookmark{};

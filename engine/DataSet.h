@@ -125,6 +125,9 @@ public:
     // The bookmark of the record at a 0-based place in the current order, without moving the cursor
     // (for grids that keep selections of rows); invalid when there is none.
     Bookmark bookmarkAt(int row);
+    // The 0-based place of a remembered record in the current order, the cursor unmoved; -1 when the
+    // record is gone.
+    int rowOf(const Bookmark &mark);
 
     // The values of the record at a 0-based place in the current order, without moving the cursor (for
     // grids that show rows on demand); empty when there is none.
@@ -165,6 +168,7 @@ protected:
     virtual qint64 cursorBookmarkAt(int row) = 0;   // -1 when there is no record at that place
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
+    virtual int cursorRowOf(qint64 id);
     virtual bool cursorAllKnown() { return true; }
     // The message for a change refused because !canModify().
     virtual QString readOnlyMessage() const;

@@ -141,6 +141,7 @@ protected:
     QVariantList cursorReadAt(int row) override;
     qint64 cursorBookmarkAt(int row) override;
     int cursorKnownCount(int wanted) override;
+    int cursorRowOf(qint64 id) override { return positionOf(id); }
     bool cursorAllKnown() override;
     QString readOnlyMessage() const override;
 
