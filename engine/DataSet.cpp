@@ -36,6 +36,7 @@ void DataSet::open()
         beforeOpen(*this);
     const QList<FieldDef> defs = doOpen();
     m_fields.clear();
+    m_locateNames.clear();
     for (int i = 0; i < defs.size(); ++i) {
         auto field = std::make_unique<Field>(*this, i, defs[i]);
         for (const auto &label : std::as_const(m_displayLabels)) {
@@ -451,22 +452,41 @@ void DataSet::setBufferValue(int index, const QVariant &value, Field *field)
 
 bool DataSet::locate(const QString &semicolonFields, const QVariantList &values, LocateOptions options)
 {
-    return locate(semicolonFields.split(u';', Qt::SkipEmptyParts), values, options);
+    // Scans look the same fields up for every file: the names are found once.
+    if (semicolonFields != m_locateNames || m_locateFields.isEmpty()) {
+        QList<int> indexes;
+        for (const QString &name : semicolonFields.split(u';', Qt::SkipEmptyParts))
+            indexes.append(fieldByName(name.trimmed()).index());
+        m_locateNames = semicolonFields;
+        m_locateFields = indexes;
+    }
+    return locateFields(m_locateFields, values, options);
 }
 
 bool DataSet::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
 {
-    beginMove();
     QList<int> indexes;
-    QVariantList normalized;
-    for (int i = 0; i < fields.size(); ++i) {
-        Field &field = fieldByName(fields[i].trimmed());
-        indexes.append(field.index());
+    for (const QString &name : fields)
+        indexes.append(fieldByName(name.trimmed()).index());
+    return locateFields(indexes, values, options);
+}
+
+bool DataSet::locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options)
+{
+    beginMove();
+    QVariantList &normalized = m_locateValues; // kept: no allocation for each search of a long run
+    normalized.clear();
+    for (int i = 0; i < indexes.size(); ++i) {
+        Field &field = *m_fields[size_t(indexes[i])];
         const QVariant value = i < values.size() ? values[i] : QVariant();
-        if (field.isNumeric() || field.dataType() == FieldType::Binary)
-            normalized.append(FieldRules::isEmpty(value) ? QVariant() : normalizedValue(field, value));
+        if (FieldRules::isEmpty(value))
+            normalized.append(QVariant());
+        else if (field.isNumeric() || field.dataType() == FieldType::Binary)
+            normalized.append(normalizedValue(field, value));
+        else if (value.typeId() == QMetaType::QString)
+            normalized.append(value);
         else
-            normalized.append(FieldRules::isEmpty(value) ? QVariant() : QVariant(value.toString()));
+            normalized.append(QVariant(value.toString()));
     }
     if (!cursorLocate(indexes, normalized, options))
         return false;

@@ -201,6 +201,7 @@ private:
     void setState(DataSetState state);
     void loadBuffer();
     void beginMove(); // checkBrowseMode before any move
+    bool locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options);
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_bof = true;
@@ -216,6 +217,9 @@ private:
     bool m_pendingStateReport = false;
     bool m_pendingActiveReport = false;
     quint64 m_rowsVersion = 0;
+    QString m_locateNames;     // the fields of the last locate by a list of names
+    QList<int> m_locateFields; // and their indexes
+    QVariantList m_locateValues;
     std::optional<RowChange> m_rowChange; // noted by the last write, not yet reported
     QThread *m_ownerThread;
 };

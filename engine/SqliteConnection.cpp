@@ -4,6 +4,8 @@
 #include "engine/SortCollation.h"
 #include "engine/SystemErrorText.h"
 
+#include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 
 #include <sqlite3.h>
@@ -147,6 +149,7 @@ SqliteStatement::SqliteStatement(SqliteConnection &db, const QString &sql, QStri
         db.fail();
     if (tail)
         *tail = QString::fromUtf8(rest);
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1);
 }
 
 SqliteStatement::~SqliteStatement()
@@ -179,9 +182,20 @@ void SqliteStatement::bind(int index, const QVariant &value)
             break;
         }
         case QMetaType::QString: {
-            // Handed over as UTF-16 without a copy of the text in between; SQLite converts it once.
-            const auto *text = static_cast<const QString *>(value.constData());
-            rc = sqlite3_bind_text16(m_stmt, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
+            // Converted into the parameter's own buffer (quicker than SQLite's conversion from UTF-16),
+            // which SQLite reads until the parameter is bound again.
+            const QString &text = *static_cast<const QString *>(value.constData());
+            if (index <= 0 || size_t(index) >= m_texts.size()) {
+                rc = SQLITE_RANGE;
+                break;
+            }
+            QByteArray &buffer = m_texts[size_t(index)];
+            if (buffer.size() < text.size() * 3)
+                buffer.resize(std::max<qsizetype>(text.size() * 3, 64));
+            QStringEncoder toUtf8(QStringEncoder::Utf8);
+            const char *end = toUtf8.appendToBuffer(buffer.data(), text);
+            rc = sqlite3_bind_text64(m_stmt, index, buffer.constData(),
+                                     sqlite3_uint64(end - buffer.constData()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         default: {
@@ -216,6 +230,11 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+void SqliteStatement::rewind()
+{
+    sqlite3_reset(m_stmt);
 }
 
 int SqliteStatement::columnCount() const

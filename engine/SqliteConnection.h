@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,8 +61,9 @@ public:
 
     void bind(int index, const QVariant &value); // 1-based
     void bindAll(const QVariantList &values);
-    bool step();  // true while a row is there
-    void reset(); // also clears bindings
+    bool step();   // true while a row is there
+    void reset();  // also clears bindings
+    void rewind(); // ready to run again; every parameter is bound anew before it runs
     int columnCount() const;
     QString columnName(int column) const;
     QString columnDeclType(int column) const;
@@ -73,6 +75,9 @@ public:
 private:
     SqliteConnection &m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    // The bound texts in UTF-8, one buffer per parameter that only grows: SQLite reads them where they
+    // are, with no copy and no allocation for each record of a long run.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include "engine/TableSchema.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 #include <sqlite3.h>
@@ -28,23 +29,26 @@ constexpr int orderStepGrowthLimit = 1 << 16;
 
 } // namespace
 
-// Prepared statements of the open table, kept for its life; each is reset after use.
+// Prepared statements of the open table, kept for its life; each is rewound after use. The ones run for
+// every record of a scan have slots of their own, so finding them costs no hashing of statement texts.
 struct Table::Statements {
     SqliteConnection &db;
-    QHash<QString, std::shared_ptr<SqliteStatement>> cache;
+    QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
+    QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
+    std::shared_ptr<SqliteStatement> insert, read, key;
 
     explicit Statements(SqliteConnection &connection) : db(connection) {}
-    template <typename Fn> auto use(const QString &sql, Fn fn)
+    template <typename Fn> auto use(const QString &sql, Fn fn) { return use(cache[sql], sql, fn); }
+    template <typename Fn> auto use(std::shared_ptr<SqliteStatement> &slot, const QString &sql, Fn fn)
     {
-        auto &slot = cache[sql];
         if (!slot)
             slot = std::make_shared<SqliteStatement>(db, sql);
         std::shared_ptr<SqliteStatement> statement = slot;
-        statement->reset();
-        struct Resetter {
+        statement->rewind();
+        struct Rewinder {
             SqliteStatement &s;
-            ~Resetter() { s.reset(); }
-        } resetter{*statement};
+            ~Rewinder() { s.rewind(); }
+        } rewinder{*statement};
         return fn(*statement);
     }
 };
@@ -202,13 +206,16 @@ QString Table::keyExpression(const QString &field, bool caseInsensitive) const
 void Table::forgetOrderTexts()
 {
     m_orderClause.clear();
-    m_locateSql.clear();
     m_keySql.clear();
+    if (m_statements) {
+        m_statements->locate.clear();
+        m_statements->key.reset();
+    }
 }
 
 void Table::forgetStatements()
 {
-    m_statements->cache.clear();
+    m_statements = std::make_unique<Statements>(*m_db);
 }
 
 QString Table::orderClause(bool descending) const
@@ -272,7 +279,7 @@ std::optional<SortKey> Table::readKey(qint64 rowid)
         m_keySql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
     }
     const int parts = int(index->fields.size());
-    return m_statements->use(m_keySql, [&](SqliteStatement &s) -> std::optional<SortKey> {
+    return m_statements->use(m_statements->key, m_keySql, [&](SqliteStatement &s) -> std::optional<SortKey> {
         s.bind(1, rowid);
         if (!s.step())
             return std::nullopt;
@@ -507,7 +514,7 @@ QVariantList Table::readRow(qint64 rowid)
             columns.append(quoted(def.name));
         m_readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
     }
-    return m_statements->use(m_readSql, [&](SqliteStatement &s) {
+    return m_statements->use(m_statements->read, m_readSql, [&](SqliteStatement &s) {
         QVariantList row;
         s.bind(1, rowid);
         if (s.step()) {
@@ -562,20 +569,22 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
     // The statement depends on the fields, on which values are empty and on the options: built once for
     // each such shape (scans look the same six fields up for every file).
     const int textMode = (options.caseInsensitive ? 1 : 0) | (options.partialKey ? 2 : 0);
-    QByteArray shape;
-    shape.reserve(fields.size() * 3);
-    QVariantList binds;
+    QVarLengthArray<char, 3 * 16> shapeBytes(fields.size() * 3);
     for (int i = 0; i < fields.size(); ++i) {
         const QVariant &value = values[i];
         const bool empty = !value.isValid() || value.isNull();
-        shape.append(char(fields[i] & 0xff));
-        shape.append(char(fields[i] >> 8));
-        shape.append(char(empty ? 'e' : '0' + textMode));
-        if (!empty)
-            binds.append(value);
+        shapeBytes[3 * i] = char(fields[i] & 0xff);
+        shapeBytes[3 * i + 1] = char(fields[i] >> 8);
+        shapeBytes[3 * i + 2] = char(empty ? 'e' : '0' + textMode);
     }
-    QString &sql = m_locateSql[shape];
-    if (sql.isEmpty()) {
+    // Looked up without a copy of the shape; a new one is kept as a copy.
+    const QByteArray shape = QByteArray::fromRawData(shapeBytes.constData(), shapeBytes.size());
+    auto known = m_statements->locate.find(shape);
+    if (known == m_statements->locate.end())
+        known = m_statements->locate.insert(QByteArray(shape.constData(), shape.size()), nullptr);
+    std::shared_ptr<SqliteStatement> &slot = known.value();
+    QString sql;
+    if (!slot) {
         QStringList conditions;
         for (int i = 0; i < fields.size(); ++i) {
             const FieldDef &def = m_fileDefs[fields[i]];
@@ -596,8 +605,12 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
         sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                   .arg(inner, conditions.join(QStringLiteral(" AND ")), orderClause());
     }
-    const qint64 found = m_statements->use(sql, [&](SqliteStatement &s) {
-        s.bindAll(binds);
+    const qint64 found = m_statements->use(slot, sql, [&](SqliteStatement &s) {
+        int bound = 0;
+        for (const QVariant &value : values) {
+            if (value.isValid() && !value.isNull())
+                s.bind(++bound, value);
+        }
         return s.step() ? s.columnInt(0) : qint64(-1);
     });
     if (found < 0)
@@ -637,7 +650,7 @@ void Table::writeInsert(const QVariantList &values)
                           .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
-    m_statements->use(m_insertSql, [&](SqliteStatement &s) {
+    m_statements->use(m_statements->insert, m_insertSql, [&](SqliteStatement &s) {
         s.bindAll(values);
         s.step();
         return 0;

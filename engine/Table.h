@@ -198,7 +198,6 @@ private:
     qint64 m_batchCommitted = 0;
     // Statement texts built once per open table (the order clause once per order).
     mutable QString m_orderClause;
-    QHash<QByteArray, QString> m_locateSql;
     QString m_readSql;
     QString m_insertSql;
     QString m_keySql;
