@@ -547,6 +547,26 @@ QVariantList DataSet::recordAt(int row)
     return cursorReadAt(row);
 }
 
+QList<QVariantList> DataSet::recordsAt(int first, int count)
+{
+    requireActive();
+    if (first < 0 || count <= 0)
+        return {};
+    return cursorReadRange(first, count);
+}
+
+QList<QVariantList> DataSet::cursorReadRange(int first, int count)
+{
+    QList<QVariantList> rows;
+    for (int row = first; row < first + count; ++row) {
+        QVariantList values = cursorReadAt(row);
+        if (values.isEmpty())
+            break;
+        rows.append(values);
+    }
+    return rows;
+}
+
 Bookmark DataSet::bookmark()
 {
     requireActive();

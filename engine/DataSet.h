@@ -132,6 +132,8 @@ public:
     // The values of the record at a 0-based place in the current order, without moving the cursor (for
     // grids that show rows on demand); empty when there is none.
     QVariantList recordAt(int row);
+    // The records at count places from first on (fewer at the end), read together.
+    QList<QVariantList> recordsAt(int first, int count);
 
     // Change reports to the controls
     void disableControls();
@@ -166,6 +168,7 @@ protected:
     virtual void cursorRefresh() = 0;       // re-reads; stays on the current record when it still exists
     virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
     virtual qint64 cursorBookmarkAt(int row) = 0;   // -1 when there is no record at that place
+    virtual QList<QVariantList> cursorReadRange(int first, int count);
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
     virtual int cursorRowOf(qint64 id);

@@ -12,6 +12,8 @@ namespace {
 constexpr int cachedRows = 512;
 // Rows asked for at first and each time a view scrolls past the rows it has.
 constexpr int rowsPerFetch = 256;
+// Rows read together when a view asks for one that is not at hand.
+constexpr int rowsPerRead = 64;
 } // namespace
 
 class DataSetModel::Link : public DataLink {
@@ -112,6 +114,7 @@ void DataSetModel::followRowChange(const RowChange &change)
     }
     m_rowsVersion = change.version;
     m_rowsChanged = true;
+    const Changing changing(m_changing);
     // Until begin… is answered, the views see the rows as they were; from end… on, as they are.
     const Telling telling{int(change.kind), change.from, change.to};
     const auto insertRow = [&](int row) {
@@ -184,9 +187,10 @@ int DataSetModel::dataSetRow(int row) const
 
 void DataSetModel::growTo(int rows)
 {
-    // Not while a change is being told: the rows are then the old ones.
-    if (rows <= m_rows || m_telling.kind >= 0)
+    // Not while a change is being told (views asking for more rows in between): one change at a time.
+    if (rows <= m_rows || m_changing)
         return;
+    const Changing changing(m_changing);
     beginInsertRows({}, m_rows, rows - 1);
     m_rows = rows;
     endInsertRows();
@@ -273,7 +277,11 @@ QVariantList DataSetModel::row(int row) const
         return *it;
     if (m_cache.size() >= cachedRows)
         m_cache.clear();
-    const QVariantList values = set->recordAt(at);
+    // A view asks for the rows of its screen one after the other: they are read together.
+    const QList<QVariantList> rows = set->recordsAt(at, rowsPerRead);
+    for (int i = 1; i < rows.size(); ++i)
+        m_cache.insert(set->bookmarkAt(at + i).id, rows[i]);
+    const QVariantList values = rows.isEmpty() ? QVariantList() : rows.front();
     m_cache.insert(id, values);
     return values;
 }

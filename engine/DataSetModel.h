@@ -72,6 +72,12 @@ private:
     int m_rows = 0;            // the rows shown: never more than the data set holds
     quint64 m_rowsVersion = 0; // the data set's rowsVersion() the rows match
     int m_currentRow = -1;
+    bool m_changing = false; // rows are being inserted, removed or moved
+    struct Changing {
+        bool &flag;
+        explicit Changing(bool &changing) : flag(changing) { flag = true; }
+        ~Changing() { flag = false; }
+    };
     bool m_rowsChanged = false;                  // the current row is told again after rows changed
     mutable QHash<qint64, QVariantList> m_cache; // values by bookmark: they stay when rows move
 };

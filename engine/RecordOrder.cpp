@@ -128,10 +128,12 @@ int SortKey::compare(const SortKey &other, const std::vector<Collation> &collati
     return threeWay(m_rowid, other.m_rowid);
 }
 
-void RecordOrder::reset(std::vector<SortKey::Collation> collations, KeyReader keyOf)
+void RecordOrder::reset(std::vector<SortKey::Collation> collations, KeyReader keyOf,
+                        PredecessorReader predecessorOf)
 {
     m_collations = std::move(collations);
     m_keyOf = std::move(keyOf);
+    m_predecessorOf = std::move(predecessorOf);
     clear();
 }
 
@@ -219,7 +221,15 @@ int RecordOrder::insertionPoint(const SortKey &key)
     if (block < 0)
         return 0;
     const std::vector<qint64> &rowids = m_blocks[size_t(block)].rowids;
-    // The block's first record comes before the key; search the others.
+    // The record just before the key lies in this block (its first record comes before the key, the next
+    // block's after it): one look-up along the index finds it.
+    if (m_predecessorOf) {
+        const qint64 predecessor = m_predecessorOf(key);
+        const auto it = std::find(rowids.begin(), rowids.end(), predecessor);
+        if (it != rowids.end())
+            return blockStart(block) + int(it - rowids.begin()) + 1;
+    }
+    // Else a binary search over the keys of the block's records (its first one comes before the key).
     int low = 1;
     int high = int(rowids.size());
     while (low < high) {

@@ -54,9 +54,12 @@ private:
 class RecordOrder {
 public:
     using KeyReader = std::function<SortKey(qint64 rowid)>;
+    // The rowid of the record just before a key in the order, -1 when none is.
+    using PredecessorReader = std::function<qint64(const SortKey &key)>;
 
     RecordOrder() = default;
-    void reset(std::vector<SortKey::Collation> collations, KeyReader keyOf);
+    void reset(std::vector<SortKey::Collation> collations, KeyReader keyOf,
+               PredecessorReader predecessorOf = {});
     void clear(); // nothing read
 
     int size() const { return m_size; }
@@ -97,6 +100,7 @@ private:
 
     std::vector<SortKey::Collation> m_collations;
     KeyReader m_keyOf;
+    PredecessorReader m_predecessorOf;
     std::vector<Block> m_blocks;
     mutable std::vector<int> m_tree; // Fenwick tree over the block sizes, 1-based; empty: to rebuild
     int m_size = 0;

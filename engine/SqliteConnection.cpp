@@ -43,7 +43,8 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         if (!m_db)
             throw Error(engineMessages::cannotOpen(m_path, systemErrorText(ENOMEM)));
-        const int error = sqlite3_system_errno(m_db);
+        const int error =
+            m_name && m_name->createError() ? m_name->createError() : sqlite3_system_errno(m_db);
         const int code = sqlite3_extended_errcode(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;

@@ -126,14 +126,14 @@ QList<FieldDef> Table::doOpen()
         filePath(), m_exclusive ? tableFiles::FileUse::Kind::Exclusive : tableFiles::FileUse::Kind::Shared,
         m_readOnlyRequested);
     SqliteConnection &db = *opened.db;
-    m_fileDefs = tableSchema::readFieldDefs(db);
-    m_indexes = tableSchema::readIndexDefs(db);
+    m_fileDefs = opened.fields;
+    m_indexes = opened.indexes;
     forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
     m_readOnly = opened.access != tableFiles::Access::Writable;
     if (!m_readOnly)
-        tableSchema::prepareForWriting(db);
+        tableSchema::prepareForWriting(db, opened.wal);
     m_use = std::move(opened.use);
     m_db = std::move(opened.db);
     m_statements = std::make_unique<Statements>(*m_db);
@@ -164,6 +164,7 @@ void Table::doClose()
     }
     m_written = {};
     m_readSql.clear();
+    m_readRangeColumns.clear();
     m_insertSql.clear();
     m_statements.reset();
     m_db.reset();
@@ -259,10 +260,17 @@ void Table::resetOrder()
                                                           : SortKey::Collation::Sort);
         }
     }
-    m_order.reset(std::move(collations), [this](qint64 rowid) {
-        const std::optional<SortKey> key = readKey(rowid);
-        return key ? *key : SortKey::ofRowid(rowid);
-    });
+    m_order.reset(
+        std::move(collations),
+        [this](qint64 rowid) {
+            const std::optional<SortKey> key = readKey(rowid);
+            return key ? *key : SortKey::ofRowid(rowid);
+        },
+        [this](const SortKey &key) {
+            qint64 predecessor = -1;
+            readRowidsAfter(key, 1, true, [&](qint64 rowid) { predecessor = rowid; });
+            return predecessor;
+        });
     m_pos = -1;
     noteRowsReordered();
 }
@@ -289,6 +297,13 @@ std::optional<SortKey> Table::readKey(qint64 rowid)
 
 int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
                            const std::function<void(qint64)> &take)
+{
+    return readAfter(after, limit, backwards, QStringLiteral("rowid"),
+                     [&](SqliteStatement &s) { take(s.columnInt(0)); });
+}
+
+int Table::readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
+                     const std::function<void(SqliteStatement &)> &take)
 {
     // The records after a key in the index order are those equal on the first fields and greater on the
     // next, for each number of equal fields from all down to none. A row value comparison would leave out
@@ -322,8 +337,9 @@ int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
             if (got >= limit)
                 break;
             const QString sql =
-                QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
-                    .arg(inner, (QStringList(equal) << condition).join(QStringLiteral(" AND ")), order);
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                    .arg(columns, inner, (QStringList(equal) << condition).join(QStringLiteral(" AND ")),
+                         order);
             got += m_statements->use(sql, [&](SqliteStatement &s) {
                 int bound = 0;
                 for (int i = 0; i < level; ++i) {
@@ -337,7 +353,7 @@ int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
                 s.bind(++bound, limit - got);
                 int rows = 0;
                 while (s.step()) {
-                    take(s.columnInt(0));
+                    take(s);
                     ++rows;
                 }
                 return rows;
@@ -523,6 +539,56 @@ QVariantList Table::readRow(qint64 rowid)
         }
         return row;
     });
+}
+
+QList<QVariantList> Table::cursorReadRange(int first, int count)
+{
+    readOrderUntil(first + count);
+    const int n = std::min(count, m_order.size() - first);
+    if (n <= 0)
+        return {};
+    // The rows of a screen read in one pass along the index, which holds every field of a table whose
+    // index covers them (the file list): no look-up of each record in the table.
+    if (m_readRangeColumns.isEmpty()) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            columns.append(quoted(def.name));
+        m_readRangeColumns = columns.join(u',');
+    }
+    QList<QVariantList> rows;
+    rows.reserve(n);
+    bool inOrder = true;
+    const auto take = [&](SqliteStatement &s) {
+        if (rows.size() >= n || s.columnInt(0) != m_order.at(first + int(rows.size()))) {
+            inOrder = false;
+            return;
+        }
+        QVariantList values;
+        values.reserve(m_fileDefs.size());
+        for (int i = 0; i < m_fileDefs.size(); ++i)
+            values.append(s.column(i + 1));
+        rows.append(values);
+    };
+    const std::optional<SortKey> before = first > 0 ? readKey(m_order.at(first - 1)) : std::nullopt;
+    if (first == 0) {
+        m_statements->use(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT ?")
+                              .arg(m_readRangeColumns, inner, orderClause()),
+                          [&](SqliteStatement &s) {
+                              s.bind(1, n);
+                              while (s.step())
+                                  take(s);
+                              return 0;
+                          });
+    } else if (before) {
+        readAfter(*before, n, false, m_readRangeColumns, take);
+    }
+    // Changed by another connection since the places were read: each record read by itself.
+    if (!inOrder || rows.size() != n) {
+        rows.clear();
+        for (int row = first; row < first + n; ++row)
+            rows.append(readRow(m_order.at(row)));
+    }
+    return rows;
 }
 
 qint64 Table::cursorBookmarkAt(int row)

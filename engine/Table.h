@@ -14,6 +14,7 @@
 namespace kv {
 
 class SqliteConnection;
+class SqliteStatement;
 
 // A table: one SQLite file holding one table under a fixed inner name. The file keeps the field kinds
 // and widths in its column types and the indexes as SQLite indexes; the primary index is unique on the
@@ -139,6 +140,7 @@ protected:
     void writeUpdate(const QVariantList &before, const QVariantList &after) override;
     void writeDelete() override;
     QVariantList cursorReadAt(int row) override;
+    QList<QVariantList> cursorReadRange(int first, int count) override;
     qint64 cursorBookmarkAt(int row) override;
     int cursorKnownCount(int wanted) override;
     int cursorRowOf(qint64 id) override { return positionOf(id); }
@@ -158,6 +160,8 @@ private:
     // handing each to take.
     int readRowidsAfter(const SortKey &after, int limit, bool backwards,
                         const std::function<void(qint64)> &take);
+    int readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
+                  const std::function<void(SqliteStatement &)> &take);
     std::optional<SortKey> readKey(qint64 rowid); // none when the record is gone
     // The spelling of a text key field stored among the records equal on the fields before it: the one
     // typed when stored, else the first that equals it without regard to case; null when none does.
@@ -201,6 +205,7 @@ private:
     QString m_readSql;
     QString m_insertSql;
     QString m_keySql;
+    QString m_readRangeColumns;
     // The record just inserted, as it was written, for the read that follows the insert.
     struct WrittenRow {
         qint64 rowid = -1;

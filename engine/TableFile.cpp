@@ -251,8 +251,10 @@ SqliteName::SqliteName(const QString &path, bool mayLink, bool create) : m_name(
         // A new file is made empty here, so it is known by its inode from the start; SQLite holds no
         // lock on it yet.
         const int fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
+        if (fd < 0) {
+            m_createError = errno;
             return;
+        }
         ::close(fd);
         if (::stat(m_name.constData(), &info) != 0)
             return;

@@ -51,6 +51,8 @@ public:
     SqliteName(const SqliteName &) = delete;
     SqliteName &operator=(const SqliteName &) = delete;
     const QByteArray &bytes() const { return m_name; }
+    // Why a new file could not be made (an error number), 0 when it could or was not asked for.
+    int createError() const { return m_createError; }
     // The name as a URI for sqlite3_open_v2 and ATTACH, with the access's options.
     QByteArray uri(Access access) const;
 
@@ -60,6 +62,7 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     bool m_registered = false;
+    int m_createError = 0;
 };
 
 // Deletes a table file, its companion files and its short name; kv::Error saying why it failed.

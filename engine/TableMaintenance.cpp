@@ -54,7 +54,7 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
     tableSchema::Opened opened = tableSchema::open(filePath(), Use::Exclusive, false);
     if (opened.access != tableFiles::Access::Writable)
         throw Error(engineMessages::writeProtected(filePath()));
-    m_fileDefs = tableSchema::readFieldDefs(*opened.db);
+    m_fileDefs = opened.fields;
     fn(*opened.db);
 }
 
@@ -191,7 +191,7 @@ QVariantList Table::duplicateKey(const QStringList &fields, bool caseInsensitive
     if (active())
         return duplicateKey(*m_db, fields, caseInsensitive);
     tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
-    m_fileDefs = tableSchema::readFieldDefs(*opened.db);
+    m_fileDefs = opened.fields;
     return duplicateKey(*opened.db, fields, caseInsensitive);
 }
 
@@ -226,8 +226,7 @@ QList<IndexDef> Table::indexDefs()
     const QString path = filePath();
     if (!tableFileExists(path))
         return {};
-    tableSchema::Opened opened = tableSchema::open(path, std::nullopt, true);
-    return tableSchema::readIndexDefs(*opened.db);
+    return tableSchema::open(path, std::nullopt, true).indexes;
 }
 
 bool Table::hasPrimaryIndex()

@@ -23,7 +23,8 @@ qint64 companionSize(const QByteArray &openName, const char *suffix)
 // Looks at the file's header before SQLite reads anything of it: a file that is no SQLite database at
 // all, or one shorter than its own header says, is refused without being touched. Read through SQLite's
 // own file handle: opening and closing a descriptor of our own would drop SQLite's locks on the file.
-void checkFileShape(SqliteConnection &db)
+// True when the file is in WAL mode.
+bool checkFileShape(SqliteConnection &db)
 {
     const QString &path = db.path();
     sqlite3_file *file = nullptr;
@@ -56,6 +57,7 @@ void checkFileShape(SqliteConnection &db)
     const bool logPending = companionSize(openName, "-wal") > 0 || companionSize(openName, "-journal") > 0;
     if (!logPending && pages > 0 && big(24, 4) == big(92, 4) && quint64(size) < pages * pageSize)
         throw Error(engineMessages::tableDamaged(path));
+    return header[18] == 2 && header[19] == 2; // WAL mode
 }
 
 void requireTable(SqliteConnection &db)
@@ -128,17 +130,29 @@ Opened open(const QString &path, std::optional<tableFiles::FileUse::Kind> use, b
     if (use)
         opened.use = std::make_unique<tableFiles::FileUse>(path, *use);
     opened.db = std::make_unique<SqliteConnection>(path, modeFor(opened.access));
-    checkFileShape(*opened.db);
-    requireTable(*opened.db);
+    SqliteConnection &db = *opened.db;
+    opened.wal = checkFileShape(db);
+    // One read transaction for the whole layout: one round of locks instead of one per statement.
+    db.exec(QStringLiteral("BEGIN"));
+    try {
+        requireTable(db);
+        opened.fields = readFieldDefs(db);
+        opened.indexes = readIndexDefs(db);
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    db.exec(QStringLiteral("COMMIT"));
     return opened;
 }
 
-void prepareForWriting(SqliteConnection &db)
+void prepareForWriting(SqliteConnection &db, bool wal)
 {
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // In WAL mode every connection also holds a shared lock on the file for as long as it is open, so no
     // other program takes the file for itself (or believes it the last user) while a table is open.
-    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!wal)
+        db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 QList<FieldDef> readFieldDefs(SqliteConnection &db)

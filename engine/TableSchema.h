@@ -31,12 +31,15 @@ struct Opened {
     std::unique_ptr<tableFiles::FileUse> use;
     std::unique_ptr<SqliteConnection> db; // closed before the use ends
     tableFiles::Access access = tableFiles::Access::Writable;
+    bool wal = false; // the file is in WAL mode already
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
 };
 // Without a use, the file is only looked at (its indexes, its count, a copy of it).
 Opened open(const QString &path, std::optional<tableFiles::FileUse::Kind> use, bool readOnly);
 // Makes an opened writable file ready for posting: WAL with synced commits, so posted records survive
-// a crash of the program. Changes the file's header: only after the checks.
-void prepareForWriting(SqliteConnection &db);
+// a crash of the program. Changes the header of a file not in WAL mode yet: only after the checks.
+void prepareForWriting(SqliteConnection &db, bool wal = false);
 
 QList<FieldDef> readFieldDefs(SqliteConnection &db);
 QList<IndexDef> readIndexDefs(SqliteConnection &db);

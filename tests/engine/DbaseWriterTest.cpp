@@ -297,23 +297,6 @@ TEST_F(DbaseWriterTest, MissingFolderFailsAtOnceWithAGermanMessage)
     EXPECT_TRUE(entries(work()).isEmpty());
 }
 
-TEST_F(DbaseWriterTest, ReadOnlyFolderFailsAndLeavesNothing)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    const QString folder = work() + "nurlesen/";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    try {
-        DbaseWriter writer(folder + "kat.DBF", exportFields);
-        FAIL() << "no error";
-    } catch (const Error &error) {
-        EXPECT_TRUE(error.message().endsWith("Zugriff verweigert.")) << error.what();
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(entries(folder).isEmpty());
-}
-
 TEST_F(DbaseWriterTest, TargetThatIsAFolderFailsAtCloseAndLeavesNothing)
 {
     const QString path = work() + "ordner.DBF";

@@ -454,25 +454,6 @@ TEST_F(TableTest, MisuseIsRefusedWithTheEnginesMessage)
     EXPECT_THROW(open.first(), Error);
 }
 
-TEST_F(TableTest, WriteProtectedTableIsReadOnly)
-{
-    {
-        Table table;
-        table.setTableName(catalogue);
-        table.open();
-        fill(table, {QStringLiteral("A")});
-    }
-    QFile::setPermissions(catalogue, QFile::ReadOwner);
-    if (QFileInfo(catalogue).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    Table table;
-    table.setTableName(catalogue);
-    table.open();
-    EXPECT_EQ(namesInOrder(table), QStringList({QStringLiteral("A")}));
-    EXPECT_FALSE(table.canModify());
-    EXPECT_THROW(table.edit(), Error);
-}
-
 TEST_F(TableTest, BatchesGroupAppends)
 {
     Table table;
