@@ -131,7 +131,7 @@ QList<FieldDef> Table::doOpen()
     forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
-    m_readOnly = opened.access != tableFiles::Access::Writable;
+    m_readOnly = opened.readOnly;
     if (!m_readOnly)
         tableSchema::prepareForWriting(db, opened.wal);
     m_use = std::move(opened.use);

@@ -52,7 +52,7 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
         return;
     }
     tableSchema::Opened opened = tableSchema::open(filePath(), Use::Exclusive, false);
-    if (opened.access != tableFiles::Access::Writable)
+    if (opened.readOnly)
         throw Error(engineMessages::writeProtected(filePath()));
     m_fileDefs = opened.fields;
     fn(*opened.db);

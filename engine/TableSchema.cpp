@@ -125,8 +125,9 @@ Opened open(const QString &path, std::optional<tableFiles::FileUse::Kind> use, b
 {
     Opened opened;
     opened.access = tableFiles::accessFor(path);
-    if (readOnly && opened.access == tableFiles::Access::Writable)
-        opened.access = tableFiles::Access::ReadOnly;
+    // A file that could be written but is only looked at is opened as usual (so SQLite tidies its
+    // companion files away on closing) and simply never written.
+    opened.readOnly = readOnly || opened.access != tableFiles::Access::Writable;
     if (use)
         opened.use = std::make_unique<tableFiles::FileUse>(path, *use);
     opened.db = std::make_unique<SqliteConnection>(path, modeFor(opened.access));

@@ -31,7 +31,8 @@ struct Opened {
     std::unique_ptr<tableFiles::FileUse> use;
     std::unique_ptr<SqliteConnection> db; // closed before the use ends
     tableFiles::Access access = tableFiles::Access::Writable;
-    bool wal = false; // the file is in WAL mode already
+    bool readOnly = false; // nothing is written (asked for, or the file cannot be written)
+    bool wal = false;      // the file is in WAL mode already
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
 };

@@ -1,3 +1,4 @@
+#include "EngineFixtures.h"
 #include "engine/DbaseWriter.h"
 #include "platform/Error.h"
 #include "tests/support/TempEnvironment.h"
@@ -315,39 +316,12 @@ TEST_F(DbaseWriterTest, TargetThatIsAFolderFailsAtCloseAndLeavesNothing)
     EXPECT_EQ(entries(work()), QStringList{"ordner.DBF"});
 }
 
-namespace {
-
-// Lets files of this process grow only to a given size, as a full device would: writes beyond it fail
-// with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
-
 TEST_F(DbaseWriterTest, FullDeviceFailsTheExportAndKeepsTheOldFile)
 {
     const QString path = env.writeFile("kat.DBF", "alter Inhalt");
     QString message;
     {
-        FileSizeLimit limit(64 * 1024);
+        test::FileSizeLimit limit(64 * 1024);
         try {
             DbaseWriter writer(path, exportFields);
             for (int i = 0; i < 1000; ++i)
