@@ -5,6 +5,9 @@
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 
+#include <map>
+#include <memory>
+
 namespace kv {
 
 namespace {
@@ -77,6 +80,7 @@ int BatchMove::execute()
     m_source->disableControls();
     const Bookmark position = m_source->bookmark();
     const bool ownTransaction = !target.inBatch();
+    std::map<QString, std::unique_ptr<SqliteStatement>> finders;
     int inGroup = 0;
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
@@ -105,10 +109,16 @@ int BatchMove::execute()
                                                                : QStringLiteral(" = ?")));
                     keys.append(row[column]);
                 }
-                SqliteStatement find(db, QStringLiteral("SELECT rowid FROM \"records\" WHERE %1 LIMIT 1")
-                                             .arg(conditions.join(QStringLiteral(" AND "))));
-                find.bindAll(keys);
-                existing = find.step() ? find.columnInt(0) : -1;
+                // One statement for each pattern of empty key fields, prepared once.
+                const QString where = conditions.join(QStringLiteral(" AND "));
+                std::unique_ptr<SqliteStatement> &find = finders[where];
+                if (!find)
+                    find = std::make_unique<SqliteStatement>(
+                        db, QStringLiteral("SELECT rowid FROM \"records\" WHERE %1 LIMIT 1").arg(where));
+                find->reset();
+                find->bindAll(keys);
+                existing = find->step() ? find->columnInt(0) : -1;
+                find->reset();
             }
             SqliteStatement &statement = existing >= 0 ? update : insert;
             statement.reset();
