@@ -85,7 +85,7 @@ void TKelvarimondex32Main::UndoStep()
 void TKelvarimondex32Main::Undo1Click()
 {
     if (UndoForm == nullptr)
-        UndoForm = new TUndoForm(this);
+        UndoForm = new TUndoForm(this, Undo, UndoDataSource, KV32);
     UndoForm->setWindowState(Qt::WindowNoState);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         UndoForm->move(screen->availableGeometry().center() - UndoForm->rect().center());

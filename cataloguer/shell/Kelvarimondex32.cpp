@@ -285,7 +285,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
     }
     if (!CatalogueSaved) {
         // Freed also when showing it fails; the failure goes on to the caller.
-        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this));
+        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this, [this] { ExitItemClick2(); }));
         DatenSichern1 = prompt.get();
         struct Release {
             ~Release() { DatenSichern1 = nullptr; }
