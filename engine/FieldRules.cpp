@@ -83,7 +83,9 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
         if (def.maxValue)
             max = std::min(max, *def.maxValue);
         if (number < min || number > max)
-            throw Error(engineMessages::outOfRange(number, def.name, min, max));
+            // Named as the user sees the field: by its label when it has one.
+            throw Error(engineMessages::outOfRange(
+                number, def.displayLabel.isEmpty() ? def.name : def.displayLabel, min, max));
         return QVariant(number);
     }
     }

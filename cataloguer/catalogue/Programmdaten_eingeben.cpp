@@ -5,6 +5,7 @@
 #include "cataloguer/catalogue/StrEditLines.h"
 #include "cataloguer/catalogue/StrEditLines2.h"
 #include "components/MyDbNav97.h"
+#include "controls/LoadingScope.h"
 #include "controls/TDBComboBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBImage.h"
@@ -87,6 +88,8 @@ TProgrammdateneingeben::TProgrammdateneingeben(QWidget *owner, kv::Table &catalo
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    // The form shows the hints of its controls; the navigator takes this through ParentShowHint.
+    setProperty("ShowHint", true);
     createControls(source);
     FormCreate();
     kv::RecordEditorHist::setReader([this] { return histValues(); });
@@ -125,16 +128,21 @@ void TProgrammdateneingeben::createControls(kv::DataSource &dataSource)
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    MyDBNavigator971 = named(new kv::TMyDBNavigator97(this), "MyDBNavigator971");
-    MyDBNavigator971->setDataSource(source);
-    MyDBNavigator971->setVisibleButtons(kv::allButtons97 & ~(1u << kv::nav97::nbBookmark97));
-    MyDBNavigator971->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"),
-                                QStringLiteral("Nächster"), QStringLiteral("Letzter"),
-                                QStringLiteral("Hinzufügen"), QStringLiteral("Löschen"),
-                                QStringLiteral("Edit"), QStringLiteral("Speichern"),
-                                QStringLiteral("Rückgängig"), QStringLiteral("Refresh")});
-    MyDBNavigator971->setConfirmDelete(true);
-    MyDBNavigator971->setFixedHeight(25);
+    {
+        // The navigator takes its hints, and its ShowHint from this form, in its Loaded step.
+        kv::LoadingScope loading;
+        MyDBNavigator971 = named(new kv::TMyDBNavigator97(this), "MyDBNavigator971");
+        MyDBNavigator971->setDataSource(source);
+        MyDBNavigator971->setVisibleButtons(kv::allButtons97 & ~(1u << kv::nav97::nbBookmark97));
+        MyDBNavigator971->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"),
+                                    QStringLiteral("Nächster"), QStringLiteral("Letzter"),
+                                    QStringLiteral("Hinzufügen"), QStringLiteral("Löschen"),
+                                    QStringLiteral("Edit"), QStringLiteral("Speichern"),
+                                    QStringLiteral("Rückgängig"), QStringLiteral("Refresh")});
+        MyDBNavigator971->setConfirmDelete(true);
+        MyDBNavigator971->setFixedHeight(25);
+        loading.finish();
+    }
     MyDBNavigator971->setBeforeProcessClick([this](QObject *sender, kv::TMyNavigateBtn97 button) {
         MyDBNavigator971BeforeProcessClick(sender, button);
     });

@@ -161,6 +161,29 @@ TEST_F(TableTest, FieldRules)
     EXPECT_THROW(table.fieldByName(QStringLiteral("Name")).asInteger(), ConversionError);
 }
 
+// A number out of range is reported under the label the user sees, where the field has one.
+TEST_F(TableTest, RangeErrorNamesTheFieldByItsLabel)
+{
+    Table table;
+    table.setTableName(catalogue);
+    table.setFieldDefs(catalogueFields());
+    table.open();
+    table.append();
+    const struct {
+        const char *field;
+        const char *named;
+    } cases[] = {{"DatentraegerNr", "Datenträger-Nr."}, {"von", "von"}};
+    for (const auto &c : cases) {
+        try {
+            table.fieldByName(QString::fromUtf8(c.field)).setAsInteger(40000);
+            ADD_FAILURE() << c.field << " took 40000";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                      engineMessages::outOfRange(40000, QString::fromUtf8(c.named), -32768, 32767));
+        }
+    }
+    table.cancel();
+}
 TEST_F(TableTest, FileListSizeRange)
 {
     const QString path = env.workDir() + QStringLiteral("KV32LIST.DB");
