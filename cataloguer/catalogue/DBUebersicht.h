@@ -65,6 +65,7 @@ private:
 
     TKelvarimondex32Main &m_owner;
     std::unique_ptr<Ui::TDBUeber> m_ui;
+    bool m_closedReported = false;
 };
 
 // The overview; empty until its first opening, then kept until the program ends.
