@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -51,6 +52,9 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 {
     Kelvarimondex32Main = this;
     setObjectName(QStringLiteral("Kelvarimondex32Main"));
+    // Only the close of this window ends the program (closeEvent); a box closing while the window lies in
+    // the tray must not.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     setWindowTitle(QStringLiteral("Kelvarimondex/32 V3.20"));
     setWindowIcon(kv::artwork::programIcon());
     resize(641, 481);
@@ -211,6 +215,20 @@ void TKelvarimondex32Main::Minimize()
     // Without a notification area the window stays an ordinary minimised window.
     if (!QSystemTrayIcon::isSystemTrayAvailable() || !isMinimized())
         return;
+    toTray();
+}
+
+void TKelvarimondex32Main::toTray()
+{
+    // The tool windows (overview, record editor, undo window, ...) go with the main window and come back
+    // with it.
+    m_toolWindowsInTray.clear();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible()) {
+            m_toolWindowsInTray.append(child);
+            child->hide();
+        }
+    }
     hide();
     TrayIcon->show();
 }
@@ -220,6 +238,11 @@ void TKelvarimondex32Main::TrayIconDblClick()
     TrayIcon->hide();
     setWindowState((m_stateBeforeTray & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
+    for (const QPointer<QWidget> &tool : std::as_const(m_toolWindowsInTray)) {
+        if (tool != nullptr)
+            tool->show();
+    }
+    m_toolWindowsInTray.clear();
     raise();
     activateWindow();
 }
@@ -256,6 +279,9 @@ void TKelvarimondex32Main::keyPressEvent(QKeyEvent *event)
 void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
 {
     FormClose(event);
+    // The program ends here and nowhere else: not when a question box was the last window on screen.
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TKelvarimondex32Main::FormClose(QCloseEvent *event)

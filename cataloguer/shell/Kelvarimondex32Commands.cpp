@@ -323,7 +323,8 @@ void TKelvarimondex32Main::createTray()
     TrayIcon->setToolTip(QStringLiteral("Kelvarimondex/32"));
     TrayIcon->setContextMenu(TrayPopUp);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
+        // Trays that report single clicks only (StatusNotifierItem) restore on a click.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             TrayIconDblClick();
     });
 }

@@ -11,6 +11,7 @@
 #include "controls/SpeedItem.h"
 #include "platform/NamedLock.h"
 #include "platform/Registry.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -522,6 +523,75 @@ TEST_F(MainWindowTest, OnlyYesEndsTheProgram)
     EXPECT_TRUE(main.isVisible());
     expectCloseQuestion(kv::MessageBoxButton::Yes);
     main.ExitItem->trigger();
+    EXPECT_FALSE(main.isVisible());
+}
+
+// Counts the requests to end the program (the application's Quit events).
+class QuitRequests : public QObject {
+public:
+    QuitRequests() { qApp->installEventFilter(this); }
+    ~QuitRequests() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            ++count;
+        return false;
+    }
+};
+
+// In the tray, "KV32 &schließen" answered with "&Nein" in a real box leaves the program running: the box
+// closing as the last window on screen does not end it. "&Ja" ends it through the window's close.
+TEST_F(MainWindowTest, InTheTrayOnlyYesEndsTheProgram)
+{
+    TKelvarimondex32Main &main = create();
+    main.show();
+    main.toTray();
+    // As on a desktop: with the window in the tray, no window of the program is active.
+    QApplication::setActiveWindow(nullptr);
+    kv::DialogService *scripted = kv::setDialogService(nullptr);
+    for (const char *answer : {"&Nein", "&Ja"}) {
+        SCOPED_TRACE(answer);
+        QuitRequests quits;
+        kv::test::ModalAnswer box(kv::test::ModalAnswer::clickButton(QString::fromUtf8(answer)));
+        QTimer::singleShot(0, &main, [&] {
+            main.KV32schlieen1->trigger();
+            // A request to end posted on the way is delivered before this round ends.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+        EXPECT_TRUE(box.answered());
+        EXPECT_EQ(quits.count > 0, QLatin1String(answer) == QLatin1String("&Ja"));
+    }
+    kv::setDialogService(scripted);
+}
+
+// The tool windows go into the tray with the main window and come back with it, whether the tray
+// reports a double click or (as StatusNotifierItem trays do) a single one.
+TEST_F(MainWindowTest, ToolWindowsGoIntoTheTrayAndComeBackOnAClick)
+{
+    TKelvarimondex32Main &main = create();
+    main.show();
+    auto *tool = new QWidget(&main, Qt::Window);
+    auto *hiddenTool = new QWidget(&main, Qt::Window);
+    tool->show();
+    for (QSystemTrayIcon::ActivationReason click : {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger}) {
+        main.toTray();
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_FALSE(tool->isVisible());
+        EXPECT_TRUE(main.TrayIcon->isVisible());
+        emit main.TrayIcon->activated(click);
+        EXPECT_TRUE(main.isVisible()) << click;
+        EXPECT_TRUE(tool->isVisible()) << click;
+        EXPECT_FALSE(hiddenTool->isVisible()) << click;
+        EXPECT_FALSE(main.TrayIcon->isVisible()) << click;
+    }
+    // A context-menu click on the icon restores nothing.
+    main.toTray();
+    emit main.TrayIcon->activated(QSystemTrayIcon::Context);
     EXPECT_FALSE(main.isVisible());
 }
 
