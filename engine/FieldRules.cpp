@@ -30,7 +30,7 @@ bool FieldRules::isEmpty(const QVariant &value)
     return false;
 }
 
-QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
+QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keepLongTexts)
 {
     if (isEmpty(value))
         return QVariant();
@@ -38,7 +38,7 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
     case FieldType::Text:
         return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                                   : value.toString(),
-                          def.size);
+                          keepLongTexts ? 0 : def.size);
     case FieldType::Memo:
         return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                        : value.toString();

@@ -176,7 +176,7 @@ void TUndoForm::RxSpeedButton2Click()
                     continue;
                 catalogue.append();
                 for (const QString &field : kv::undo::recordFields())
-                    catalogue.fieldByName(field).setValue(undo.fieldByName(field).value());
+                    catalogue.fieldByName(field).setStoredValue(undo.fieldByName(field).value());
             }
             if (position.isValid() && undo.bookmarkValid(position))
                 undo.gotoBookmark(position);

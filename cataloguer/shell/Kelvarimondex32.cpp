@@ -10,6 +10,7 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
+#include "cataloguer/shell/SessionEnd.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
@@ -179,6 +180,7 @@ void TKelvarimondex32Main::createDataComponents()
     UndoBatch.setSource(&Undo);
     UndoBatch.setDestination(&KV32);
     UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
+    UndoBatch.setKeepLongTexts(true);
     createCatalogueCommands();
     connectUndo();
 }
@@ -286,8 +288,9 @@ void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
 
 void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 {
-    // Nobody is left to answer once the session ends.
+    // Nobody is left to answer once the session ends: the scan is stopped and what can be kept is.
     if (kv::sessionEnding()) {
+        EndForSession(KV32);
         event->accept();
         return;
     }

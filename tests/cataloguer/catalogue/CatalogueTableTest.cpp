@@ -239,6 +239,12 @@ TEST_F(CatalogueTest, NewWithoutExtensionCreatesTheNameWithDbAndOpensIt)
     // A new catalogue gets no secondary indexes, whatever the settings say.
     EXPECT_EQ(secondaryIndexes(path), QStringList());
     EXPECT_EQ(main.Undo.recordCount(), 0);
+    // At most one record per name, the empty name included.
+    main.KV32.append();
+    main.KV32.post();
+    main.KV32.append();
+    EXPECT_THROW(main.KV32.post(), kv::KeyViolation);
+    main.KV32.cancel();
 }
 
 TEST_F(CatalogueTest, NewWithAnotherExtensionAppendsDb)
