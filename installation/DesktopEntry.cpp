@@ -47,7 +47,7 @@ QByteArray application(const QString &name, const QString &execLine)
 {
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
-                                        "Version=1.5\n"
+                                        "Version=1.4\n"
                                         "Name=%1\n"
                                         "Exec=%2\n"
                                         "Terminal=false\n")
@@ -59,7 +59,7 @@ QByteArray directory(const QString &name)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Directory\n"
-                          "Version=1.5\n"
+                          "Version=1.4\n"
                           "Name=%1\n")
         .arg(escapeValue(name))
         .toUtf8();

@@ -176,9 +176,10 @@ QStringList Tsetupm::copyLoop(const QString &source, const QString &destination,
 void Tsetupm::dateicopy()
 {
     const kv::InstallationSet set(SourceDir);
-    const auto record = [&](const QString &relative, const QString &warning) {
+    const auto record = [&](const QString &relative, const QString &warning,
+                            kv::InstalledKind kind = kv::InstalledKind::ProgramFile) {
         try {
-            m_manifest->add(kv::InstalledKind::ProgramFile, relative);
+            m_manifest->add(kind, relative);
         } catch (const kv::Error &) {
             warn(warning);
         }
@@ -199,7 +200,7 @@ void Tsetupm::dateicopy()
     const QString help = TargetDir + helpFolderName + QLatin1Char('/');
     kv::folders::forceDirectories(help);
     if (QFileInfo(help).isDir() && !kv::InstallationSet::filesIn(set.helpFolder()).isEmpty())
-        record(helpFolderName, helpWarning);
+        record(helpFolderName, helpWarning, kv::InstalledKind::ProgramFolder);
     for (const QString &name : copyLoop(set.helpFolder(), help, helpWarning))
         record(helpFolderName + QLatin1Char('/') + name, helpWarning);
 }
