@@ -1,5 +1,6 @@
 #include "installation/Deinstall.h"
 
+#include "controls/ScreenCentre.h"
 #include "controls/TPanel.h"
 #include "installation/ShortcutFile.h"
 #include "installation/Uninstallation.h"
@@ -40,6 +41,7 @@ TUninstallMain::TUninstallMain(QWidget *parent)
     BitBtn2 = m_ui->BitBtn2;
     Panel1->setBevelInner(kv::ctl::bvRaised);
     Panel1->setBevelOuter(kv::ctl::bvLowered);
+    kv::centreOnScreen(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TUninstallMain::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TUninstallMain::BitBtn2Click);
     FormCreate();

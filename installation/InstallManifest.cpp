@@ -54,7 +54,7 @@ bool hasHash(InstalledKind kind)
 // File names are bytes: percent-encoding keeps every name, blanks and line breaks included, on one line.
 QByteArray lineOf(const InstalledItem &item)
 {
-    QByteArray line = nameOf(item.kind) + ' ' + QFile::encodeName(item.path).toPercentEncoding();
+    QByteArray line = nameOf(item.kind) + ' ' + QFile::encodeName(item.path).toPercentEncoding("/");
     if (hasHash(item.kind))
         line += ' ' + item.sha256.toHex();
     return line + '\n';

@@ -1,5 +1,7 @@
 #include "installation/SetupAbout.h"
 
+#include "controls/ScreenCentre.h"
+
 #include "ui_SetupAbout.h"
 
 #include <QStyle>
@@ -10,6 +12,7 @@ TInfoBox *createSetupInfoBox(QWidget *owner)
         Ui::SetupInfoBoxDescription ui;
         ui.setupUi(&box);
         ui.RxSpeedButton1->setIcon(box.style()->standardIcon(QStyle::SP_DialogCloseButton));
+        kv::centreOnScreen(&box);
     };
     return new TInfoBox(
         describe, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,

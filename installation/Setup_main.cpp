@@ -1,7 +1,9 @@
 #include "installation/Setup_main.h"
 
 #include "components/RUrllabel.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDirectoryEdit.h"
+#include "controls/TFont.h"
 #include "controls/TPanel.h"
 #include "installation/DesktopIntegration.h"
 #include "installation/FileCopy.h"
@@ -74,9 +76,11 @@ Tsetupm::Tsetupm(QWidget *parent)
     DirectoryEdit1->setDialogTitle(QStringLiteral("Zielverzeichnis"));
     RUrllabel1->setUrlType(kv::TRUrllabel::Mail);
     RUrllabel1->setCaption(kv::product::makerEmail());
+    RUrllabel1->fontObject()->setSize(7); // the address fits its place beside the maker line
     RUrllabel1->setTransparent(true);
     RUrllabel1->setCursorKind(kv::ctl::crArrow);
 
+    kv::centreOnScreen(this);
     connect(start_btn, &QPushButton::clicked, this, &Tsetupm::start_btnClick);
     connect(close_btn, &QPushButton::clicked, this, &Tsetupm::close_btnClick);
     connect(info_btn, &QPushButton::clicked, this, &Tsetupm::info_btnClick);
@@ -124,11 +128,19 @@ void Tsetupm::start_btnClick()
         return;
     }
     TargetDir = QDir::cleanPath(folder) + QLatin1Char('/');
-    switch (kv::targetFolder::prepare(TargetDir)) {
+    QString blocking;
+    switch (kv::targetFolder::prepare(TargetDir, &blocking)) {
     case kv::targetFolder::Check::Ready:
         break;
     case kv::targetFolder::Check::NotCreated:
         warn(QStringLiteral("Fehler bei der Erstellung des Zielverzeichnisses!!"));
+        return;
+    case kv::targetFolder::Check::NoRightsToCreate:
+        warn(QStringLiteral(
+                 "Fehler bei der Erstellung des Zielverzeichnisses!!\r\n"
+                 "In „%1“ dürfen Sie keine Ordner anlegen. Bitte wählen Sie ein eigenes Verzeichnis, "
+                 "zum Beispiel in Ihrem persönlichen Ordner.")
+                 .arg(blocking));
         return;
     case kv::targetFolder::Check::NotOwn:
         warn(QStringLiteral(

@@ -31,15 +31,40 @@ QString expand(const QString &text)
     return text;
 }
 
-Check prepare(const QString &folder)
+namespace {
+
+bool writable(const QByteArray &path)
 {
-    if (!QFileInfo(folder).isDir() && !folders::forceDirectories(folder))
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The nearest folder on the way to folder that exists.
+QString nearestExisting(const QString &folder)
+{
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo::exists(path) && path != QLatin1String("/"))
+        path = QFileInfo(path).path();
+    return path;
+}
+
+} // namespace
+
+Check prepare(const QString &folder, QString *blocking)
+{
+    if (!QFileInfo(folder).isDir() && !folders::forceDirectories(folder)) {
+        const QString existing = nearestExisting(folder);
+        if (QFileInfo(existing).isDir() && !writable(QFile::encodeName(existing))) {
+            if (blocking)
+                *blocking = existing.endsWith(QLatin1Char('/')) ? existing : existing + QLatin1Char('/');
+            return Check::NoRightsToCreate;
+        }
         return Check::NotCreated;
+    }
     const QByteArray path = QFile::encodeName(folder);
     struct stat status = {};
     if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return Check::NotCreated;
-    if (status.st_uid != ::geteuid() || ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (status.st_uid != ::geteuid() || !writable(path))
         return Check::NotOwn;
     return Check::Ready;
 }

@@ -15,13 +15,15 @@ QString engineFolder();
 QString expand(const QString &text);
 
 enum class Check {
-    Ready,      // exists (created when missing) and is the user's to write
-    NotCreated, // missing and could not be created (no rights above it, a file in the way)
-    NotOwn,     // exists but belongs to another user or cannot be written by this one
+    Ready,            // exists (created when missing) and is the user's to write
+    NotCreated,       // missing and could not be created (a file in the way, a full disk)
+    NoRightsToCreate, // missing, and the folder it would be created in is not the user's to write
+    NotOwn,           // exists but belongs to another user or cannot be written by this one
 };
 
 // Creates a missing folder with its parents, then checks that it is a folder owned by the user that
-// the user can write to. folder must be absolute.
-Check prepare(const QString &folder);
+// the user can write to. folder must be absolute. For NoRightsToCreate, *blocking names the nearest
+// existing folder on the way, ending in "/".
+Check prepare(const QString &folder, QString *blocking = nullptr);
 
 } // namespace kv::targetFolder

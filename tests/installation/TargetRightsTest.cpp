@@ -36,7 +36,11 @@ protected:
                             "schreibgeschützt.\r\nBitte wählen Sie ein eigenes Verzeichnis, zum "
                             "Beispiel in Ihrem persönlichen Ordner.")
                  .arg(folder)},
-            {folder + "/neu/KV32/", QStringLiteral("Fehler bei der Erstellung des Zielverzeichnisses!!")},
+            {folder + "/neu/KV32/",
+             QStringLiteral("Fehler bei der Erstellung des Zielverzeichnisses!!\r\nIn „%1/“ "
+                            "dürfen Sie keine Ordner anlegen. Bitte wählen Sie ein eigenes "
+                            "Verzeichnis, zum Beispiel in Ihrem persönlichen Ordner.")
+                 .arg(folder)},
         };
         for (const Case &c : cases) {
             setup->DirectoryEdit1->setText(c.target);
