@@ -538,7 +538,24 @@ void TKelvarimondex32Main::makeIndizes()
 
 void TKelvarimondex32Main::sortBy(const QString &indexName)
 {
-    kv::runUserAction([&] { KV32.setIndexName(indexName); });
+    kv::runUserAction([&] {
+        // A catalogue made by "&Neu..." and opened at the next start has only its name index; the sort
+        // builds the indexes its settings keep (the records already entered are written first) and sorts.
+        const auto keptBySettings = [&] {
+            for (const SortIndex &index : SortIndexes)
+                if (indexName.compare(QLatin1String(index.name), Qt::CaseInsensitive) == 0)
+                    return index.setting->load();
+            return false;
+        };
+        if (!indexName.isEmpty() && KV32.active() && !KV32.hasIndex(indexName) && keptBySettings()) {
+            KV32.checkBrowseMode();
+            const kv::Bookmark here = KV32.bookmark();
+            MakeIndizes();
+            if (here.isValid() && KV32.bookmarkValid(here))
+                KV32.gotoBookmark(here);
+        }
+        KV32.setIndexName(indexName);
+    });
 }
 
 void TKelvarimondex32Main::Name1Click()
