@@ -7,6 +7,7 @@
 #include "cataloguer/catalogue/RecordEditorHist.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
@@ -170,7 +171,22 @@ void TKelvarimondex32Main::recentStep(const QString &path)
 
 void TKelvarimondex32Main::settingStep(const QString &path)
 {
-    kv::settings::writeFileToLoad(path);
+    // Opening and creating never depend on the setting being written (a damaged settings file refuses
+    // every write): the catalogue stays open, and the failure is said once in a run and logged.
+    static bool said = false;
+    try {
+        kv::settings::writeFileToLoad(path);
+    } catch (const kv::Error &error) {
+        WriteLog(error.message());
+        if (said)
+            return;
+        said = true;
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::Error,
+            QStringLiteral("Der geöffnete Katalog kann nicht als zuletzt geöffneter vermerkt "
+                           "werden; er wird beim nächsten Start nicht wieder geöffnet.\n") +
+                error.message());
+    }
 }
 
 void TKelvarimondex32Main::setCatalogueCaption(const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -207,6 +208,59 @@ TEST_F(SettingsReadTest, AValueOfAnotherTypeEndsTheStartReadThere)
         if (logging) {
             EXPECT_TRUE(logLines().value(0).endsWith(QLatin1Char(' ') + failureLine));
         }
+    }
+}
+
+// A damaged settings file (garbage, text that is not UTF-8, no header) does not leave every setting
+// off: the start takes what the file still holds and the defaults for the rest, says once which line
+// is damaged and logs it, writes the Explorer entries, and leaves the file as it is.
+TEST_F(SettingsReadTest, ADamagedSettingsFileIsReadForWhatItHoldsAndSaidOnce)
+{
+    const QByteArray header = "Kelvarimondex/32 Registry Version 1\n";
+    const QByteArray key = "[Software\\Kelvarimondex/32 für Windows\\Settings]\n";
+    const QByteArray values = "\"AutoSave\"=\"0\"\n\"Backup\"=\"0\"\n\"NoFun\"=\"1\"\n";
+    const struct {
+        const char *what;
+        QByteArray contents;
+        int line;
+    } cases[] = {
+        {"garbage", header + key + "\"AutoSave\"=\"0\"\nAutoSave=1\n\"Backup\"=\"0\"\n\"NoFun\"=\"1\"\n", 4},
+        {"not UTF-8", header + key + values + "\"Email\"=\"\xfc@example.org\"\n", 6},
+        {"no header", key + values, 1},
+    };
+    const QString file = env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logFile());
+        Registry classes(RootKey::ClassesRoot);
+        classes.deleteKey(QStringLiteral("Kelvarimondex/32"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.contents);
+        }
+        test::clearSettingsGlobals();
+        test::ScriptedDialogs dialogs;
+        const QString damaged =
+            QStringLiteral("Die Registry-Datei „%1“ ist in Zeile %2 beschädigt: ").arg(file).arg(c.line);
+        dialogs.expectBox(MessageBoxKind::WarningOk, damaged, MessageBoxButton::Ok);
+
+        RecordingSettingsView view;
+        EXPECT_FALSE(settings::readAtStartAndRegisterExplorer(view));
+        EXPECT_FALSE(AutoSave);
+        EXPECT_FALSE(Backup);
+        EXPECT_TRUE(NoFun);
+        EXPECT_TRUE(ReadLastfile) << "a value the file lacks takes its start default";
+        EXPECT_TRUE(DatentraegerNrInd);
+        EXPECT_EQ(Email, settings::defaultEmail());
+        EXPECT_EQ(view.interval, 600000);
+        EXPECT_EQ(view.sortItems.size(), 8);
+        EXPECT_TRUE(classes.keyExists(QStringLiteral("Kelvarimondex/32"))) << "Explorer entries written";
+        const QStringList log = logLines();
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log[0].endsWith(QLatin1Char(' ') + failureLine));
+        EXPECT_TRUE(log[1].contains(damaged));
+        EXPECT_EQ(currentUserHive(), c.contents);
     }
 }
 

@@ -307,17 +307,40 @@ TEST_F(MainWindowTest, DecorationStaysWithoutNoFun)
     EXPECT_FALSE(main.AnimatedImage1->isHidden());
 }
 
-// A damaged settings store is only logged; the window comes up in its start state all the same.
-TEST_F(MainWindowTest, DamagedRegistryDoesNotStopTheStart)
+// A damaged settings store: the start says so once and comes up on the defaults; creating and opening
+// catalogues do not depend on writing the setting "FileToLoad", whose failure is said once; the file is
+// never written.
+TEST_F(MainWindowTest, DamagedSettingsAreSaidOnceAndCataloguesStillOpen)
 {
-    QFile hive(env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg"));
-    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-    hive.write("no hive at all\n");
-    hive.close();
+    const QString hiveFile = env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg");
+    const QByteArray damaged = "no hive at all\n";
+    {
+        QFile hive(hiveFile);
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        hive.write(damaged);
+    }
+    dialogs.expectBox(kv::MessageBoxKind::WarningOk, QStringLiteral("ist in Zeile 1 beschädigt"),
+                      kv::MessageBoxButton::Ok);
     TKelvarimondex32Main &main = create();
     EXPECT_EQ(main.AutoSaveTimer->interval(), 600000);
     EXPECT_EQ(main.StatusBar->panelText(1), QStringLiteral("Bereit"));
     EXPECT_FALSE(main.SaveItem->isVisible());
+    EXPECT_TRUE(Backup) << "the defaults, not everything off";
+
+    const QString created = env.workDir() + QStringLiteral("Neu.db");
+    dialogs.answerFileDialog(created);
+    dialogs.expectBox(kv::MessageBoxKind::Error, QStringLiteral("ist in Zeile 1 beschädigt"),
+                      kv::MessageBoxButton::Cancel);
+    main.NeuItemClick();
+    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_EQ(CurrentFile, created);
+    EXPECT_TRUE(main.KV32.active());
+
+    main.SchliessenItemClick();
+    dialogs.answerFileDialog(created, 1);
+    main.OpenItemClick();
+    EXPECT_TRUE(CatalogueOpen) << "the failure was said once already";
+    EXPECT_EQ(kv::test::readFile(hiveFile), damaged);
 }
 
 TEST_F(MainWindowTest, RecentFileEntrySetsTheFileToLoad)
