@@ -19,6 +19,7 @@
 #include "controls/TDBStatusLabel.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
+#include "platform/DriveTable.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/NamedLock.h"
@@ -45,6 +46,20 @@
 
 namespace {
 const QString Bereit = QStringLiteral("Bereit");
+
+// Lines of the drive table that were skipped (unknown keys, letters named twice, drives without a
+// folder) are said once at start and logged, so a pinned drive that seems to be missing has a reason.
+void reportDriveTableProblems()
+{
+    const QStringList problems = kv::DriveTable::load().problems();
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        WriteLog(problem);
+    kv::dialogs().showBox(kv::MessageBoxKind::WarningOk,
+                          QStringLiteral("Diese Zeilen der Laufwerkstabelle „%1“ werden nicht beachtet:\n%2")
+                              .arg(kv::DriveTable::fileName(), problems.join(u'\n')));
+}
 } // namespace
 
 TKelvarimondex32Main *Kelvarimondex32Main = nullptr;
@@ -133,6 +148,7 @@ void TKelvarimondex32Main::FormCreate()
 
     // Reads the settings and writes the Explorer entries; a failure is only logged.
     kv::settings::readAtStartAndRegisterExplorer(*this);
+    reportDriveTableProblems();
 
     if (!kv::settings::fileListExists()) {
         SuchenMenu->menuAction()->setVisible(false);

@@ -343,6 +343,24 @@ TEST_F(MainWindowTest, DamagedSettingsAreSaidOnceAndCataloguesStillOpen)
     EXPECT_EQ(kv::test::readFile(hiveFile), damaged);
 }
 
+// Skipped lines of the drive table are said once at start and logged.
+TEST_F(MainWindowTest, DriveTableProblemsAreSaidAtStart)
+{
+    QFile table(env.configDir() + QStringLiteral("drives.conf"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("[E:]\nfolder=/tmp\nfarbe=blau\n[e]\nfolder=/var\n[F:]\nlabel=CD\n");
+    table.close();
+    dialogs.expectBox(kv::MessageBoxKind::WarningOk,
+                      QStringLiteral("Laufwerkstabelle, Zeile 3: unbekannter Schlüssel farbe\n"
+                                     "Laufwerkstabelle, Zeile 4: Laufwerk E: ist schon eingetragen\n"
+                                     "Laufwerkstabelle, Zeile 6: Laufwerk F: braucht folder= oder mount="),
+                      kv::MessageBoxButton::Ok);
+    create();
+    QFile log(env.programDir() + QStringLiteral("kv32.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Laufwerkstabelle, Zeile"), 3);
+}
+
 TEST_F(MainWindowTest, RecentFileEntrySetsTheFileToLoad)
 {
     TKelvarimondex32Main &main = create();
