@@ -601,7 +601,7 @@ TEST_F(UndoTest, HelpButtonOpensItsPage)
 
     TUndoForm *form = openUndoWindow();
     EXPECT_TRUE(kv::test::triggerNamed(form, QStringLiteral("RxSpeedButton3")));
-    EXPECT_EQ(QString::fromUtf8(kv::test::readFile(log)).trimmed(), page);
+    EXPECT_EQ(QString::fromUtf8(kv::test::readFileOnceWritten(log)).trimmed(), page);
     if (saved.isNull())
         qunsetenv("KV32_SHELL_OPENER");
     else
