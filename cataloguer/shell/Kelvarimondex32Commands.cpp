@@ -350,6 +350,8 @@ void TKelvarimondex32Main::createToolBar()
         kv::SpeedItem *button =
             SpeedBar1->addItem(name, design.section, QString::fromUtf8(design.caption),
                                QString::fromUtf8(design.hint), kv::artwork::toolGlyph(name), design.left);
+        // The hint goes with the click: a command's window may keep the mouse from ever leaving the button.
+        connect(button, &QToolButton::clicked, this, [this] { ShowHint(QString()); });
         connect(button, &QToolButton::clicked, this, clicks[i]);
         *fields[i] = button;
     }

@@ -1033,6 +1033,13 @@ TEST_F(CatalogueTest, StatusLabelShowsRecordOfCountWhileACatalogueIsOpen)
     EXPECT_EQ(main.DBStatusLabel1->text(), QString());
     main.DBStatusLabel1GetRecordCount(main.DBStatusLabel1, count);
     EXPECT_EQ(count, 0);
+
+    // An empty catalogue stands at record 0 of 0.
+    const QString empty = work(QStringLiteral("Leer.db"));
+    writeCatalogue(empty, {});
+    open(empty);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.DBStatusLabel1->text(), QStringLiteral("0 von 0"));
 }
 
 TEST_F(CatalogueTest, OpenedTellsWhetherACatalogueIsOpen)

@@ -377,6 +377,15 @@ TEST_F(MainWindowTest, HintsShowInTheFirstPanel)
     QStatusTipEvent buttonTip(main.ScanBtn->statusTip());
     QApplication::sendEvent(main.ScanBtn, &buttonTip);
     EXPECT_EQ(main.StatusBar->panelText(0), QStringLiteral("Laufwerk scannen"));
+
+    // A click on a tool-bar button takes its hint away: the command's window may keep the mouse from
+    // ever leaving the button.
+    QStatusTipEvent openTip(main.OeffnenBtn->statusTip());
+    QApplication::sendEvent(main.OeffnenBtn, &openTip);
+    EXPECT_EQ(main.StatusBar->panelText(0), QStringLiteral("Öffnen"));
+    dialogs.cancelFileDialog();
+    QTest::mouseClick(main.OeffnenBtn, Qt::LeftButton);
+    EXPECT_EQ(main.StatusBar->panelText(0), QString());
 }
 
 TEST_F(MainWindowTest, PopupMenuOnlyWhileACatalogueIsOpen)
