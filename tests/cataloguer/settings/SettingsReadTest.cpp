@@ -353,3 +353,63 @@ TEST_F(SettingsReadTest, FileToLoadIsWrittenAloneAndReadAtTheNextStart)
     EXPECT_EQ(FileToLoad, QStringLiteral("/home/anna/Kataloge/Spiele.db"));
     EXPECT_EQ(Email, QStringLiteral("jemand@example.org"));
 }
+
+// Every value the settings dialog reads, with the default it takes from an empty key: each global is
+// set to something else first, so a value read with a wrong default (or not read at all) shows.
+TEST_F(SettingsReadTest, EveryDialogReadTakesItsDialogDefault)
+{
+    struct DialogValue {
+        const char *name;
+        std::function<QString()> global;
+        std::function<void()> setOtherwise;
+        QString dialogDefault;
+    };
+    const auto flag = [](const char *name, std::atomic<bool> &global, bool on) {
+        return DialogValue{name, [&global] { return flagText(global); }, [&global, on] { global = !on; },
+                           on ? QStringLiteral("1") : QStringLiteral("0")};
+    };
+    const auto number = [](const char *name, std::atomic<int> &global, int byDefault) {
+        return DialogValue{name, [&global] { return QString::number(global); }, [&global] { global = 7; },
+                           QString::number(byDefault)};
+    };
+    const QList<DialogValue> values = {
+        flag("AutoSave", AutoSave, true),
+        flag("ASAender", ASAender, false),
+        flag("ASZeit", ASZeit, true),
+        number("AutoSaveValue", AutoSaveValue, 50),
+        number("AutoSaveValueZeit", AutoSaveValueZeit, 10),
+        flag("SekIndexActive", SekIndexActive, false),
+        flag("ReadFilesBBS", ReadFilesBBS, false),
+        flag("ReadFileIDDIZ", ReadFileIDDIZ, false),
+        flag("ScanBackground", ScanBackground, true),
+        flag("CreateLogFile", CreateLogFile, true),
+        flag("ReadLastfile", ReadLastfile, true),
+        flag("NoFun", NoFun, false),
+        flag("Backup", Backup, true),
+        flag("Hidden", Hidden, true),
+        {"UserSQL", [] { return UserSQL; }, [] { UserSQL = QStringLiteral("SELECT 1"); },
+         settings::defaultUserSql()},
+        flag("DatentraegerNrInd", DatentraegerNrInd, true),
+        flag("DatentraegerInd", DatentraegerInd, true),
+        flag("LabelInd", LabelInd, false),
+        flag("Gesamte_GroesseInd", Gesamte_GroesseInd, false),
+        flag("Freier_SpeicherInd", Freier_SpeicherInd, true),
+        flag("StatusInd", StatusInd, false),
+        flag("KategorieInd", KategorieInd, true),
+        flag("LaufwerkInd", LaufwerkInd, true),
+    };
+    for (const DialogValue &v : values)
+        v.setOtherwise();
+    DatenbankPfad = QStringLiteral("/bleibt/");
+    Email = QStringLiteral("bleibt@example.org");
+    URL = QStringLiteral("https://bleibt.example.org/");
+    FileToLoad = QStringLiteral("/bleibt/a.db");
+
+    settings::readForDialog();
+    for (const DialogValue &v : values)
+        EXPECT_EQ(v.global(), v.dialogDefault) << v.name;
+    EXPECT_EQ(DatenbankPfad, QStringLiteral("/bleibt/"));
+    EXPECT_EQ(Email, QStringLiteral("bleibt@example.org"));
+    EXPECT_EQ(URL, QStringLiteral("https://bleibt.example.org/"));
+    EXPECT_EQ(FileToLoad, QStringLiteral("/bleibt/a.db"));
+}
