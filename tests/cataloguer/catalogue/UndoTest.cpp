@@ -623,8 +623,9 @@ TEST_F(UndoTest, ClosingTheMainWindowWithTheUndoWindowOpenIsSafe)
 
 namespace {
 
-// Renders the undo window with a few deleted records into build/tests/png/undo.png for a look by eye.
-TEST_F(UndoTest, RenderPng)
+// Renders the undo window with a few deleted records into build/tests/png/undo.png for a look by eye. A
+// tool, not a test: disabled in the suite, run by scripts/render-pictures.sh.
+TEST_F(UndoTest, DISABLED_RenderPng)
 {
     add({QStringLiteral("Doom"), QStringLiteral("Original"), 1});
     add({QStringLiteral("Quake"), QStringLiteral("Kopie"), 2});
