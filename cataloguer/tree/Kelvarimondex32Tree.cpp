@@ -108,7 +108,8 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
 {
     const BusyWhileBuilding busy;
     showProgress(qint64(nodes.size()));
-    auto root = std::make_unique<kv::TreeNode>();
+    std::vector<kv::CategoryTreeNode> built;
+    built.reserve(nodes.size());
     MessagePump pump;
     bool cancelled = false;
     for (const kv::CategoryTreeNode &node : nodes) {
@@ -116,15 +117,15 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
             cancelled = true;
             break;
         }
-        kv::TreeNode *top = root->addChild(node.text, kv::TreeNode::Category);
         stepProgress();
-        top->children.reserve(size_t(node.children.size()));
-        for (qsizetype i = 0; i < node.children.size(); ++i) {
-            if ((i & 255) == 255 && pump.cancelled()) {
+        built.push_back({node.text, {}});
+        // The names are taken in pieces, so a cancel is heard within a large category too.
+        for (qsizetype from = 0; from < node.children.size(); from += 4096) {
+            if (from > 0 && pump.cancelled()) {
                 cancelled = true;
                 break;
             }
-            top->addChild(node.children.at(i));
+            built.back().children.append(node.children.mid(from, 4096));
         }
         if (cancelled)
             break;
@@ -133,6 +134,6 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
         CancelRequested = false;
     // The nodes built so far are shown, also after a cancel.
     if (Uebersicht != nullptr)
-        Uebersicht->model()->setRoot(std::move(root));
+        Uebersicht->model()->setCategories(std::move(built));
     ProgressBar1->hide();
 }

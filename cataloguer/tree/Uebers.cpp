@@ -210,8 +210,8 @@ void TUebersicht::SaveBtnClick()
         setControlsEnabled(false, false);
         // Written beside the file and put in its place when complete.
         QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(kv::treefile::write(m_model->root())) >= 0 &&
-                  file.commit();
+        written = file.open(QIODevice::WriteOnly) &&
+                  file.write(kv::treefile::write(*m_model->toTree())) >= 0 && file.commit();
         setControlsEnabled(true, false);
     }
     if (!written)
@@ -278,7 +278,7 @@ void TUebersicht::TreeView1DblClick()
     const QModelIndex current = TreeView1->currentIndex();
     if (!current.isValid())
         return;
-    const QString text = m_model->nodeAt(current)->text;
+    const QString text = m_model->textAt(current);
     kv::runUserAction([&] {
         if (m_owner.KV32.locate(QStringLiteral("Name"), {text.isEmpty() ? QVariant() : QVariant(text)}))
             ShowRecordEditor();

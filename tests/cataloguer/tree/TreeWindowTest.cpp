@@ -126,9 +126,11 @@ TEST_F(TreeWindowTest, RefreshBuildsOneTopNodePerCategoryWithItsRecordsInNameOrd
     window->KV32.setIndexName(QString());
     tree.RefreshBtn->click();
 
-    EXPECT_EQ(outline(tree.model()->root()),
+    EXPECT_EQ(outline(*tree.model()->toTree()),
               QStringList({"Büro", "  Excel", "  Word", "Spiele", "  Doom", "  Zork", "SPIELE", "  Quake"}));
-    EXPECT_EQ(tree.model()->root().children.front()->picture, kv::TreeNode::Category);
+    EXPECT_EQ(tree.model()->pictureAt(tree.model()->index(0, 0)), kv::TreeNode::Category);
+    EXPECT_EQ(tree.model()->pictureAt(tree.model()->index(0, 0, tree.model()->index(0, 0))),
+              kv::TreeNode::Entry);
     EXPECT_FALSE(TreeBuildRunning);
     EXPECT_FALSE(CatalogueBusy);
     EXPECT_EQ(Form1, nullptr);
@@ -153,7 +155,7 @@ TEST_F(TreeWindowTest, ACancelBeforeTheCollectionLeavesAnEmptyTreeAndTheNextRefr
     EXPECT_FALSE(CancelRequested);
     EXPECT_FALSE(CatalogueBusy);
     tree.RefreshBtnClick();
-    EXPECT_EQ(outline(tree.model()->root()), QStringList({"Spiele", "  Doom"}));
+    EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele", "  Doom"}));
 }
 
 TEST_F(TreeWindowTest, ACancelWhileTheNodesAreBuiltKeepsThoseBuiltSoFar)
@@ -167,7 +169,7 @@ TEST_F(TreeWindowTest, ACancelWhileTheNodesAreBuiltKeepsThoseBuiltSoFar)
     EXPECT_EQ(Uebersicht->model()->rowCount(), 0);
     EXPECT_FALSE(CancelRequested);
     window->Generate2(twoCategories);
-    EXPECT_EQ(outline(Uebersicht->model()->root()), QStringList({"A", "  a", "B"}));
+    EXPECT_EQ(outline(*Uebersicht->model()->toTree()), QStringList({"A", "  a", "B"}));
 }
 
 TEST_F(TreeWindowTest, ADoubleClickOpensTheRecordEditorOnTheRecordOfThatName)
@@ -254,22 +256,22 @@ TEST_F(TreeWindowTest, LoadingReadsTheFileAndKeepsTheNodesBeforeADamagedLine)
         env.writeFile(QStringLiteral("Gut.TRE"), QByteArray("A\r\n\tB\r\n\t\tC\r\nD\r\n")));
     tree.LoadBtn->click();
     EXPECT_EQ(dialogs.fileDialogs().value(0).request.title, QStringLiteral("Baum laden"));
-    EXPECT_EQ(outline(tree.model()->root()), QStringList({"A", "  B", "    C", "D"}));
-    EXPECT_EQ(tree.model()->root().children.front()->picture, kv::TreeNode::Entry);
+    EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"A", "  B", "    C", "D"}));
+    EXPECT_EQ(tree.model()->pictureAt(tree.model()->index(0, 0)), kv::TreeNode::Entry);
 
     dialogs.answerFileDialog(
         env.writeFile(QStringLiteral("Kaputt.tre"), QByteArray("Spiele\r\n\t\tDoom\r\n")));
     dialogs.expectExactBox(MessageBoxKind::Notice, QStringLiteral("Fehler beim Lesen der Datei!"),
                            MessageBoxButton::Ok);
     tree.LoadBtnClick();
-    EXPECT_EQ(outline(tree.model()->root()), QStringList({"Spiele"}));
+    EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele"}));
     EXPECT_TRUE(tree.TreeView1->isEnabled());
     EXPECT_EQ(Form1, nullptr);
 
     // Another extension loads nothing.
     dialogs.answerFileDialog(env.writeFile(QStringLiteral("Baum.txt"), QByteArray("X\r\n")));
     tree.LoadBtnClick();
-    EXPECT_EQ(outline(tree.model()->root()), QStringList({"Spiele"}));
+    EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele"}));
 }
 
 TEST_F(TreeWindowTest, ClosingHidesTheWindowAndItsTreeStaysForTheNextShowing)
@@ -285,7 +287,7 @@ TEST_F(TreeWindowTest, ClosingHidesTheWindowAndItsTreeStaysForTheNextShowing)
     EXPECT_FALSE(tree.isVisible());
     // Without a catalogue the refresh does nothing and the tree stays.
     tree.RefreshBtnClick();
-    EXPECT_EQ(outline(tree.model()->root()), QStringList({"Spiele", "  Doom"}));
+    EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele", "  Doom"}));
 }
 
 } // namespace
