@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,26 +15,37 @@ struct CategoryTreeNode {
     QStringList children;
 };
 
-// Builds the category tree of a catalogue in one pass over its records. The tree is the one the old
-// two-step build gave: names and categories are cut to 254 characters; a category is listed once per
-// writing, where writings that differ only in the case of a to z count as one unless a later record
-// carries a writing other than the first one found; the list is sorted without regard to case (equal
-// ones in the order they were found); each listed category gets the records whose cut category is
-// exactly its text. So "Spiele, SPIELE, SPIELE" lists SPIELE twice, and a category of 255 characters
-// (never equal to its cut text) is listed once for every record that carries it.
+// Builds the category tree of a catalogue from its records grouped by category, without walking the
+// records once per category. The tree is the one the old two-step build gave: names and categories are
+// cut to 254 characters; a category is listed once per writing, where writings that differ only in the
+// case of a to z count as one unless a later record (in "Name" order) carries a writing other than the
+// first one found; the list is sorted without regard to case (equal ones in the order they were found);
+// each listed category gets the records whose cut category is exactly its text. So "Spiele, SPIELE,
+// SPIELE" lists SPIELE twice, and a category of 255 characters (never equal to its cut text) is listed
+// once for every record that carries it.
 class CategoryTreeBuilder {
 public:
-    // Records in any order; one with an empty category is skipped.
+    // One record; one with an empty category is skipped.
     void add(const QString &name, const QString &category);
+    // The records of one category: their names as a JSON array of strings in UTF-8, in any order (as
+    // SQLite's json_group_array gives them). kv::Error for a text that is no such array.
+    void addJsonNames(const QString &category, const QByteArray &jsonArray);
     std::vector<CategoryTreeNode> build();
 
 private:
-    struct Entry {
-        QString name;
-        QString category;
-        QByteArray sortKey; // the full name, for the "Name" order
+    struct Name {
+        QString text;
+        QByteArray key; // UTF-8, for the "Name" order
     };
-    std::vector<Entry> m_entries;
+    struct Group {
+        QString category;
+        std::vector<Name> names;
+    };
+    Group &groupOf(const QString &category);
+
+    std::vector<Group> m_groups;
+    QHash<QString, int> m_groupOf;
+    std::vector<QByteArray> m_buffers; // the JSON texts the keys point into
 };
 
 // The letters a to z in upper case, every other character as it is.

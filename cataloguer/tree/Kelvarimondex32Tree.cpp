@@ -75,26 +75,27 @@ void TKelvarimondex32Main::Generate1()
     KV32.open();
     KV32.first();
 
-    // Names and categories are read straight from the file, in the order it keeps them; the builder
-    // puts them into "Name" order.
+    // The records are read straight from the file, grouped by category with their names as one JSON
+    // array each; the builder puts the names into "Name" order.
     const QString path = KV32.filePath();
     kv::Query records;
     records.setDatabaseName(path.left(path.lastIndexOf(u'/') + 1));
-    records.setSql(
-        QStringLiteral("SELECT Name, Kategorie FROM %1 WHERE Kategorie <> ''").arg(quotedFileName(path)));
+    records.setSql(QStringLiteral("SELECT Kategorie, CAST(json_group_array(Name) AS BLOB) FROM %1 WHERE "
+                                  "Kategorie <> '' GROUP BY Kategorie")
+                       .arg(quotedFileName(path)));
     records.open();
     kv::CategoryTreeBuilder builder;
     MessagePump pump;
     bool cancelled = false;
     for (int row = 0;; ++row) {
-        if ((row & 255) == 0 && pump.cancelled()) {
+        if (pump.cancelled()) {
             cancelled = true;
             break;
         }
         const QVariantList values = records.recordAt(row);
         if (values.isEmpty())
             break;
-        builder.add(values.at(0).toString(), values.at(1).toString());
+        builder.addJsonNames(values.at(0).toString(), values.at(1).toByteArray());
     }
     records.close();
     if (cancelled) {

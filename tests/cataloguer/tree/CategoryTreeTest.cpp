@@ -2,6 +2,7 @@
 // list per category), on the cases worth naming and on random catalogues.
 #include "cataloguer/tree/CategoryTree.h"
 #include "engine/SortCollation.h"
+#include "platform/Error.h"
 
 #include <QRandomGenerator>
 
@@ -143,6 +144,28 @@ TEST(CategoryTree, RandomCataloguesGiveTheSameNodesInTheSameOrderAsTheTwoStepBui
         const Tree expected = twoStep(records);
         ASSERT_TRUE(sameTree(built, expected))
             << "round " << round << ": " << describe(built) << " / " << describe(expected);
+    }
+}
+
+// Names as SQLite's json_group_array gives them, escapes included, build the same tree as single records.
+TEST(CategoryTree, NamesGroupedAsJsonArraysGiveTheSameTree)
+{
+    const QString odd = QStringLiteral("Quote\" Back\\ Slash/ \t\r\n \u0001 Ä \U0001F600");
+    const QList<Record> records = {
+        {"Zork", "Spiele"}, {odd, "Spiele"}, {"Doom", "SPIELE"}, {"Ärger", "Büro"}};
+    kv::CategoryTreeBuilder fromJson;
+    fromJson.addJsonNames(QStringLiteral("Spiele"),
+                          QByteArray("[\"Zork\", \"Quote\\\" Back\\\\ Slash\\/ \\t\\r\\n \\u0001 ") +
+                              QStringLiteral("Ä \U0001F600\"]").toUtf8());
+    fromJson.addJsonNames(QStringLiteral("SPIELE"), QByteArray("[\"Doom\"]"));
+    fromJson.addJsonNames(QStringLiteral("Büro"), QStringLiteral("[\"Ärger\"]").toUtf8());
+    fromJson.addJsonNames(QStringLiteral("Leer"), QByteArray("[]"));
+    const Tree built = fromJson.build();
+    EXPECT_TRUE(sameTree(built, twoStep(records))) << describe(built);
+
+    for (const char *bad : {"", "[", "[\"a\"", "[\"a\",]", "[a]", "[\"\\x\"]", "[\"\\u12\"]"}) {
+        kv::CategoryTreeBuilder broken;
+        EXPECT_THROW(broken.addJsonNames(QStringLiteral("K"), QByteArray(bad)), kv::Error) << bad;
     }
 }
 
