@@ -5,6 +5,8 @@
 #include "engine/Table.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -45,6 +47,8 @@ KvCatalogueReader::KvCatalogueReader(Table &table, bool freshTable) : m_table(ta
 
 void KvCatalogueReader::readAll(KvReader &reader, quint8 format, const std::function<void()> &step)
 {
+    if (m_freshTable)
+        m_written.reserve(qsizetype(std::clamp<qint64>(reader.announcedCount(), 0, 1 << 20)));
     m_table.beginBatch(RowsPerCommit);
     try {
         const Fields fields(m_table);
