@@ -48,7 +48,7 @@ KvCatalogueReader::KvCatalogueReader(Table &table, bool freshTable) : m_table(ta
 void KvCatalogueReader::readAll(KvReader &reader, quint8 format, const std::function<void()> &step)
 {
     if (m_freshTable)
-        m_written.reserve(qsizetype(std::clamp<qint64>(reader.announcedCount(), 0, 1 << 20)));
+        m_written.reserve(qsizetype(std::clamp<qint64>(reader.announcedCount(), 0, 1 << 17)));
     m_table.beginBatch(RowsPerCommit);
     try {
         const Fields fields(m_table);
