@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -245,6 +247,67 @@ TEST_F(KvCommandsTest, ADamagedFileLeavesTheOldCatalogueAsItWasAndNoHalfBuiltOne
     EXPECT_EQ(kv::test::readFile(catalogue), before);
     const QStringList left = QDir(env.workDir()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     EXPECT_EQ(left, QStringList({QStringLiteral("Alt.db"), QStringLiteral("Alt.KV")}));
+}
+
+// Answers every box, for runs where which box comes depends on where a file is damaged.
+class AnyBox : public kv::DialogService {
+public:
+    AnyBox() : m_installer(*this) {}
+    int shown = 0;
+
+protected:
+    MessageBoxButton box(MessageBoxKind, const QString &, const QString &) override
+    {
+        ++shown;
+        return MessageBoxButton::Ok;
+    }
+    kv::FileDialogResult fileDialog(const kv::FileDialogRequest &) override { return {}; }
+    std::optional<QString> folderDialog(const kv::FolderDialogRequest &) override { return std::nullopt; }
+
+private:
+    kv::test::DialogServiceInstaller m_installer;
+};
+
+// Damaged files either open whole or leave the old catalogue beside them as it was: never a catalogue
+// built halfway, open or on disk.
+TEST_F(KvCommandsTest, DamagedFilesNeverLeaveAHalfBuiltCatalogue)
+{
+    const QByteArray good = kv::test::kvFileOf(
+        {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"), QStringLiteral("Vier")});
+    const QString catalogue = work(QStringLiteral("Alt.db"));
+    QRandomGenerator random(1214);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        kv::test::createCatalogue(catalogue, {QStringLiteral("Bleibt")});
+        const QByteArray before = kv::test::readFile(catalogue);
+        QByteArray bytes = good;
+        for (int flips = 1 + random.bounded(4); flips > 0; --flips)
+            bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+        if (round % 2 == 0)
+            bytes.truncate(random.bounded(int(bytes.size())) + 1);
+        FileToLoad = writeKv(QStringLiteral("Alt.KV"), bytes);
+        // A format byte other than 13 and 14 brings the notice for older files.
+        const bool refused = bytes.size() > 22 && bytes.at(22) != 13 && bytes.at(22) != 14;
+        std::optional<ModalAnswer> notice;
+        if (refused)
+            notice.emplace(ModalAnswer::clickButton(QStringLiteral("&Akzeptiert")),
+                           &TSorry::staticMetaObject);
+        AnyBox boxes;
+        window->OpenLastFile();
+        const bool errorShown = boxes.shown > 0;
+        if (notice) {
+            EXPECT_TRUE(notice->answered());
+        }
+        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".kvneu")));
+        if (CatalogueOpen) {
+            EXPECT_FALSE(errorShown);
+            EXPECT_TRUE(window->KV32.active());
+            EXPECT_GT(window->KV32.recordCount(), 0);
+        } else {
+            EXPECT_EQ(kv::test::readFile(catalogue), before);
+        }
+        window->SchliessenItemClick();
+    }
 }
 
 TEST_F(KvCommandsTest, AKvFileThatCannotBeOpenedLeavesNoCatalogueWithoutAMessage)
