@@ -2,6 +2,7 @@
 #include "cataloguer/shell/HelpPage.h"
 
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/search/ResultDeletionCommand.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
@@ -103,6 +104,7 @@ TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
     connect(grid, &kv::TDBGrid::keyUp, this, &TDBUeber::UebersichtKeyUp);
     connect(grid, &kv::TDBGrid::dblClick, this, &TDBUeber::UebersichtDblClick);
     connect(m_ui->Springen, &QLineEdit::textChanged, this, &TDBUeber::SpringenChange);
+    connect(m_ui->KriterienLoeschen, &QPushButton::clicked, this, &TDBUeber::KriterienLoeschenClick);
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TDBUeber::Button1Click);
@@ -136,6 +138,16 @@ void TDBUeber::RestoreNormalCentred()
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TDBUeber::BindGrid(kv::DataSource *source)
+{
+    m_ui->Uebersicht->setDataSource(source);
+}
+
+void TDBUeber::ShowKriterienLoeschen()
+{
+    m_ui->KriterienLoeschen->show();
 }
 
 // --- mode-dependent set-up -----------------------------------------------------------------------
@@ -236,6 +248,13 @@ void TDBUeber::UebersichtDblClick()
             Programmdateneingeben->move(screen->availableGeometry().center() -
                                         Programmdateneingeben->rect().center());
     });
+}
+
+// --- bulk deletion ------------------------------------------------------------------------------
+
+void TDBUeber::KriterienLoeschenClick()
+{
+    kv::runUserAction([this] { kv::search::deleteResultRecords(m_owner, *this); });
 }
 
 // --- closing -------------------------------------------------------------------------------------
