@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 TDBUeber *DBUeber = nullptr;
 
@@ -247,7 +248,32 @@ void TDBUeber::UebersichtDblClick()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             Programmdateneingeben->move(screen->availableGeometry().center() -
                                         Programmdateneingeben->rect().center());
+        keepEditorUsable();
     });
+}
+
+// While the media search shows the overview modally, every other window of the program is blocked: the
+// record editor opened from it becomes a window of the overview, in front of it and taking input, until
+// the overview closes.
+void TDBUeber::keepEditorUsable()
+{
+    if (!isModal() || Programmdateneingeben == nullptr)
+        return;
+    QWindow *editor = Programmdateneingeben->windowHandle();
+    if (editor != nullptr && windowHandle() != nullptr && editor->transientParent() != windowHandle()) {
+        editor->setTransientParent(windowHandle());
+        Programmdateneingeben->raise();
+        Programmdateneingeben->activateWindow();
+    }
+}
+
+void TDBUeber::releaseEditor()
+{
+    if (Programmdateneingeben == nullptr)
+        return;
+    QWindow *editor = Programmdateneingeben->windowHandle();
+    if (editor != nullptr && windowHandle() != nullptr && editor->transientParent() == windowHandle())
+        editor->setTransientParent(m_owner.windowHandle());
 }
 
 // --- bulk deletion ------------------------------------------------------------------------------
@@ -288,6 +314,7 @@ void TDBUeber::FormClose(QCloseEvent *event)
 {
     OverviewSQLMode = false;
     event->accept();
+    releaseEditor();
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
     m_ui->KriterienLoeschen->hide();

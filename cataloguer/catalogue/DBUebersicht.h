@@ -67,6 +67,8 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void showRecordPosition();
+    void keepEditorUsable();
+    void releaseEditor();
 
     TKelvarimondex32Main &m_owner;
     std::unique_ptr<Ui::TDBUeber> m_ui;

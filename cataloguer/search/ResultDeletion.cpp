@@ -23,26 +23,40 @@ const QString NameField = QStringLiteral("Name");
 
 QString caseFoldKey(const QString &text)
 {
-    // Code point by code point, as a comparison without regard to case folds them, so a text that begins
+    // Character by character, as a comparison without regard to case folds them, so a text that begins
     // with another without regard to case has a key that begins with the other's key.
-    QString key;
-    key.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const char32_t folded = QChar::toCaseFolded(c);
-        key += QString::fromUcs4(&folded, 1);
+    QString key(text.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1]));
+            if (QChar::requiresSurrogates(folded)) {
+                *out++ = QChar(QChar::highSurrogate(folded));
+                *out++ = QChar(QChar::lowSurrogate(folded));
+            } else {
+                *out++ = QChar(char16_t(folded));
+            }
+            ++i;
+        } else {
+            *out++ = c.toCaseFolded();
+        }
     }
+    key.truncate(out - key.constData());
     return key;
 }
 
-ResultDeletion::ResultDeletion(Table &catalogue, DataSet &result) : m_catalogue(catalogue), m_result(result)
+ResultDeletion::ResultDeletion(Table &catalogue, DataSet &result, const std::function<void()> &whileReading)
+    : m_catalogue(catalogue), m_result(result)
 {
     m_catalogue.checkBrowseMode();
-    readNames();
+    readNames(whileReading);
     m_result.first();
     m_rowsRemain = !m_result.eof();
 }
 
-void ResultDeletion::readNames()
+void ResultDeletion::readNames(const std::function<void()> &whileReading)
 {
     const QFileInfo file(m_catalogue.filePath());
     Query names;
@@ -54,6 +68,8 @@ void ResultDeletion::readNames()
     for (names.first(); !names.eof(); names.next()) {
         const QString text = name.asString();
         m_names.push_back({caseFoldKey(text), text});
+        if (whileReading && m_names.size() % 4096 == 0)
+            whileReading();
     }
     names.close();
     std::sort(m_names.begin(), m_names.end(),

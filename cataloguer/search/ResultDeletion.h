@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -24,8 +25,8 @@ namespace kv::search {
 class ResultDeletion {
 public:
     // Reads the catalogue's names (posting or dropping a pending record first, as any move would) and
-    // puts the result on its first row.
-    ResultDeletion(Table &catalogue, DataSet &result);
+    // puts the result on its first row. whileReading, when given, is called now and then meanwhile.
+    ResultDeletion(Table &catalogue, DataSet &result, const std::function<void()> &whileReading = {});
 
     // Whether rows remain to be walked.
     bool rowsRemain() const;
@@ -41,7 +42,7 @@ private:
         QString name;
         bool gone = false;
     };
-    void readNames();
+    void readNames(const std::function<void()> &whileReading);
     std::vector<Name *> reachableFrom(const QString &rowName);
     bool catalogueRecordMatches(const QVariantList &row) const;
 

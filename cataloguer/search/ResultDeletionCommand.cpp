@@ -116,7 +116,8 @@ void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
     if (kv::dialogs().showBox(MessageBoxKind::WarningYesNo, Question) != MessageBoxButton::Yes)
         return;
     DeletionRun run(main, overview);
-    ResultDeletion deletion(main.KV32, main.KV32SQL);
+    // The wait box stays responsive while the catalogue's names are read.
+    ResultDeletion deletion(main.KV32, main.KV32SQL, [] { QCoreApplication::processEvents(); });
     int walked = 0;
     while (deletion.rowsRemain() && !CancelRequested) {
         QCoreApplication::processEvents();

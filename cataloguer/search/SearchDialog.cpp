@@ -3,12 +3,14 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kv::search {
 
@@ -22,14 +24,17 @@ SearchDialog::SearchDialog(TKelvarimondex32Main &owner)
 
 void SearchDialog::finishForm()
 {
-    if (layout() != nullptr)
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(0, 0, 0, 0);
     Button1->setFocusPolicy(Qt::NoFocus);
     Button1->setAutoDefault(false);
-    adjustSize();
+    // As large as the fields need, and wide enough for the whole caption in the title bar.
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 140;
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(needed.width(), captionWidth), needed.height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

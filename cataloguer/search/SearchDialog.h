@@ -24,7 +24,7 @@ public:
     QPushButton *Button1 = nullptr;
 
 protected:
-    // After the form is built: fixed size, centred on the screen, Button1 added.
+    // After the form is built: Button1 added, the size fixed, the dialog centred on the screen.
     void finishForm();
     // A mask edit of up to this many digits: its text is the digits typed.
     static void digitsOnly(QLineEdit *edit, int digits);
