@@ -2,6 +2,7 @@
 
 #include "cataloguer/catalogue/BuiltInLists.h"
 #include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/search/SucheBereich.h"
 #include "cataloguer/search/Suchen.h"
 #include "cataloguer/search/SuchenSpeicher.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -543,15 +545,20 @@ TEST_F(SearchCommandsTest, AFailedDeletionEndsTheRunWithEverythingUndone)
     EXPECT_TRUE(window->Undo.locate(QStringLiteral("Name"), {QStringLiteral("Doom")}));
 }
 
-TEST_F(SearchCommandsTest, ADoubleClickOnAResultRowShowsItsRecordInTheEditor)
+// Every other window is blocked while the media search's overview is modal; the record editor opened
+// from it by a double-click becomes a window of the overview (in front, taking input) until it closes.
+TEST_F(SearchCommandsTest, TheRecordEditorOpenedFromTheModalOverviewTakesInput)
 {
-    mediaSearch(QStringLiteral("word"), [&](TDBUeber &overview) {
-        window->KV32.first();
-        const QPoint row = grid()->visualRect(grid()->dataModel()->index(0, 0)).center();
-        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, row);
-        EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Name")).asString(), "Word");
+    mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
+        const QPoint firstRow = grid()->visualRect(grid()->dataModel()->index(0, 0)).center();
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, firstRow);
+        ASSERT_NE(Programmdateneingeben, nullptr);
+        EXPECT_TRUE(Programmdateneingeben->isVisible());
+        EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Name")).asString(), "Doom");
+        EXPECT_EQ(Programmdateneingeben->windowHandle()->transientParent(), overview.windowHandle());
         overview.close();
     });
+    EXPECT_EQ(Programmdateneingeben->windowHandle()->transientParent(), window->windowHandle());
 }
 
 } // namespace
