@@ -26,9 +26,12 @@ constexpr int rowsPerGroup = 256;
 // What the run sets up, undone in reverse order whatever happens.
 class DeletionRun {
 public:
-    DeletionRun(TKelvarimondex32Main &main, QWidget &overview) : m_main(main)
+    DeletionRun(TKelvarimondex32Main &main, QWidget &overview) : m_main(main), m_overview(overview) {}
+
+    // Sets the run up; whatever is set up when this fails is undone by finish() or the destructor.
+    void start()
     {
-        Form1 = new TForm1(&overview);
+        Form1 = new TForm1(&m_overview);
         m_waitBox = Form1;
         m_waitBox->show();
         m_waitBox->repaint();
@@ -103,6 +106,7 @@ public:
 
 private:
     TKelvarimondex32Main &m_main;
+    QWidget &m_overview;
     TForm1 *m_waitBox = nullptr;
     bool m_frozen = false;
     bool m_undoBatch = false;
@@ -116,6 +120,7 @@ void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
     if (kv::dialogs().showBox(MessageBoxKind::WarningYesNo, Question) != MessageBoxButton::Yes)
         return;
     DeletionRun run(main, overview);
+    run.start();
     // The wait box stays responsive while the catalogue's names are read.
     ResultDeletion deletion(main.KV32, main.KV32SQL, [] { QCoreApplication::processEvents(); });
     int walked = 0;

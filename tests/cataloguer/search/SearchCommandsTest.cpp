@@ -525,24 +525,44 @@ TEST_F(SearchCommandsTest, AbbrechenInTheWaitBoxStopsAfterTheCurrentRow)
     EXPECT_EQ(catalogueNames(), QStringList());
 }
 
+// What the run sets up: wait box, frozen grid, busy flag, progress bar, grouped writes.
+void expectRunUndone(TKelvarimondex32Main &window)
+{
+    EXPECT_FALSE(window.ProgressBar1->isVisible());
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(window.KV32SQL.controlsDisabled());
+    EXPECT_FALSE(window.KV32.inBatch());
+    EXPECT_FALSE(window.Undo.inBatch());
+}
+
 TEST_F(SearchCommandsTest, AFailedDeletionEndsTheRunWithEverythingUndone)
 {
     // The undo table holds "Doom II" with other values: its deletion cannot be recorded and is refused.
     kv::test::appendRow(window->Undo, {.name = "Doom II", .mediumNumber = 99});
     mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
         deleteResult(overview, kv::engineMessages::keyViolation());
-        EXPECT_FALSE(window->ProgressBar1->isVisible());
-        EXPECT_EQ(Form1, nullptr);
-        EXPECT_FALSE(CatalogueBusy);
-        EXPECT_FALSE(CancelRequested);
-        EXPECT_FALSE(window->KV32SQL.controlsDisabled());
-        EXPECT_FALSE(window->KV32.inBatch());
-        EXPECT_FALSE(window->Undo.inBatch());
+        expectRunUndone(*window);
         overview.close();
     });
     // "Doom" came first and is gone, with its undo copy; "Doom II" stays.
     EXPECT_EQ(catalogueNames(), QStringList({"Doom II", "Dosbox", "MS-DOS 6.22", "Word"}));
     EXPECT_TRUE(window->Undo.locate(QStringLiteral("Name"), {QStringLiteral("Doom")}));
+}
+
+TEST_F(SearchCommandsTest, APendingRecordThatCannotBePostedStopsTheRunBeforeAnyDeletion)
+{
+    mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
+        window->KV32.append();
+        window->KV32.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Word"));
+        deleteResult(overview, kv::engineMessages::keyViolation());
+        expectRunUndone(*window);
+        EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
+        window->KV32.cancel();
+        overview.close();
+    });
+    EXPECT_EQ(catalogueNames().size(), Records.size());
 }
 
 // Every other window is blocked while the media search's overview is modal; the record editor opened
