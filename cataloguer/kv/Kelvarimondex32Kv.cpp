@@ -33,6 +33,8 @@ const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
 const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
+// No progress bar shows more than this many steps apart.
+constexpr qint64 ProgressSteps = 512;
 // A catalogue made from a KV file is built here and renamed into place only when it is complete.
 const QString BuildSuffix = QStringLiteral(".kvneu");
 
@@ -112,6 +114,7 @@ void TKelvarimondex32Main::hideWarning()
 
 void TKelvarimondex32Main::showProgress(qint64 maximum)
 {
+    m_progressSteps = 0;
     ProgressBar1->setRange(0, progressRange(maximum));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -120,9 +123,12 @@ void TKelvarimondex32Main::showProgress(qint64 maximum)
 
 void TKelvarimondex32Main::stepProgress()
 {
-    // The bar stops at its maximum when a file holds more records than its header says.
-    if (ProgressBar1->value() < ProgressBar1->maximum())
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
+    // A long run tells the bar only the steps it can show apart; the bar stops at its maximum when a
+    // file holds more records than its header says.
+    ++m_progressSteps;
+    const qint64 stride = std::max<qint64>(1, ProgressBar1->maximum() / ProgressSteps);
+    if (m_progressSteps % stride == 0 || m_progressSteps == ProgressBar1->maximum())
+        ProgressBar1->setValue(int(std::min<qint64>(m_progressSteps, ProgressBar1->maximum())));
 }
 
 // --- opening a KV file as the catalogue -------------------------------------------------------------

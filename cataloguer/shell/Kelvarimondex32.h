@@ -405,6 +405,7 @@ private:
     void hideWarning();
     void showProgress(qint64 maximum);
     void stepProgress();
+    qint64 m_progressSteps = 0;
 };
 
 // The one main window, set while it exists.

@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -135,6 +136,20 @@ TEST_F(KvCommandsTest, OpeningAKvFileReplacesTheCatalogueBesideItAndKeepsEveryRe
     EXPECT_EQ(window->KV32.recordCount(), 2);
     window.reset();
     EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Eins"), QStringLiteral("Zwei")}));
+}
+
+TEST_F(KvCommandsTest, AllRecordsAreReadWhateverTheHeaderSaysAndTheProgressStopsAtItsMaximum)
+{
+    for (int announced : {1, 9}) {
+        SCOPED_TRACE(announced);
+        FileToLoad = writeKv(
+            QStringLiteral("Zahl.KV"),
+            kv::test::kvFileOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, announced));
+        window->OpenLastFile();
+        EXPECT_EQ(window->KV32.recordCount(), 3);
+        EXPECT_EQ(window->ProgressBar1->maximum(), announced);
+        EXPECT_EQ(window->ProgressBar1->value(), std::min(announced, 3));
+    }
 }
 
 TEST_F(KvCommandsTest, TheOpenDialogOpensAKvFileByItsExtension)
