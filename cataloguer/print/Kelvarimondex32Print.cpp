@@ -1,4 +1,25 @@
+// Printing of the main window: the catalogue, and the result of the current query.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::QuickReport1Click() {}
-void TKelvarimondex32Main::Datenmengedrucken1Click() {}
+#include "cataloguer/print/QREin.h"
+#include "cataloguer/print/QREinSQL.h"
+#include "cataloguer/shell/Globals.h"
+
+void TKelvarimondex32Main::QuickReport1Click()
+{
+    // A running tree build does not keep the catalogue from being printed.
+    if (!CatalogueOpen)
+        return;
+    TQREinstell dialog(this);
+    QREinstell = &dialog;
+    dialog.exec();
+}
+
+void TKelvarimondex32Main::Datenmengedrucken1Click()
+{
+    if (!CatalogueOpen)
+        return;
+    TQREinstellSQL dialog(this);
+    QREinstellSQL = &dialog;
+    dialog.exec();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/settings/SettingsView.h"
 
 #include "engine/BatchMove.h"
@@ -30,6 +31,7 @@ class RecentFileList;
 class SpeedBar;
 class SpeedItem;
 class TDBStatusLabel;
+struct ExportSections;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -241,6 +243,17 @@ public:
     // is opened, created, merged or closed.
     void UndoStep();
 
+    // Exports: the save dialogs (DBASEExport shows the name chosen last) and the writers, each of the
+    // catalogue (ASCII and HTML in name order, dBase in the current order) or of the query's result
+    // (ASCIISQL) into the file at path.
+    kv::FileDialogRequest ASCIIExport = kv::exportDialogs::ascii();
+    kv::FileDialogRequest HTMLExport = kv::exportDialogs::html();
+    kv::FileDialogRequest DBASEExport = kv::exportDialogs::dbase();
+    void ASCII(const kv::ExportSections &sections, const QString &path);
+    void ASCIISQL(const kv::ExportSections &sections, const QString &path);
+    void HTML(const kv::ExportSections &sections, bool split, const QString &path);
+    void dBase(const QString &path);
+
 public slots:
     void FormCreate();
 
@@ -367,6 +380,9 @@ private:
     void mergeFolder(const QString &target);
     void leaveCatalogueAfterFailure();
     void sortBy(const QString &indexName);
+
+    // Exports
+    void postBeforeExport();
 };
 
 // The one main window, set while it exists.

@@ -1,0 +1,45 @@
+#include "platform/SystemMessage.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kv {
+
+QString systemMessage(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft.");
+    case EFBIG:
+        return QStringLiteral("Die Datei wird zu groß.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert.");
+    case ENOENT:
+        return QStringLiteral("Der Ordner existiert nicht.");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen gibt es einen Ordner.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang.");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Es sind zu viele Dateien geöffnet.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Die Datei wird von einem anderen Programm verwendet.");
+    default:
+        return QStringLiteral("Systemfehler %1 (%2).")
+            .arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+} // namespace kv
