@@ -26,6 +26,17 @@ QString cannotWrite(const QString &target, int errorNumber)
 
 } // namespace
 
+void writeFully(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            throw Error(device.errorString());
+        done += n;
+    }
+}
+
 // A write-only device on a file descriptor with a buffer of its own, so a failure keeps the system's
 // error number for the message.
 class ExportFile::Sink : public QIODevice {
@@ -143,9 +154,7 @@ QIODevice &ExportFile::device()
 
 void ExportFile::write(const QByteArray &bytes)
 {
-    QIODevice &out = device();
-    if (out.write(bytes) != bytes.size())
-        throw Error(out.errorString());
+    writeFully(device(), bytes);
 }
 
 void ExportFile::close()

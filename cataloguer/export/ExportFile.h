@@ -6,6 +6,10 @@
 
 namespace kv {
 
+// Writes all the bytes to the device, taking up again after a short write; kv::Error with the device's
+// message when it refuses.
+void writeFully(QIODevice &device, const QByteArray &bytes);
+
 // One file of an export. It is written under a temporary name beside its target and put in place by
 // commit(), so an export that fails or is abandoned never leaves a half-written file and never harms a
 // file of the same name that was there before. Writing may stop and go on later (close() and device()

@@ -1,8 +1,8 @@
 #include "cataloguer/export/TextExportWriter.h"
 
+#include "cataloguer/export/ExportFile.h"
 #include "cataloguer/export/SizeText.h"
 #include "platform/CodePage.h"
-#include "platform/Error.h"
 
 #include <QIODevice>
 
@@ -29,8 +29,7 @@ TextExportWriter::TextExportWriter(QIODevice &out, const ExportSections &section
 
 void TextExportWriter::write(const QByteArray &bytes)
 {
-    if (m_out.write(bytes) != bytes.size())
-        throw Error(m_out.errorString());
+    writeFully(m_out, bytes);
 }
 
 void TextExportWriter::header()
