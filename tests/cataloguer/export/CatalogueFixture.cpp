@@ -35,6 +35,7 @@ void createCatalogueFrom(const QString &path, const CatalogueText &catalogue)
     table.createTable();
     table.addIndex(QString(), QStringLiteral("Name"), true, true);
     table.open();
+    table.beginBatch(10000);
     for (const QStringList &record : catalogue.records) {
         table.append();
         for (int i = 0; i < catalogue.fields.size() && i < record.size(); ++i) {
@@ -43,6 +44,7 @@ void createCatalogueFrom(const QString &path, const CatalogueText &catalogue)
         }
         table.post();
     }
+    table.endBatch();
 }
 
 QMap<QString, QString> parseSettings(const QByteArray &utf8)
