@@ -40,9 +40,13 @@ private:
     QVariantList m_values;
 };
 
+// The layout is measured for Arial and Times New Roman; where they are missing, fonts of the same widths
+// keep the labels clear of the values beside them.
 QFont arial(bool bold = false)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     font.setBold(bold);
@@ -70,7 +74,9 @@ NoPrinter::NoPrinter()
 report::Layout ListReport::design()
 {
     report::Layout layout;
-    QFont titleFont(QStringLiteral("Times New Roman"));
+    QFont titleFont;
+    titleFont.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                           QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman"), QStringLiteral("Times")});
     titleFont.setStyleHint(QFont::Serif);
     titleFont.setPixelSize(27);
     titleFont.setBold(true);

@@ -1,5 +1,5 @@
 // The dBase export of the catalogue, read back by an independent reader (Debian's python3-dbfread).
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/export/DbaseExport.h"
 #include "cataloguer/export/ExportRows.h"

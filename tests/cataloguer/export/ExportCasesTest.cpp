@@ -1,7 +1,7 @@
 // The text and HTML exports compared byte for byte with the expected files of each case folder in
 // cases/: "catalogue.tsv" (the catalogue), "case.txt" (what to export and how) and "expected/" (every file
 // the export must leave in its target folder, and nothing else).
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/export/ExportRows.h"
 #include "cataloguer/export/HtmlPagesExport.h"

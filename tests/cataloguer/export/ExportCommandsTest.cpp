@@ -1,6 +1,6 @@
 // The export commands of the main window as a user runs them: the menu item, the export dialog, the
 // save dialog, the overwrite question, the file written, and the window's state afterwards.
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"

@@ -1,6 +1,6 @@
 // Exports into real files: a failed export leaves every file it names as it was and no trace of its
 // own, a complete one replaces the old files.
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/export/DbaseExport.h"
 #include "cataloguer/export/ExportFile.h"

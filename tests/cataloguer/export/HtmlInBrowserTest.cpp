@@ -1,7 +1,7 @@
 // The HTML pages as a browser reads them (headless Chromium, Debian package chromium, when installed):
 // every link of the index page leads to its letter page, every record is one table, and names with
 // characters that mean something in HTML appear as they were entered.
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/export/ExportRows.h"
 #include "cataloguer/export/HtmlPagesExport.h"

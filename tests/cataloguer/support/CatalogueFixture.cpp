@@ -1,4 +1,4 @@
-#include "tests/cataloguer/export/CatalogueFixture.h"
+#include "tests/cataloguer/support/CatalogueFixture.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "engine/Table.h"
