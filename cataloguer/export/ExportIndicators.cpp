@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -43,11 +45,15 @@ void ExportIndicators::start(int count)
     m_main.ProgressBar1->setMinimum(0);
     m_main.ProgressBar1->setMaximum(count);
     m_main.ProgressBar1->setValue(0);
+    m_count = count;
+    // The bar is a few hundred pixels wide: a step per record would only cost time.
+    m_step = std::max(1, count / 1000);
 }
 
 void ExportIndicators::advance(int done)
 {
-    m_main.ProgressBar1->setValue(done);
+    if (done % m_step == 0 || done == m_count)
+        m_main.ProgressBar1->setValue(done);
 }
 
 void ExportIndicators::letWindowRepaint()

@@ -82,59 +82,71 @@ QByteArray rowEnd()
 
 QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
 {
-    QString page;
-    page +=
-        QStringLiteral("<P ALIGN=\"CENTER\"><CENTER><TABLE CELLSPACING=0 BORDER=1 BORDERCOLOR=\"#ffffff\" "
-                       "CELLPADDING=4 WIDTH=684>") +
-        Eol;
-    page += QStringLiteral("<TR><TD WIDTH=\"100%\" VALIGN=\"TOP\" COLSPAN=2 BGCOLOR=GAINSBORO >") + Eol;
-    page += QStringLiteral("<P><B><I><FONT SIZE=4>") + escaped(row.text(F::Name)) +
-            QStringLiteral("</B></I></FONT></TD></TR>") + Eol;
+    // Put together as bytes: the fixed texts once encoded, only the values each time.
+    static const QByteArray labelStart = bytes(LabelStart);
+    static const QByteArray labelEnd = bytes(LabelEnd + Eol);
+    static const QByteArray wide = bytes(WideCell);
+    static const QByteArray narrow = bytes(NarrowCell);
+    static const QByteArray cellEnd = bytes(CellEnd + Eol);
+    static const QByteArray size = bytes(QStringLiteral("gesamte Größe: "));
+    QByteArray page;
+    page.reserve(4096);
+    page.append(
+        "<P ALIGN=\"CENTER\"><CENTER><TABLE CELLSPACING=0 BORDER=1 BORDERCOLOR=\"#ffffff\" CELLPADDING=4 "
+        "WIDTH=684>\r\n"
+        "<TR><TD WIDTH=\"100%\" VALIGN=\"TOP\" COLSPAN=2 BGCOLOR=GAINSBORO >\r\n"
+        "<P><B><I><FONT SIZE=4>");
+    page.append(bytes(escaped(row.text(F::Name))));
+    page.append("</B></I></FONT></TD></TR>\r\n");
 
-    const auto field = [&page](const QString &label, const QString &cell, const QString &value) {
-        page += LabelStart + label + LabelEnd + Eol;
-        page += cell + escaped(value) + CellEnd + Eol;
+    const auto field = [&page](const QByteArray &label, const QByteArray &cell, const QString &value) {
+        page.append(labelStart);
+        page.append(label);
+        page.append(labelEnd);
+        page.append(cell);
+        page.append(bytes(escaped(value)));
+        page.append(cellEnd);
     };
     const auto filled = [&row](F f) { return !row.text(f).isEmpty(); };
     const auto counted = [&row](F f) {
         const QString text = row.text(f);
         return !text.isEmpty() && text != u"0";
     };
+    const auto sizeText = [&row](F f) {
+        return exportText::sizeUnitText(exportText::sizeNumber(row.text(f)));
+    };
 
     if (sections.mediumNumber)
-        field(QStringLiteral("Datentr&auml;gernr.: "), WideCell, row.text(F::DatentraegerNr));
+        field("Datentr&auml;gernr.: ", wide, row.text(F::DatentraegerNr));
     if (sections.mediumType)
-        field(QStringLiteral("Datentr&auml;ger.: "), WideCell, row.text(F::Datentraeger));
+        field("Datentr&auml;ger.: ", wide, row.text(F::Datentraeger));
     if (sections.category && filled(F::Kategorie))
-        field(QStringLiteral("Kategorie: "), WideCell, row.text(F::Kategorie));
+        field("Kategorie: ", wide, row.text(F::Kategorie));
     if (sections.status && filled(F::Status))
-        field(QStringLiteral("Status: "), NarrowCell, row.text(F::Status));
+        field("Status: ", narrow, row.text(F::Status));
     if (sections.mediumCount && counted(F::Datentraeger_Anzahl) && counted(F::von)) {
-        field(QStringLiteral("Datentr&auml;ger "), NarrowCell, row.text(F::Datentraeger_Anzahl));
-        field(QStringLiteral("von "), NarrowCell, row.text(F::von));
+        field("Datentr&auml;ger ", narrow, row.text(F::Datentraeger_Anzahl));
+        field("von ", narrow, row.text(F::von));
     }
     if (sections.mediumInfo) {
         if (filled(F::Gesamte_Groesse))
-            field(QStringLiteral("gesamte Größe: "), NarrowCell,
-                  exportText::sizeUnitText(exportText::sizeNumber(row.text(F::Gesamte_Groesse))));
+            field(size, narrow, sizeText(F::Gesamte_Groesse));
         if (filled(F::Freier_Speicher))
-            field(QStringLiteral("freier Speicher: "), NarrowCell,
-                  exportText::sizeUnitText(exportText::sizeNumber(row.text(F::Freier_Speicher))));
+            field("freier Speicher: ", narrow, sizeText(F::Freier_Speicher));
         if (filled(F::Laufwerk))
-            field(QStringLiteral("Laufwerk: "), NarrowCell, row.text(F::Laufwerk));
+            field("Laufwerk: ", narrow, row.text(F::Laufwerk));
         if (filled(F::Label))
-            field(QStringLiteral("Label: "), NarrowCell, row.text(F::Label));
+            field("Label: ", narrow, row.text(F::Label));
         if (filled(F::Serien_Nr))
-            field(QStringLiteral("Seriennummer: "), NarrowCell, row.text(F::Serien_Nr));
+            field("Seriennummer: ", narrow, row.text(F::Serien_Nr));
     }
     if (sections.dateTime && filled(F::Datum_Uhrzeit))
-        field(QStringLiteral("Datum/Uhrzeit: "), NarrowCell, row.text(F::Datum_Uhrzeit));
+        field("Datum/Uhrzeit: ", narrow, row.text(F::Datum_Uhrzeit));
     if (sections.memo && filled(F::Memo))
-        field(QStringLiteral("Memo: "), NarrowCell, row.text(F::Memo));
+        field("Memo: ", narrow, row.text(F::Memo));
 
-    page += QStringLiteral("</TABLE>") + Eol;
-    page += QStringLiteral("</CENTER></P>") + Eol;
-    return bytes(page);
+    page.append("</TABLE>\r\n</CENTER></P>\r\n");
+    return page;
 }
 
 QByteArray indexCell(const QString &pageFileName, const QString &cellText)
