@@ -1,8 +1,11 @@
 #include "platform/ReportPrinting.h"
 
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
 
 namespace kv {
 
@@ -26,6 +29,13 @@ public:
     {
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("ReportPreview"));
+        // A page is read best large: most of the screen.
+        const QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect available = screen->availableGeometry();
+            dialog.resize(available.size() * 0.9);
+            dialog.move(available.center() - dialog.rect().center());
+        }
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&render](QPrinter *target) { render(*target); });
         dialog.exec();

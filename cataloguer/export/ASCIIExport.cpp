@@ -12,8 +12,8 @@
 
 TDateiASCIIExp *DateiASCIIExp = nullptr;
 
-TDateiASCIIExp::TDateiASCIIExp(TKelvarimondex32Main *owner)
-    : QDialog(owner), m_main(owner), m_ui(std::make_unique<Ui::TDateiASCIIExp>())
+TDateiASCIIExp::TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent)
+    : QDialog(parent != nullptr ? parent : owner), m_main(owner), m_ui(std::make_unique<Ui::TDateiASCIIExp>())
 {
     m_ui->setupUi(this);
     m_ui->ASCIIEdit->hide();

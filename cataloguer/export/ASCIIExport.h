@@ -17,7 +17,8 @@ class TKelvarimondex32Main;
 class TDateiASCIIExp : public QDialog {
     Q_OBJECT
 public:
-    explicit TDateiASCIIExp(TKelvarimondex32Main *owner);
+    // Shown in front of parent (the main window when none is given).
+    explicit TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
     ~TDateiASCIIExp() override;
 
     Ui::TDateiASCIIExp *ui() const { return m_ui.get(); }

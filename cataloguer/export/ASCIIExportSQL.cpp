@@ -4,10 +4,12 @@
 
 TDateiASCIIExpSQL *DateiASCIIExpSQL = nullptr;
 
-TDateiASCIIExpSQL::TDateiASCIIExpSQL(TKelvarimondex32Main *owner) : TDateiASCIIExp(owner)
+TDateiASCIIExpSQL::TDateiASCIIExpSQL(TKelvarimondex32Main *owner, QWidget *parent)
+    : TDateiASCIIExp(owner, parent)
 {
     setObjectName(QStringLiteral("TDateiASCIIExpSQL"));
-    setFixedSize(313, 191);
+    // Its design is a little lower than the catalogue's dialog.
+    setFixedSize(width(), 191);
 }
 
 TDateiASCIIExpSQL::~TDateiASCIIExpSQL()

@@ -7,7 +7,7 @@
 class TDateiASCIIExpSQL : public TDateiASCIIExp {
     Q_OBJECT
 public:
-    explicit TDateiASCIIExpSQL(TKelvarimondex32Main *owner);
+    explicit TDateiASCIIExpSQL(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
     ~TDateiASCIIExpSQL() override;
 
 protected:

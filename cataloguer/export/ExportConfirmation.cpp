@@ -1,6 +1,7 @@
 #include "cataloguer/export/ExportConfirmation.h"
 
 #include "cataloguer/export/ExportFileName.h"
+#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
@@ -18,7 +19,7 @@ void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialog.setFixedSize(dialog.size());
+    fitFixedLayout(dialog);
     dialog.setProperty("helpContext", helpContext);
     // The hidden cancel button answers Esc wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);

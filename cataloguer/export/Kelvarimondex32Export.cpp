@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/UserAction.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 namespace {
@@ -47,7 +48,8 @@ void TKelvarimondex32Main::DatenmengeexportierenASCII1Click()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    TDateiASCIIExpSQL dialog(this);
+    // The overview that lists the query may be modal: the dialog comes in front of it.
+    TDateiASCIIExpSQL dialog(this, QApplication::activeModalWidget());
     DateiASCIIExpSQL = &dialog;
     dialog.exec();
 }

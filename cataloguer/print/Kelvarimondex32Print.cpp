@@ -5,6 +5,8 @@
 #include "cataloguer/print/QREinSQL.h"
 #include "cataloguer/shell/Globals.h"
 
+#include <QApplication>
+
 void TKelvarimondex32Main::QuickReport1Click()
 {
     // A running tree build does not keep the catalogue from being printed.
@@ -19,7 +21,8 @@ void TKelvarimondex32Main::Datenmengedrucken1Click()
 {
     if (!CatalogueOpen)
         return;
-    TQREinstellSQL dialog(this);
+    // The overview that lists the query may be modal: the dialog and the preview come in front of it.
+    TQREinstellSQL dialog(this, QApplication::activeModalWidget());
     QREinstellSQL = &dialog;
     dialog.exec();
 }

@@ -1,5 +1,6 @@
 #include "cataloguer/print/QREin.h"
 
+#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
@@ -52,8 +53,8 @@ std::optional<QPageSize> paperOfItem(int index)
     }
 }
 
-TQREinstell::TQREinstell(TKelvarimondex32Main *owner)
-    : QDialog(owner), m_main(owner), m_ui(std::make_unique<Ui::TQREinstell>())
+TQREinstell::TQREinstell(TKelvarimondex32Main *owner, QWidget *parent)
+    : QDialog(parent != nullptr ? parent : owner), m_main(owner), m_ui(std::make_unique<Ui::TQREinstell>())
 {
     m_ui->setupUi(this);
     // The masked edits take digits only: up to four for the margin, two for the columns.
@@ -78,7 +79,7 @@ TQREinstell::TQREinstell(TKelvarimondex32Main *owner)
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(289, 226);
+    kv::fitFixedLayout(*this);
     setProperty("helpContext", 40);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -133,7 +134,7 @@ void TQREinstell::RxSpeedButton1Click()
         // The catalogue is printed as the user sees it, a record being edited included.
         if (m_main->KV32.active() && m_main->KV32.isEditing())
             m_main->KV32.post();
-        layout->Preview(m_main);
+        layout->Preview(parentWidget());
     });
 }
 

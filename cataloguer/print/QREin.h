@@ -23,7 +23,8 @@ class TKelvarimondex32Main;
 class TQREinstell : public QDialog {
     Q_OBJECT
 public:
-    explicit TQREinstell(TKelvarimondex32Main *owner);
+    // Shown in front of parent (the main window when none is given); so is the preview.
+    explicit TQREinstell(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
     ~TQREinstell() override;
 
     Ui::TQREinstell *ui() const { return m_ui.get(); }

@@ -5,7 +5,7 @@
 
 TQREinstellSQL *QREinstellSQL = nullptr;
 
-TQREinstellSQL::TQREinstellSQL(TKelvarimondex32Main *owner) : TQREinstell(owner)
+TQREinstellSQL::TQREinstellSQL(TKelvarimondex32Main *owner, QWidget *parent) : TQREinstell(owner, parent)
 {
     setObjectName(QStringLiteral("TQREinstellSQL"));
 }

@@ -6,7 +6,7 @@
 class TQREinstellSQL : public TQREinstell {
     Q_OBJECT
 public:
-    explicit TQREinstellSQL(TKelvarimondex32Main *owner);
+    explicit TQREinstellSQL(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
     ~TQREinstellSQL() override;
 
 protected:

@@ -12,6 +12,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/NamedControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,25 @@ protected:
     Watch watch;
 };
 
+// Every caption is whole and no two controls of one box cover each other, whatever the desktop's font.
+void expectCaptionsFit(QWidget *dialog)
+{
+    const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->isHidden() || button->width() == 0)
+            continue;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        for (QAbstractButton *other : buttons) {
+            if (other != button && other->parentWidget() == button->parentWidget() && !other->isHidden() &&
+                other->width() > 0) {
+                EXPECT_FALSE(button->geometry().intersects(other->geometry()))
+                    << button->objectName().toStdString() << " " << other->objectName().toStdString();
+            }
+        }
+        EXPECT_LE(button->geometry().right(), button->parentWidget()->width());
+    }
+}
+
 // The text dialog as a user leaves it: Status ticked besides the boxes ticked at the start.
 ModalAnswer::Action tickStatusAndConfirm()
 {
@@ -131,7 +151,9 @@ TEST_F(ExportCommands, TheDialogStartsWithTheBoxesOfItsDesign)
             EXPECT_EQ(dialog->windowTitle(), QByteArray(item) == "ASCIIItem"
                                                  ? QStringLiteral("Daten in ASCII-Datei exportieren")
                                                  : QStringLiteral("Daten in HTML-Datei exportieren"));
-            EXPECT_EQ(dialog->size(), QByteArray(item) == "ASCIIItem" ? QSize(313, 200) : QSize(313, 249));
+            // The designed size, wider where the desktop's font needs it.
+            EXPECT_EQ(dialog->height(), QByteArray(item) == "ASCIIItem" ? 200 : 249);
+            EXPECT_GE(dialog->width(), 313);
             for (const Box &box : boxes) {
                 auto *check = findNamed<QCheckBox>(dialog, QLatin1String(box.name));
                 ASSERT_NE(check, nullptr);
@@ -143,6 +165,7 @@ TEST_F(ExportCommands, TheDialogStartsWithTheBoxesOfItsDesign)
                 EXPECT_FALSE(findNamed<QCheckBox>(dialog, QStringLiteral("Memo"))->isChecked());
                 EXPECT_TRUE(findNamed<QCheckBox>(dialog, QStringLiteral("DatenTeilen"))->isChecked());
             }
+            expectCaptionsFit(dialog);
             // Esc closes it without asking for a file.
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
