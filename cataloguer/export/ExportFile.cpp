@@ -1,7 +1,7 @@
 #include "cataloguer/export/ExportFile.h"
 
+#include "engine/SystemErrorText.h"
 #include "platform/Error.h"
-#include "platform/SystemMessage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ constexpr qsizetype bufferSize = 256 * 1024;
 QString cannotWrite(const QString &target, int errorNumber)
 {
     return QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
-        .arg(target, systemMessage(errorNumber));
+        .arg(target, systemErrorText(errorNumber));
 }
 
 } // namespace
@@ -183,7 +183,7 @@ void ExportFile::commit()
 void ExportFile::fail(const QString &what, int errorNumber)
 {
     throw Error(QStringLiteral("Die Datei „%1“ kann nicht %2 werden: %3")
-                    .arg(m_target, what, systemMessage(errorNumber)));
+                    .arg(m_target, what, systemErrorText(errorNumber)));
 }
 
 void ExportFile::discard()

@@ -13,7 +13,9 @@
 #include "tests/support/NamedControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -330,6 +332,23 @@ TEST_F(ExportCommands, AQueryResultGoesOutInItsOwnOrderWithItsColumns)
     EXPECT_EQ(window->KV32.indexName(), QStringLiteral("KategorieIndex"));
     expectIdle();
     EXPECT_EQ(DateiASCIIExpSQL, nullptr);
+}
+
+// The query is listed in an overview that may be modal: the export dialog comes in front of it.
+TEST_F(ExportCommands, TheQueryDialogComesInFrontOfAModalOverview)
+{
+    QDialog overview(window.get());
+    overview.setWindowModality(Qt::ApplicationModal);
+    overview.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &overview);
+    QWidget *parent = nullptr;
+    ModalAnswer answer([&parent](QWidget *dialog) {
+        parent = dialog->parentWidget();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    window->DatenmengeexportierenASCII1Click();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(parent, &overview);
 }
 
 // A record still being entered is part of what the user sees: it is written, not dropped.

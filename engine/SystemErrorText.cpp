@@ -1,11 +1,11 @@
-#include "platform/SystemMessage.h"
+#include "engine/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace kv {
 
-QString systemMessage(int errorNumber)
+QString systemErrorText(int errorNumber)
 {
     switch (errorNumber) {
     case ENOSPC:
@@ -32,9 +32,14 @@ QString systemMessage(int errorNumber)
     case EMFILE:
     case ENFILE:
         return QStringLiteral("Es sind zu viele Dateien geöffnet.");
+    case ELOOP:
+        return QStringLiteral("Zu viele symbolische Verknüpfungen im Pfad.");
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return QStringLiteral("Kein Datenträger eingelegt.");
     case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("Die Datei wird von einem anderen Programm verwendet.");
+        return QStringLiteral("Die Datei ist belegt.");
     default:
         return QStringLiteral("Systemfehler %1 (%2).")
             .arg(errorNumber)
