@@ -39,6 +39,8 @@ UnpackResult::Status statusOf(const ProcessResult &process)
         return UnpackResult::Status::NotStarted;
     case ProcessResult::Outcome::TimedOut:
         return UnpackResult::Status::TimedOut;
+    case ProcessResult::Outcome::Cancelled:
+        return UnpackResult::Status::Cancelled;
     default:
         return UnpackResult::Status::Failed;
     }
@@ -154,7 +156,8 @@ bool insidePrivateTemp(const QString &folder)
 } // namespace
 
 UnpackResult Unpacker::extractDescription(const QString &commandLine, const QString &workingFolder,
-                                          int timeoutMs, const QString &archivePath)
+                                          int timeoutMs, const QString &archivePath,
+                                          const std::function<bool()> &cancelled)
 {
     QElapsedTimer clock;
     clock.start();
@@ -181,7 +184,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
     options.captureOutput = true;
     options.timeoutMs = remaining(timeoutMs, clock);
     const ProcessResult listing =
-        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options);
+        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options, cancelled);
 
     std::optional<int> index;
     if (listing.succeeded()) {
@@ -214,7 +217,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
             {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-D"), QStringLiteral("-nr"),
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
              QStringLiteral("-i"), archive, QString::number(*index)},
-            options);
+            options, cancelled);
         result.descriptionFile = findExtracted(result.extractionFolder, command->member());
         if (unpacking.succeeded() && !result.descriptionFile.isEmpty()) {
             result.status = UnpackResult::Status::Extracted;

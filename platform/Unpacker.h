@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kv {
 
 // What one description extraction came to.
@@ -12,6 +14,7 @@ struct UnpackResult {
         NotStarted,    // the command line names no known unpacker, or lsar/unar could not be started
         Failed,        // the archive is missing or unreadable, or the unpacker reported an error
         TimedOut,      // the unpacker overran the limit and was ended
+        Cancelled,     // the caller asked to stop (a cancelled scan); the unpacker was ended
     };
 
     Status status = Status::NotStarted;
@@ -35,9 +38,11 @@ public:
     // commandLine: one of the five forms of UnpackerCommand. workingFolder: the archive's folder; the
     // argument names the archive in it. archivePath: the full path of the archive when the caller knows
     // it; it settles which file a cut argument (the first 12 characters of a longer name, as DOS short
-    // names were) means, and must agree with the argument. timeoutMs bounds the whole run.
+    // names were) means, and must agree with the argument. timeoutMs bounds the whole run; cancelled,
+    // when given, is asked every few milliseconds and ends the run at once when it turns true.
     static UnpackResult extractDescription(const QString &commandLine, const QString &workingFolder,
-                                           int timeoutMs, const QString &archivePath = QString());
+                                           int timeoutMs, const QString &archivePath = QString(),
+                                           const std::function<bool()> &cancelled = {});
 
     // Removes what extractDescription() left (the extraction folder with everything in it) and clears
     // the result's paths. Does nothing for a folder outside the private temporary folder.

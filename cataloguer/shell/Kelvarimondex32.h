@@ -282,6 +282,16 @@ public:
     void HTML(const kv::ExportSections &sections, bool split, const QString &path);
     void dBase(const QString &path);
 
+    // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
+    // "&Abbrechen" of the scan window: the walk stops before its next entry.
+    void Abbruch();
+    // "&Schließen" of the scan window: the program folder becomes the current folder.
+    void ChangeDrive();
+    // One catalogue record from a description a scan found (main thread): adds or updates the record
+    // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
+    // while no catalogue is open; a failure goes to the caller.
+    void hinzu2(const QString &name, const QString &memo);
+
 public slots:
     void FormCreate();
 
