@@ -80,8 +80,10 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keep
         qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
         if (def.minValue)
             min = std::max(min, *def.minValue);
+        // An integer is stored as a 64-bit number: a definition may also widen it (file sizes).
         if (def.maxValue)
-            max = std::min(max, *def.maxValue);
+            max = def.type == FieldType::Integer && *def.maxValue > max ? *def.maxValue
+                                                                        : std::min(max, *def.maxValue);
         if (number < min || number > max)
             // Named as the user sees the field: by its label when it has one.
             throw Error(engineMessages::outOfRange(

@@ -39,6 +39,8 @@ UnpackResult::Status statusOf(const ProcessResult &process)
         return UnpackResult::Status::NotStarted;
     case ProcessResult::Outcome::TimedOut:
         return UnpackResult::Status::TimedOut;
+    case ProcessResult::Outcome::Cancelled:
+        return UnpackResult::Status::Cancelled;
     default:
         return UnpackResult::Status::Failed;
     }
@@ -159,7 +161,8 @@ bool insidePrivateTemp(const QString &folder)
 } // namespace
 
 UnpackResult Unpacker::extractDescription(const QString &commandLine, const QString &workingFolder,
-                                          int timeoutMs, const QString &archivePath)
+                                          int timeoutMs, const QString &archivePath,
+                                          const std::function<bool()> &cancelled)
 {
     QElapsedTimer clock;
     clock.start();
@@ -186,7 +189,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
     options.captureOutput = true;
     options.timeoutMs = remaining(timeoutMs, clock);
     const ProcessResult listing =
-        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options);
+        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options, cancelled);
 
     std::optional<Member> found;
     if (listing.succeeded()) {
@@ -225,7 +228,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
             {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-D"), QStringLiteral("-nr"),
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
              QStringLiteral("-i"), archive, QString::number(found->index)},
-            options);
+            options, cancelled);
         // What an unpacker ended at the limit wrote is a part at best: it is not taken.
         if (unpacking.outcome != ProcessResult::Outcome::TimedOut)
             result.descriptionFile = findExtracted(result.extractionFolder, command->member());
@@ -245,14 +248,6 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
     if (result.descriptionFile.isEmpty())
         cleanUp(result);
     return result;
-}
-
-QByteArray Unpacker::readDescription(const QString &descriptionFile)
-{
-    QFile file(descriptionFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(DescriptionSizeLimit);
 }
 
 void Unpacker::cleanUp(UnpackResult &result)

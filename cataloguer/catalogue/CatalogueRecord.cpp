@@ -2,6 +2,8 @@
 
 #include "engine/DataSet.h"
 
+#include <limits>
+
 namespace kv {
 
 QList<FieldDef> catalogueFieldDefs()
@@ -29,7 +31,8 @@ QList<FieldDef> fileListFieldDefs()
 {
     FieldDef size = FieldDef::integer(QStringLiteral("Groesse"));
     size.minValue = 0;
-    size.maxValue = 999999999;
+    // Wider than the 999999999 of old, so that a file above 1 GB (a DVD image) keeps its true size.
+    size.maxValue = std::numeric_limits<qint64>::max();
     return {
         FieldDef::text(QStringLiteral("Verzeichnis"), 255), FieldDef::text(QStringLiteral("Dateiname"), 255),
         FieldDef::text(QStringLiteral("Erweiterung"), 5),   size,

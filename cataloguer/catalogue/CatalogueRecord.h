@@ -12,7 +12,8 @@ class DataSet;
 // in their stored order, with the labels the grids show.
 QList<FieldDef> catalogueFieldDefs();
 
-// The fields of the file list "KV32LIST.DB", in their stored order; "Groesse" accepts 0 to 999999999.
+// The fields of the file list "KV32LIST.DB", in their stored order; "Groesse" holds any file size
+// (0 and up, 64 bits).
 QList<FieldDef> fileListFieldDefs();
 
 // Writes the record being inserted or edited in an open catalogue table, as every save does. A catalogue

@@ -4,6 +4,7 @@
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/catalogue/Sichern2.h"
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/About.h"
 #include "cataloguer/shell/Artwork.h"
@@ -112,6 +113,8 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 
 TKelvarimondex32Main::~TKelvarimondex32Main()
 {
+    // A running scan reaches the window and the catalogue: it ends before they go.
+    FreeScanWindow();
     // The record editor shows KV32DS: it goes before the data components do.
     FreeRecordEditor();
     // The undo window's grid and navigator are bound to UndoDataSource, which goes before the children.

@@ -370,9 +370,8 @@ TEST_F(UnpackerTest, AnUnpackerOverrunningTheLimitIsEndedAndWhatItWroteIsNotTake
     }
 }
 
-// A member of that name listed larger than a description can be is not extracted at all; an extracted
-// description is read no further than the limit.
-TEST_F(UnpackerTest, ADescriptionIsTakenOnlyUpToASaneSize)
+// A member of that name listed larger than a description can be is not extracted at all.
+TEST_F(UnpackerTest, AMemberTooLargeForADescriptionIsNotExtracted)
 {
     const QByteArray huge(Unpacker::DescriptionSizeLimit + 1, 'x');
     makeArchive(Packer::Zip, QStringLiteral("RIESIG.ZIP"), {{QStringLiteral("FILE_ID.DIZ"), huge}});
@@ -380,8 +379,4 @@ TEST_F(UnpackerTest, ADescriptionIsTakenOnlyUpToASaneSize)
         Unpacker::extractDescription(commandLine(Packer::Zip, QStringLiteral("RIESIG.ZIP")), medium(), 2000);
     expectNothingExtracted(refused, Status::Failed);
     EXPECT_TRUE(refused.message.contains(QStringLiteral("zu groß"))) << refused.message.toStdString();
-
-    const QString file = env.writeFile(QStringLiteral("lang.diz"), huge);
-    EXPECT_EQ(Unpacker::readDescription(file), huge.left(Unpacker::DescriptionSizeLimit));
-    EXPECT_EQ(Unpacker::readDescription(env.workDir() + QStringLiteral("fehlt.diz")), QByteArray());
 }
