@@ -25,6 +25,17 @@ bool catchesTermination(qint64 pid)
     return false;
 }
 
+// Waits (up to 30 s) until the started program is up, and tells whether it is.
+bool waitUntilUp(const QProcess &process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!catchesTermination(process.processId()) && waited.elapsed() < 30000 &&
+           process.state() == QProcess::Running)
+        QThread::msleep(50);
+    return catchesTermination(process.processId());
+}
+
 } // namespace
 
 // Each shipped program starts with its window and quits cleanly when the session asks it to.
@@ -37,11 +48,7 @@ TEST_P(ProgramStart, StartsAndQuitsOnTermination)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QStringLiteral(KV32_BIN_DIR "/") + QString::fromLatin1(GetParam()), {});
     ASSERT_TRUE(process.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!catchesTermination(process.processId()) && waited.elapsed() < 30000 &&
-           process.state() == QProcess::Running)
-        QThread::msleep(50);
+    waitUntilUp(process);
     QThread::msleep(300);
     ASSERT_EQ(process.state(), QProcess::Running) << "the program ended on its own";
     ASSERT_TRUE(catchesTermination(process.processId()));
@@ -119,12 +126,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     first.setProcessEnvironment(environment);
     first.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!catchesTermination(first.processId()) && waited.elapsed() < 30000 &&
-           first.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(catchesTermination(first.processId())) << "the first kv32 did not come up";
+    ASSERT_TRUE(waitUntilUp(first)) << "the first kv32 did not come up";
 
     QProcessEnvironment onDisplay = environment;
     onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
@@ -135,7 +137,8 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     ASSERT_TRUE(second.waitForStarted(10000));
     const QString pid = QString::number(second.processId());
     QStringList windows;
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (windows.isEmpty() && waited.elapsed() < 30000 && second.state() == QProcess::Running) {
         QThread::msleep(100);
         windows = xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
