@@ -307,7 +307,8 @@ void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
 
 void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 {
-    // Nobody is left to answer once the session ends: the scan is stopped and what can be kept is.
+    // Nobody is left to answer once the session ends (a running scan has stopped by now): what can be
+    // kept is.
     if (kv::sessionEnding()) {
         EndForSession(KV32);
         event->accept();

@@ -1,21 +1,12 @@
 #include "cataloguer/shell/SessionEnd.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "engine/DataSet.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
-#include <utility>
-
 namespace {
-
-std::function<void()> &runningScanStopper()
-{
-    static std::function<void()> stopper;
-    return stopper;
-}
 
 // Answers every box as its Esc would and every file or folder dialog as cancelled, logging the boxes.
 class NobodyToAnswer : public kv::DialogService {
@@ -31,18 +22,6 @@ protected:
 
 } // namespace
 
-void SetRunningScanStopper(std::function<void()> stopper)
-{
-    runningScanStopper() = std::move(stopper);
-}
-
-void StopRunningScan()
-{
-    ScanAbort = true;
-    if (runningScanStopper() && (ForegroundScanRunning || BackgroundScanRunning))
-        runningScanStopper()();
-}
-
 void EndForSession(kv::DataSet &catalogue)
 {
     NobodyToAnswer nobody;
@@ -51,7 +30,6 @@ void EndForSession(kv::DataSet &catalogue)
         ~Answering() { kv::setDialogService(before); }
     } answering{kv::setDialogService(&nobody)};
     try {
-        StopRunningScan();
         kv::postPendingCatalogueRecord(catalogue);
     } catch (const kv::Error &error) {
         WriteLog(error.message());

@@ -1,24 +1,25 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
 #include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/SessionEnd.h"
 #include "platform/Application.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 
 namespace kv::test {
 namespace {
 
 // The child side (disabled in ordinary runs): this test program started again with
 // KV32_SESSION_CATALOGUE naming a catalogue. Like kv32 it quits on SIGTERM; its window holds a record
-// being entered and, when KV32_SESSION_SCAN names a file, a running scan whose stopper writes there
-// whether ScanAbort was set when it was asked to stop. It says "ready" once all is in place.
+// being entered and, when KV32_SESSION_SCAN names a file, a running scan (a hold on the end, as scans
+// make them) that takes a moment to stop and writes there whether the record was still being entered
+// when it was asked to. It says "ready" once all is in place.
 TEST(SessionEndChild, DISABLED_Run)
 {
     const QString path = qEnvironmentVariable("KV32_SESSION_CATALOGUE");
@@ -33,14 +34,18 @@ TEST(SessionEndChild, DISABLED_Run)
     main.KV32.fieldByName(QStringLiteral("Name")).setAsString(qEnvironmentVariable("KV32_SESSION_NAME"));
     CatalogueSaved = false;
     const QString scanReport = qEnvironmentVariable("KV32_SESSION_SCAN");
+    std::unique_ptr<kv::SessionEndHold> scan;
     if (!scanReport.isEmpty()) {
         BackgroundScanRunning = true;
-        SetRunningScanStopper([scanReport] {
-            QThread::msleep(200); // the scan finishing its current file
+        scan = std::make_unique<kv::SessionEndHold>([&] {
             QFile report(scanReport);
             if (report.open(QIODevice::WriteOnly))
-                report.write(ScanAbort ? "abgebrochen" : "weiter");
-            BackgroundScanRunning = false;
+                report.write(main.KV32.isEditing() ? "gestoppt vor dem Schreiben" : "zu spät");
+            // The scan ends a moment later, on the main thread as its thread's end is reported.
+            QTimer::singleShot(200, &main, [&] {
+                BackgroundScanRunning = false;
+                scan.reset();
+            });
         });
     }
     main.show();
@@ -101,12 +106,17 @@ TEST_P(SessionEnd, StopsTheScanAndKeepsThePendingRecord)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << child.readAllStandardError().toStdString();
     EXPECT_EQ(namesIn(path), c.kept);
-    EXPECT_EQ(readFile(scanReport), c.scanRunning ? QByteArray("abgebrochen") : QByteArray());
+    EXPECT_EQ(readFile(scanReport), c.scanRunning ? QByteArray("gestoppt vor dem Schreiben") : QByteArray());
 }
 
 const SessionCase SessionCases[] = {
-    {"NamedRecord", "Beta", false, {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
-    {"NamedRecordDuringAScan", "Beta", true,
+    {"NamedRecord",
+     "Beta",
+     false,
+     {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
+    {"NamedRecordDuringAScan",
+     "Beta",
+     true,
      {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
     {"RecordWithoutName", "", false, {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
     {"NameTakenAlready", "Gamma", false, {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
