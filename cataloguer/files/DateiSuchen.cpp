@@ -110,6 +110,7 @@ TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
     connect(m_ui->BeginSuchenBtn, &QPushButton::clicked, this, &TDateiSuchenForm::BeginSuchenBtnClick);
     connect(m_ui->BackBtn, &QPushButton::clicked, this, &TDateiSuchenForm::BackBtnClick);
     connect(grid, &kv::TDBGrid::colEnter, this, &TDateiSuchenForm::DBGrid1ColEnter);
+    connect(grid, &kv::TDBGrid::entered, this, &TDateiSuchenForm::DBGrid1ColEnter);
     connect(grid, &kv::TDBGrid::colExit, this, &TDateiSuchenForm::DBGrid1ColExit);
     connect(grid, &kv::TDBGrid::keyUp, this, &TDateiSuchenForm::DBGrid1KeyUp);
     connect(grid, &kv::TDBGrid::dblClick, this, &TDateiSuchenForm::DBGrid1DblClick);
@@ -493,6 +494,9 @@ void TDateiSuchenForm::showPosition()
 
 void TDateiSuchenForm::DBGrid1ColEnter()
 {
+    // Only the user enters a column: the grid placing its cursor on a fresh data set is no entry.
+    if (!m_ui->DBGrid1->hasFocus())
+        return;
     m_ui->ExecFile->setEnabled(true);
     m_ui->AllSelected->setEnabled(true);
     showPosition();

@@ -85,8 +85,15 @@ void FilesTest::writeCheckFile(const QByteArray &contents) const
 
 TKelvarimondex32Main &FilesTest::mainWindow()
 {
-    if (!window)
+    if (!window) {
+        const bool secondaryIndexes = SekIndexActive;
         window = std::make_unique<TKelvarimondex32Main>();
+        // The window reads the settings and clears the program-wide flags when it is made; the test's
+        // folders and choices stand.
+        ProgramDir = env.programDir();
+        DatenbankPfad = env.dataDir();
+        SekIndexActive = secondaryIndexes;
+    }
     return *window;
 }
 

@@ -63,6 +63,7 @@ protected:
     QStringList checkFileLines() const;
     void writeCheckFile(const QByteArray &contents) const;
 
+    // Made on first use; the folders and SekIndexActive stay as the test set them.
     TKelvarimondex32Main &mainWindow();
     // A catalogue made and opened in the main window as opening one leaves it, with these names.
     void openCatalogue(const QStringList &names = {});
