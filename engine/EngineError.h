@@ -35,6 +35,7 @@ QString noPrimaryIndex();
 QString missingParameter(const QString &name);
 QString noResultSet();
 QString oneStatementOnly();
+QString onlyReading(const QString &tableFile); // a confined statement that would do more than read it
 QString sqlError(const QString &engineText);
 } // namespace engineMessages
 

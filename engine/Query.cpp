@@ -4,6 +4,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/TableNameRewriter.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@ namespace kv {
 // The connection of one run of the statement: an in-memory database with the named table files
 // attached, and the prepared statement.
 struct Query::Prepared {
+    bool refused = false; // the confinement refused a step of the statement
     std::unique_ptr<SqliteConnection> db;
     std::unique_ptr<SqliteStatement> statement;
 };
@@ -52,6 +54,36 @@ bool onlyBlankOrComments(const QString &text)
     return blank.match(text).hasMatch();
 }
 
+// What a confined statement may do: read and compute. Writing, attaching, pragmas, transactions and
+// loading an extension are refused.
+int readingOnly(void *refused, int action, const char *, const char *function, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (function != nullptr && sqlite3_stricmp(function, "load_extension") != 0)
+            return SQLITE_OK;
+        break;
+    default:
+        break;
+    }
+    *static_cast<bool *>(refused) = true;
+    return SQLITE_DENY;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo x(a);
+    const QFileInfo y(b);
+    const QString canonicalX = x.canonicalFilePath();
+    if (!canonicalX.isEmpty())
+        return canonicalX == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
 } // namespace
 
 Query::Query() = default;
@@ -78,6 +110,12 @@ void Query::setSql(const QString &sql)
     m_sql = sql;
 }
 
+void Query::confineTo(const QString &tableFile)
+{
+    close();
+    m_confinedTo = tableFile;
+}
+
 void Query::setParam(const QString &name, const QVariant &value)
 {
     m_params.insert(name.startsWith(u':') ? name.mid(1) : name, value);
@@ -89,16 +127,32 @@ std::unique_ptr<Query::Prepared> Query::prepare()
     prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory);
     TableNameRewriter rewriter(m_databaseName);
     const QString sql = rewriter.rewrite(m_sql);
+    const bool confined = !m_confinedTo.isEmpty();
+    const auto refuse = [this] {
+        return Error(engineMessages::onlyReading(QFileInfo(m_confinedTo).fileName()));
+    };
     for (const auto &attachment : rewriter.attachments()) {
+        if (confined && !sameFile(attachment.path, m_confinedTo))
+            throw refuse();
         SqliteStatement attach(*prepared->db,
                                QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias));
         attach.bind(1, attachment.path);
         attach.step();
     }
+    if (confined)
+        sqlite3_set_authorizer(prepared->db->handle(), readingOnly, &prepared->refused);
     QString tail;
-    prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, sql, &tail);
+    try {
+        prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, sql, &tail);
+    } catch (const Error &) {
+        if (prepared->refused)
+            throw refuse();
+        throw;
+    }
     if (!onlyBlankOrComments(tail))
         throw Error(engineMessages::oneStatementOnly());
+    if (confined && !sqlite3_stmt_readonly(prepared->statement->handle()))
+        throw refuse();
     sqlite3_stmt *statement = prepared->statement->handle();
     for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
         const char *rawName = sqlite3_bind_parameter_name(statement, i);

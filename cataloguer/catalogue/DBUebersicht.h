@@ -40,6 +40,10 @@ public:
     // What every opener does before showing: normal state, centred on the screen.
     void RestoreNormalCentred();
 
+    // The SQL openers' steps: the grid bound to the result, and "Datenmenge löschen" shown (media search).
+    void BindGrid(kv::DataSource *source);
+    void ShowKriterienLoeschen();
+
 public slots:
     void FormActivate();
     void UebersichtEnter();
@@ -48,6 +52,7 @@ public slots:
     void UebersichtMouseDown();
     void SpringenChange(const QString &text);
     void UebersichtDblClick();
+    void KriterienLoeschenClick();
     void RxSpeedButton1Click();
     void RxSpeedButton2Click();
     void Button1Click();
@@ -62,6 +67,8 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void showRecordPosition();
+    void keepEditorUsable();
+    void releaseEditor();
 
     TKelvarimondex32Main &m_owner;
     std::unique_ptr<Ui::TDBUeber> m_ui;

@@ -127,7 +127,7 @@ bool DriveScan::openFileList(const QString &logLine)
 
 void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &options)
 {
-    filelist::FileRecordAdder adder(m_fileList);
+    filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
     if (options.showProgress)
         m_view.counts(NewFileCount, adder.recordCount());
     // Records are written in groups: a group that is committed survives a crash of the program.

@@ -180,8 +180,17 @@ FileRecordAdder::FileRecordAdder(Table &table)
 {
 }
 
+FileRecordAdder::FileRecordAdder(Table &table, const QString &label, const QString &serialText)
+    : FileRecordAdder(table)
+{
+    if (m_count == 0 || !m_table.locate(QStringLiteral("Label;VolID"),
+                                        {stored(label, m_label), stored(serialText, m_serial)}))
+        m_newMedium = std::make_pair(label, serialText);
+}
+
 bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, const QString &extension,
-                                    qint64 size, const QString &label, const QString &serialText)
+                                    qint64 size, const QString &label, const QString &serialText,
+                                    LookUp lookUp)
 {
     if (m_table.isEditing()) {
         try {
@@ -198,8 +207,14 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
     const QVariant storedExtension = stored(extension, m_extension);
     const QVariant storedLabel = stored(label, m_label);
     const QVariant storedSerial = stored(serialText, m_serial);
-    if (m_table.locate(primaryFields(),
-                       {storedFolder, storedName, storedExtension, size, storedLabel, storedSerial}))
+    // Values the fields cut may stand for another file; the primary index does not tell two records with
+    // an empty value apart (empty texts are stored as nothing), so those are looked up too.
+    const bool cut = folder.size() > m_folder.size() || name.size() > m_name.size() ||
+                     extension.size() > m_extension.size();
+    const bool surelyNew = lookUp == LookUp::WhenNeeded && !cut && m_newMedium &&
+                           m_newMedium->first == label && m_newMedium->second == serialText;
+    if (!surelyNew && m_table.locate(primaryFields(), {storedFolder, storedName, storedExtension, size,
+                                                       storedLabel, storedSerial}))
         return false;
     m_table.append();
     m_name.setValue(storedName);

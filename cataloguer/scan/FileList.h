@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -68,14 +70,25 @@ void reopenExclusively(Table &table);
 // next look-up writes it, or the final write. A pending record that cannot be written (two names that
 // are the same after cutting) is dropped before the next look-up, so one refused file never stops the
 // files after it.
+//
+// A medium of which the file list holds no record yet cannot have a file listed already, and a walk
+// meets each file once: for its files the look-up is skipped, which halves the work of a first scan.
+// Files whose values would be cut, and those the caller marks, are still looked up.
 class FileRecordAdder {
 public:
-    // The table must be open; counts its records once.
+    // The table must be open; counts its records once. With the medium given, looks once whether the
+    // file list holds any record of it.
     explicit FileRecordAdder(Table &table);
+    FileRecordAdder(Table &table, const QString &label, const QString &serialText);
 
+    enum class LookUp {
+        WhenNeeded, // skipped for a file of the new medium whose values are stored uncut
+        Always,     // the file's values may also stand for another file of the walk (a name with a
+                    // backslash reads like a sub-folder in the folder text)
+    };
     // True when a record was appended.
     bool AddFileRecord(const QString &folder, const QString &name, const QString &extension, qint64 size,
-                       const QString &label, const QString &serialText);
+                       const QString &label, const QString &serialText, LookUp lookUp = LookUp::WhenNeeded);
     // Writes the pending record. False, with the pending record discarded, when none is pending or it
     // cannot be written.
     bool finalWrite();
@@ -92,6 +105,8 @@ private:
     Field &m_label;
     Field &m_serial;
     int m_count = 0;
+    // The medium of which the file list held no record when the adder was made.
+    std::optional<std::pair<QString, QString>> m_newMedium;
 };
 
 // The extension as the file list keeps it: the characters after the last "." of the name, empty

@@ -57,6 +57,8 @@ void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
         for (const FolderEntry &entry : entries) {
             if (entry.isFolder()) {
                 if (!entry.nativeName.startsWith('.')) {
+                    if (entry.nativeName.contains('\\'))
+                        m_backslashSeen = true;
                     try {
                         walk(folderText + storedFileName::fromNative(entry.nativeName) + QLatin1Char('\\'),
                              hostFolder + entry.nativeName + '/');
@@ -100,7 +102,14 @@ void MediumWalk::handleFile(const QString &folderText, const QByteArray &hostFol
         return;
     if (m_options.showProgress)
         m_view.status(folderText + name);
-    if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText)) {
+    // The folder text separates folders with backslashes: once a name holding one has come, two files
+    // may read alike, and every file is looked up.
+    if (name.contains(u'\\'))
+        m_backslashSeen = true;
+    const auto lookUp = m_backslashSeen ? filelist::FileRecordAdder::LookUp::Always
+                                        : filelist::FileRecordAdder::LookUp::WhenNeeded;
+    if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText,
+                              lookUp)) {
         const int added = ++NewFileCount;
         if (m_options.showProgress)
             m_view.counts(added, m_adder.recordCount());

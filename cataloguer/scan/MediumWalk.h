@@ -57,6 +57,7 @@ private:
     ScanView &m_view;
     ScanMedium m_medium;
     Options m_options;
+    bool m_backslashSeen = false; // a folder or file name holding a backslash has come
 };
 
 } // namespace kv

@@ -35,7 +35,8 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::
     setObjectName(QStringLiteral("Programmdateneinlesen"));
     setFixedSize(332, 200);
     setProperty("helpContext", 22);
-    setFont(QFont(QStringLiteral("MS Sans Serif")));
+    // The window is laid out for a small font, as the design was.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     m_ui->Panel2->setColor(Qt::white);
     m_ui->Panel2->setBevelOuter(kv::ctl::bvLowered);

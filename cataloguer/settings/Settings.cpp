@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "platform/Product.h"
 #include "platform/RegIniFile.h"
 
 #include <QDir>
@@ -140,17 +141,17 @@ void writeNumber(Registry &registry, const char *name, int value)
 
 QString key()
 {
-    return QStringLiteral("\\Software\\Kelvarimondex/32 für Windows\\Settings");
+    return product::settingsKey();
 }
 
 QString defaultEmail()
 {
-    return QStringLiteral("kelvarimondex32@example.org");
+    return product::makerEmail();
 }
 
 QString defaultUrl()
 {
-    return QStringLiteral("https://www.example.org/kelvarimondex32/");
+    return product::makerUrl();
 }
 
 QString defaultUserSql()

@@ -103,8 +103,8 @@ TEST_F(DescriptionScanTest, ListsAndArchivesBecomeCatalogueRecords)
     EXPECT_EQ(memos.value("MAILER.LZH"), "Mailer\r\n");
     EXPECT_EQ(memos.value("OLD.ARC"), "Alt\r\n");
     EXPECT_EQ(memos.value("Langer Archivname.zip"), "Lang\r\n");
-    EXPECT_EQ(memos.keys(),
-              QStringList({"EDIT.ARJ", "Langer Archivname.zip", "MAILER.LZH", "OLD.ARC", "PACKER.EXE", "TOOLS.ZIP"}));
+    EXPECT_EQ(memos.keys(), QStringList({"EDIT.ARJ", "Langer Archivname.zip", "MAILER.LZH", "OLD.ARC",
+                                         "PACKER.EXE", "TOOLS.ZIP"}));
     EXPECT_TRUE(view.statuses.contains("Files.bbs wird gelesen..."));
     EXPECT_EQ(test::snapshot(medium), before);
     EXPECT_TRUE(QDir(folders::privateTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

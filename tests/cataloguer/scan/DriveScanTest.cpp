@@ -27,20 +27,15 @@ protected:
         test::makeFile(medium + "SPIELE/doom.wad", "IWAD");
     }
 
-    void foreground(QChar letter = 'E')
+    void foreground(QChar letter = 'E') { run(letter, &DriveScan::NewBaum); }
+    void background(QChar letter = 'E') { run(letter, &DriveScan::NewBaum3); }
+    void run(QChar letter, void (DriveScan::*scan)())
     {
         Table fileList;
         std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::Scan);
         ASSERT_TRUE(lease);
-        DriveScan(letter, view, fileList, std::move(*lease)).NewBaum();
-        EXPECT_FALSE(fileList.active());
-    }
-    void background(QChar letter = 'E')
-    {
-        Table fileList;
-        std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::Scan);
-        ASSERT_TRUE(lease);
-        DriveScan(letter, view, fileList, std::move(*lease)).NewBaum3();
+        DriveScan drive(letter, view, fileList, std::move(*lease));
+        (drive.*scan)();
         EXPECT_FALSE(fileList.active());
     }
     // The end of every scan: the file list given back, no flag left set.

@@ -163,6 +163,38 @@ TEST_F(FileListTest, SizesOfAnyFileAreStoredExactly)
     EXPECT_EQ(stored, expected);
 }
 
+// For a medium the file list does not know yet the look-up is skipped; two names that are one after
+// cutting still give one record, and the files after them go in.
+TEST_F(FileListTest, ANewMediumIsAddedWithoutLookUpsAndStillNeverTwice)
+{
+    openFresh();
+    {
+        filelist::FileRecordAdder known(table);
+        EXPECT_TRUE(known.AddFileRecord("E:\\", "alt.txt", "txt", 1, "ALT", "00000001"));
+        EXPECT_TRUE(known.finalWrite());
+    }
+    const QString longName = QString(255, u'n');
+    filelist::FileRecordAdder adder(table, "NEU", "00000002");
+    EXPECT_TRUE(adder.AddFileRecord("E:\\", longName + "1", QString(), 1, "NEU", "00000002"));
+    EXPECT_FALSE(adder.AddFileRecord("E:\\", longName + "2", QString(), 1, "NEU", "00000002"));
+    EXPECT_TRUE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002"));
+    // A file the caller marks is looked up, and another medium in the same run as ever.
+    EXPECT_FALSE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002",
+                                     filelist::FileRecordAdder::LookUp::Always));
+    EXPECT_FALSE(adder.AddFileRecord("E:\\", "alt.txt", "txt", 1, "ALT", "00000001"));
+    EXPECT_FALSE(adder.finalWrite());
+    EXPECT_EQ(adder.recordCount(), 3);
+    table.close();
+    EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 3);
+
+    // Scanned again, the medium is known: every file is looked up and none goes in twice.
+    ASSERT_TRUE(filelist::OpenFileList(table, {}));
+    filelist::FileRecordAdder again(table, "NEU", "00000002");
+    EXPECT_FALSE(again.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002"));
+    EXPECT_FALSE(again.AddFileRecord("E:\\", longName + "3", QString(), 1, "NEU", "00000002"));
+    EXPECT_FALSE(again.finalWrite());
+}
+
 TEST_F(FileListTest, FinalWriteFailsWhenNothingIsPending)
 {
     openFresh();

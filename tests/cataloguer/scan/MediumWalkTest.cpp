@@ -117,6 +117,20 @@ TEST_F(MediumWalkTest, ListsEveryFileOfTheMediumOnceAndNeverLeavesIt)
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
+// A folder named with a backslash reads like two folders in the file list: its file and the file of the
+// folders it reads like are the same record, listed once.
+TEST_F(MediumWalkTest, NamesWithBackslashesNeverGiveTheSameRecordTwice)
+{
+    QDir(root).removeRecursively();
+    test::makeFile(root + "a/b/x");
+    test::makeFile(root + "a\\b/x");
+    test::makeFile(root + "c\\d");
+    test::makeFile(root + "c/d");
+    const QStringList rows = walk(MediumWalk::baum3());
+    EXPECT_EQ(rows.filter("E:\\a\\b\\|x|").size(), 1) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter("|c\\d|").size() + rows.filter("E:\\c\\|d|").size(), 2);
+}
+
 TEST_F(MediumWalkTest, HiddenSettingSkipsHiddenFilesButWalksHiddenFolders)
 {
     Hidden = true;
