@@ -4,33 +4,26 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 
-#include <QElapsedTimer>
+#include <chrono>
+#include <future>
 
 namespace kv::mediumrecords {
 
 namespace {
 
-// How long one group may keep the window still, and the bounds of a group (in record numbers).
-constexpr qint64 groupMilliseconds = 40;
-constexpr qint64 firstGroup = 8192;
-constexpr qint64 smallestGroup = 256;
+// How often the calling thread hears `between` while the records are deleted.
+constexpr std::chrono::milliseconds pollInterval(10);
 
-struct RecordNumbers {
-    qint64 first = 0;
-    qint64 last = -1;
-};
-
-RecordNumbers recordNumbers(Query &query)
+qint64 deleteRecords(const QString &folder, const QString &label, const QString &serial)
 {
-    query.setSql(QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM kv32list"));
-    query.open();
-    RecordNumbers numbers;
-    if (!query.fields()[0]->isNull()) {
-        numbers.first = query.fields()[0]->asInteger();
-        numbers.last = query.fields()[1]->asInteger();
-    }
-    query.close();
-    return numbers;
+    // A query of this thread's own: its connection lives and dies here.
+    Query query;
+    query.setDatabaseName(folder);
+    query.setSql(QStringLiteral("DELETE FROM kv32list WHERE IFNULL(Label, '') = :Label AND "
+                                "IFNULL(VolID, '') = :VolID"));
+    query.setParam(QStringLiteral("Label"), label);
+    query.setParam(QStringLiteral("VolID"), serial);
+    return query.execSql();
 }
 
 } // namespace
@@ -41,33 +34,14 @@ qint64 deleteMediumRecords(const QString &folder, const QString &label, const QS
     const QString path = filelist::tablePath(folder);
     if (path.isEmpty() || !Table::tableFileExists(path))
         return 0;
-    Query query;
-    query.setDatabaseName(folder);
-    const RecordNumbers numbers = recordNumbers(query);
-
-    qint64 deleted = 0;
-    qint64 group = firstGroup;
-    QElapsedTimer clock;
-    // Groups by record number: each reads only its own stretch of the file.
-    for (qint64 after = numbers.first - 1; after < numbers.last;) {
-        const qint64 upTo = std::min(numbers.last, after + group);
-        clock.start();
-        query.setSql(QStringLiteral("DELETE FROM kv32list WHERE rowid > :Von AND rowid <= :Bis AND "
-                                    "IFNULL(Label, '') = :Label AND IFNULL(VolID, '') = :VolID"));
-        query.clearParams();
-        query.setParam(QStringLiteral("Von"), after);
-        query.setParam(QStringLiteral("Bis"), upTo);
-        query.setParam(QStringLiteral("Label"), label);
-        query.setParam(QStringLiteral("VolID"), serial);
-        deleted += query.execSql();
-        after = upTo;
-        // The next group as large as fits the time, growing or shrinking at most fourfold.
-        const qint64 spent = std::max<qint64>(1, clock.elapsed());
-        group = std::clamp(group * groupMilliseconds / spent, std::max(smallestGroup, group / 4), group * 4);
+    std::future<qint64> deleted = std::async(std::launch::async, deleteRecords, folder, label, serial);
+    while (deleted.wait_for(pollInterval) != std::future_status::ready) {
         if (between)
             between();
     }
-    return deleted;
+    if (between)
+        between();
+    return deleted.get();
 }
 
 } // namespace kv::mediumrecords

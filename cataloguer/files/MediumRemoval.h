@@ -13,8 +13,8 @@ class Table;
 // the removal (FileListGuard): an open file search lets go of it first and opens it again on its next
 // activation; while a scan holds it, the user is told and nothing is removed. CatalogueBusy is set while
 // the records are worked through and cleared at the end, also after a failure, which is shown in an
-// error box (the steps done stay done; the medium's line stays in the check file until its records are
-// gone, so the removal can be repeated).
+// error box (the medium's line stays in the check file until its records are gone, so the removal can be
+// repeated).
 class MediumRemoval {
 public:
     struct Steps {
