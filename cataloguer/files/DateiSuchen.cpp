@@ -113,6 +113,7 @@ TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
     connect(grid, &kv::TDBGrid::entered, this, &TDateiSuchenForm::DBGrid1ColEnter);
     connect(grid, &kv::TDBGrid::colExit, this, &TDateiSuchenForm::DBGrid1ColExit);
     connect(grid, &kv::TDBGrid::keyUp, this, &TDateiSuchenForm::DBGrid1KeyUp);
+    grid->viewport()->installEventFilter(this);
     connect(grid, &kv::TDBGrid::dblClick, this, &TDateiSuchenForm::DBGrid1DblClick);
     connect(m_ui->ExecFile, &QPushButton::clicked, this, &TDateiSuchenForm::ExecFileClick);
     connect(m_ui->AllSelected, &QPushButton::clicked, this, &TDateiSuchenForm::AllSelectedClick);
@@ -264,6 +265,14 @@ bool TDateiSuchenForm::secondaryIndexesPresent() const
 
 // --- showing, activation, closing -------------------------------------------------------------------
 
+bool TDateiSuchenForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Runs once the grid has moved to the clicked row, so the labels show the file clicked.
+    if (watched == m_ui->DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress)
+        QMetaObject::invokeMethod(this, &TDateiSuchenForm::showPosition, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
 bool TDateiSuchenForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
@@ -298,6 +307,7 @@ void TDateiSuchenForm::FormActivate()
     } catch (const kv::Error &) {
         m_lease.reset();
     }
+    showPosition();
 }
 
 void TDateiSuchenForm::closeEvent(QCloseEvent *event)
@@ -330,6 +340,7 @@ void TDateiSuchenForm::letGoOfFileList()
     } catch (const kv::Error &) {
     }
     m_lease.reset();
+    showPosition();
 }
 
 void TDateiSuchenForm::BitBtn1Click()

@@ -125,6 +125,9 @@ void TAuswahl::removeListLines(const QString &checkLine)
         if (m_ui->AuswahlBox->item(row)->data(checkLineRole).toString() == checkLine)
             delete m_ui->AuswahlBox->takeItem(row);
     }
+    // No other medium is chosen for the next "Löschen" behind the user's back.
+    m_ui->AuswahlBox->setCurrentItem(nullptr);
+    m_ui->AuswahlBox->clearSelection();
 }
 
 void TAuswahl::deletebtnClick()

@@ -99,6 +99,10 @@ TEST_F(AuswahlTest, LoeschenRemovesTheChosenMediumFromListFileListAndCheckFile)
     choose(" - 0000ABCD");
     part<QPushButton>("deletebtn")->click();
     EXPECT_EQ(listLines(), QStringList({"TOOLS - 0A1B2C3D"}));
+    // No line is chosen for the next "Löschen".
+    EXPECT_EQ(list()->currentItem(), nullptr);
+    part<QPushButton>("deletebtn")->click();
+    EXPECT_EQ(listLines(), QStringList({"TOOLS - 0A1B2C3D"}));
     EXPECT_EQ(labels(), QStringList({"TOOLS|0A1B2C3D"}));
     EXPECT_EQ(checkFileLines(), QStringList({"TOOLS0A1B2C3D"}));
     EXPECT_TRUE(part<QPushButton>("deletebtn")->isEnabled());

@@ -246,6 +246,9 @@ TEST_F(DateiSuchenTest, TheQueryFindsPartsOfNamesAndTheGridAndNavigatorFollowIt)
     EXPECT_EQ(part<QLabel>("Label5")->text(), "3");
     EXPECT_EQ(part<QLabel>("Label7")->text(), "3");
     EXPECT_EQ(mainWindow().Query1.recNo(), 3);
+    clickRow(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part<QLabel>("Label5")->text(), "1");
 
     // The pop-up orders the result; grid and navigator stay on it.
     form.sortierennachGre2->trigger();
