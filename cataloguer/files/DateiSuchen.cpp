@@ -130,39 +130,44 @@ TDateiSuchenForm::~TDateiSuchenForm()
 
 void TDateiSuchenForm::createPopupMenus()
 {
-    auto item = [this](QMenu *menu, const char *name, const QString &caption,
-                       void (TDateiSuchenForm::*slot)()) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
+    // The two menus carry the same four orders; the names end in 1 (table mode) and 2 (query mode).
+    using Slot = void (TDateiSuchenForm::*)();
+    struct Order {
+        const char *name;
+        const char *caption;
+        QAction *TDateiSuchenForm::*table;
+        Slot tableSlot;
+        QAction *TDateiSuchenForm::*query;
+        Slot querySlot;
+    };
+    static const Order orders[] = {
+        {"sortierennachDateiname", "sortieren nach Dateiname", &TDateiSuchenForm::sortierennachDateiname1,
+         &TDateiSuchenForm::sortierennachDateiname1Click, &TDateiSuchenForm::sortierennachDateiname2,
+         &TDateiSuchenForm::sortierennachDateiname2Click},
+        {"sortierennachVerzeichnis", "sortieren nach Verzeichnis",
+         &TDateiSuchenForm::sortierennachVerzeichnis1, &TDateiSuchenForm::sortierennachVerzeichnis1Click,
+         &TDateiSuchenForm::sortierennachVerzeichnis2, &TDateiSuchenForm::sortierennachVerzeichnis2Click},
+        {"sortierennachErweiterung", "sortieren nach Erweiterung",
+         &TDateiSuchenForm::sortierennachErweiterung1, &TDateiSuchenForm::sortierennachErweiterung1Click,
+         &TDateiSuchenForm::sortierennachErweiterung2, &TDateiSuchenForm::sortierennachErweiterung2Click},
+        {"sortierennachGre", "sortieren nach Größe", &TDateiSuchenForm::sortierennachGre1,
+         &TDateiSuchenForm::sortierennachGre1Click, &TDateiSuchenForm::sortierennachGre2,
+         &TDateiSuchenForm::sortierennachGre2Click},
+    };
+    auto item = [this](QMenu *menu, const Order &order, char number, Slot slot) {
+        QAction *action = menu->addAction(QString::fromUtf8(order.caption));
+        action->setObjectName(QLatin1String(order.name) + QLatin1Char(number));
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
     PopupFiles = new QMenu(this);
     PopupFiles->setObjectName(QStringLiteral("PopupFiles"));
-    sortierennachDateiname1 =
-        item(PopupFiles, "sortierennachDateiname1", QStringLiteral("sortieren nach Dateiname"),
-             &TDateiSuchenForm::sortierennachDateiname1Click);
-    sortierennachVerzeichnis1 =
-        item(PopupFiles, "sortierennachVerzeichnis1", QStringLiteral("sortieren nach Verzeichnis"),
-             &TDateiSuchenForm::sortierennachVerzeichnis1Click);
-    sortierennachErweiterung1 =
-        item(PopupFiles, "sortierennachErweiterung1", QStringLiteral("sortieren nach Erweiterung"),
-             &TDateiSuchenForm::sortierennachErweiterung1Click);
-    sortierennachGre1 = item(PopupFiles, "sortierennachGre1", QStringLiteral("sortieren nach Größe"),
-                             &TDateiSuchenForm::sortierennachGre1Click);
     PopupFilesSQL = new QMenu(this);
     PopupFilesSQL->setObjectName(QStringLiteral("PopupFilesSQL"));
-    sortierennachDateiname2 =
-        item(PopupFilesSQL, "sortierennachDateiname2", QStringLiteral("sortieren nach Dateiname"),
-             &TDateiSuchenForm::sortierennachDateiname2Click);
-    sortierennachVerzeichnis2 =
-        item(PopupFilesSQL, "sortierennachVerzeichnis2", QStringLiteral("sortieren nach Verzeichnis"),
-             &TDateiSuchenForm::sortierennachVerzeichnis2Click);
-    sortierennachErweiterung2 =
-        item(PopupFilesSQL, "sortierennachErweiterung2", QStringLiteral("sortieren nach Erweiterung"),
-             &TDateiSuchenForm::sortierennachErweiterung2Click);
-    sortierennachGre2 = item(PopupFilesSQL, "sortierennachGre2", QStringLiteral("sortieren nach Größe"),
-                             &TDateiSuchenForm::sortierennachGre2Click);
+    for (const Order &order : orders) {
+        this->*order.table = item(PopupFiles, order, '1', order.tableSlot);
+        this->*order.query = item(PopupFilesSQL, order, '2', order.querySlot);
+    }
 }
 
 // --- opening -------------------------------------------------------------------------------------
