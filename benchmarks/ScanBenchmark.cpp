@@ -40,7 +40,6 @@
 #include <map>
 #include <memory>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,18 +116,32 @@ Measured runMeasured(const QStringList &arguments)
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     Measured measured;
+    // The peak is read from the child's own memory map while it runs (the kernel's figure after the end
+    // would start from this process's peak, which the child's map took over before its exec).
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
     char buffer[65536];
+    int status_ = 0;
+    for (;;) {
+        ssize_t got = 0;
+        while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            measured.output.append(buffer, got);
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    measured.peakMb = std::max(measured.peakMb,
+                                               line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
+        }
+        if (spawned != 0 || ::waitpid(pid, &status_, WNOHANG) == pid)
+            break;
+        ::usleep(2000);
+    }
     ssize_t got = 0;
     while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
         measured.output.append(buffer, got);
     ::close(pipeFds[0]);
-    if (spawned != 0)
-        return measured;
-    int status = 0;
-    rusage usage = {};
-    ::wait4(pid, &status, 0, &usage);
     measured.seconds = double(clock.nsecsElapsed()) / 1e9;
-    measured.peakMb = double(usage.ru_maxrss) / 1024.0;
     return measured;
 }
 

@@ -323,9 +323,8 @@ void TKelvarimondex32Main::OpenLastFile()
 {
     const QString path = FileToLoad;
     const QString extension = upperExtension(path);
-    if (extension == KvExtension) {
-        // A ".KV" file is read into a catalogue of its own name by the KV files' open, not built yet.
-    }
+    if (extension == KvExtension)
+        openKvFile(path, true);
     if (extension != DbExtension || !QFileInfo(path).isFile())
         return;
     openChosenCatalogue(path);
@@ -340,6 +339,7 @@ void TKelvarimondex32Main::OpenItemClick()
         return;
     OpenDialog.filterIndex = chosen.filterIndex;
     const QString path = chosen.fileName();
+    OpenDialogFileName = path;
     OpenDialog.initialFolder = folderOf(path);
     const QString extension = upperExtension(path);
 
@@ -360,7 +360,7 @@ void TKelvarimondex32Main::OpenItemClick()
         return;
     }
     if (extension == KvExtension) {
-        // A ".KV" file is read into a catalogue of its own name by the KV files' open, not built yet.
+        openKvFile(path, false);
         return;
     }
     // Another extension opens nothing, and the open catalogue stays open.

@@ -80,25 +80,6 @@ void MainThreadSteps::run(const std::function<void()> &step)
         std::rethrow_exception(job->failure);
 }
 
-void MainThreadSteps::post(std::function<void()> step)
-{
-    if (onMainThread()) {
-        step();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [state = m_state, step = std::move(step)] {
-            {
-                const std::lock_guard lock(state->mutex);
-                if (state->closed)
-                    return;
-            }
-            step();
-        },
-        Qt::QueuedConnection);
-}
-
 void MainThreadSteps::close()
 {
     const std::lock_guard lock(m_state->mutex);

@@ -17,8 +17,6 @@ public:
     MainThreadSteps &operator=(const MainThreadSteps &) = delete;
 
     void run(const std::function<void()> &step);
-    // Hands the step over without waiting (display steps that may come a moment later).
-    void post(std::function<void()> step);
     // Call on the main thread.
     void close();
 

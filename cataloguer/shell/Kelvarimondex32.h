@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <vector>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -30,6 +32,7 @@ class RecentFileList;
 class SpeedBar;
 class SpeedItem;
 class TDBStatusLabel;
+struct CategoryTreeNode;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -241,6 +244,31 @@ public:
     // is opened, created, merged or closed.
     void UndoStep();
 
+    // --- KV files: opening one as the catalogue, importing one, exporting the catalogue ---
+    // Opens a ".KV" file as the catalogue of its name with "db" in place of "KV" beside it: an empty
+    // file opens that catalogue as it is, a file of format 14 or 13 is read into a new one (built
+    // under a temporary name and put in place only when complete), an older one is refused with the
+    // notice TSorry. fromOpenLastFile: the open came from FileToLoad.
+    void openKvFile(const QString &path, bool fromOpenLastFile);
+    // Read the open KVFile of format 14 (13) into a new catalogue named by CurrentFile.
+    void opennow14();
+    void opennow();
+    // Read the open KVFile of format 14 (13) into the open catalogue.
+    void Importnow14();
+    void Importnow();
+    // Writes the open catalogue to the file in format 14, in "Name" order; reports its failures itself.
+    void ExportToKV(const QString &fileName);
+    kv::FileDialogRequest ImportDialog = importDialogDesign();
+    kv::FileDialogRequest ExportDialog = exportDialogDesign();
+    // The file last chosen in OpenDialog; the KV import refuses that very path.
+    QString OpenDialogFileName;
+
+    // --- Category tree ---
+    // Collects the catalogue's records by category (cancelled through the wait box) and then has
+    // Generate2 put the nodes into the tree window's tree.
+    void Generate1();
+    void Generate2(const std::vector<kv::CategoryTreeNode> &nodes);
+
     // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
     // "&Abbrechen" of the scan window: the walk stops before its next entry.
     void Abbruch();
@@ -377,6 +405,17 @@ private:
     void mergeFolder(const QString &target);
     void leaveCatalogueAfterFailure();
     void sortBy(const QString &indexName);
+
+    // KV files
+    static kv::FileDialogRequest importDialogDesign();
+    static kv::FileDialogRequest exportDialogDesign();
+    void openBesideEmptyKvFile(const QString &catalogue);
+    void readKvIntoNewCatalogue(quint8 format);
+    void importKv(quint8 format);
+    void hideWarning();
+    void showProgress(qint64 maximum);
+    void stepProgress();
+    qint64 m_progressSteps = 0;
 };
 
 // The one main window, set while it exists.

@@ -495,6 +495,7 @@ TEST_F(CatalogueTest, OpenLastFileAtStartOpensTheSetting)
 struct MissingCase {
     const char *name;
     const char *file;
+    const char *title; // a KV file that cannot be opened names the program's version in the caption
 };
 
 void PrintTo(const MissingCase &missing, std::ostream *out)
@@ -504,8 +505,7 @@ void PrintTo(const MissingCase &missing, std::ostream *out)
 
 class OpenLastFileMissing : public CatalogueTest, public ::testing::WithParamInterface<MissingCase> {};
 
-// A ".db" that is gone, a ".KV" (read by the KV files' open) and any other name open nothing at start,
-// without a word.
+// A ".db" that is gone, a ".KV" that is gone and any other name open nothing at start, without a word.
 TEST_P(OpenLastFileMissing, OpensNothingSilently)
 {
     writeCatalogue(work(QStringLiteral("Liste.txt")), {});
@@ -513,13 +513,15 @@ TEST_P(OpenLastFileMissing, OpensNothingSilently)
     create();
     EXPECT_FALSE(CatalogueOpen);
     EXPECT_FALSE(window->KV32.active());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvarimondex/32 V3.20"));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(GetParam().title));
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OpenLastFileMissing,
-                         ::testing::Values(MissingCase{"GoneDb", "Weg.db"}, MissingCase{"Kv", "Alt.KV"},
-                                           MissingCase{"OtherExtension", "Liste.txt"}),
+                         ::testing::Values(MissingCase{"GoneDb", "Weg.db", "Kelvarimondex/32 V3.20"},
+                                           MissingCase{"Kv", "Alt.KV", "Kelvarimondex/32 V.3.20"},
+                                           MissingCase{"OtherExtension", "Liste.txt",
+                                                       "Kelvarimondex/32 V3.20"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueTest, RecentFileEntryOpensItsCatalogue)
