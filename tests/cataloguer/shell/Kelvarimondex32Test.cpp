@@ -465,6 +465,13 @@ TEST_P(ShortcutKeys, RunTheFirstItemThatCarriesTheKey)
     if (QLatin1String(key.runs) == QLatin1String("NeuItem") ||
         QLatin1String(key.runs) == QLatin1String("OpenItem"))
         dialogs.cancelFileDialog();
+    // The commands on the file list, which this window has none of.
+    if (QLatin1String(key.runs) == QLatin1String("Dateisuchen1"))
+        dialogs.expectBox(kv::MessageBoxKind::ApplicationError, QStringLiteral("KV32LIST.DB"),
+                          kv::MessageBoxButton::Ok);
+    if (QLatin1String(key.runs) == QLatin1String("Entfernen1"))
+        dialogs.expectExactBox(kv::MessageBoxKind::Notice, QStringLiteral("Keine Datenträger registriert!"),
+                               kv::MessageBoxButton::Ok);
     QTest::keyClick(&main, key.key, key.modifiers);
     if (*key.runs == '\0')
         EXPECT_TRUE(runs.isEmpty()) << runs.join(QLatin1Char(' ')).toStdString();
