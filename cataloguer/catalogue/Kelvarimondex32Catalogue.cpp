@@ -556,7 +556,7 @@ void TKelvarimondex32Main::sortBy(const QString &indexName)
 {
     kv::runUserAction([&] {
         // A catalogue made by "&Neu..." and opened at the next start has only its name index; the sort
-        // builds the indexes its settings keep (the records already entered are written first) and sorts.
+        // builds the indexes its settings keep (the record being entered is written first) and sorts.
         const auto keptBySettings = [&] {
             for (const SortIndex &index : SortIndexes)
                 if (indexName.compare(QLatin1String(index.name), Qt::CaseInsensitive) == 0)
