@@ -9,7 +9,9 @@
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -60,6 +62,9 @@ public:
 
     void ShowHint(const QString &hint);
     void Minimize();
+    // Minimize's step where a notification area exists: the window and its tool windows leave the
+    // screen and the tray icon shows; TrayIconDblClick brings them all back.
+    void toTray();
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
 
@@ -403,6 +408,7 @@ private:
     bool m_popupAutoPopup = false;
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
+    QList<QPointer<QWidget>> m_toolWindowsInTray;
     kv::MenuShortcuts *m_shortcuts = nullptr;
 
     // Catalogue table

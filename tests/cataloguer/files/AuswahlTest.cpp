@@ -192,5 +192,6 @@ TEST_F(AuswahlTest, TheHelpButtonOpensItsPage)
     openDialog();
     part<QPushButton>("RxSpeedButton3")->click();
     qunsetenv("KV32_SHELL_OPENER");
-    EXPECT_TRUE(test::readFile(log).contains("hilfe/daten_entfernen.html"));
+    // The opener runs on its own: its line comes when it has run.
+    EXPECT_TRUE(test::readFileOnceWritten(log).contains("hilfe/daten_entfernen.html"));
 }

@@ -358,5 +358,6 @@ TEST_F(DateiSuchenTest, TheHelpButtonOpensTheFileSearchPage)
     open();
     ASSERT_TRUE(test::triggerNamed(DateiSuchenForm, "Hilfe1"));
     qunsetenv("KV32_SHELL_OPENER");
-    EXPECT_TRUE(test::readFile(log).contains("hilfe/s_datei_suchen.html"));
+    // The opener runs on its own: its line comes when it has run.
+    EXPECT_TRUE(test::readFileOnceWritten(log).contains("hilfe/s_datei_suchen.html"));
 }
