@@ -474,7 +474,10 @@ void TDBGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     viewport()->update();
-    emit entered();
+    // Entered from another control of the window; the focus coming back with the window (after a message
+    // box, say) enters nothing.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit entered();
 }
 
 void TDBGrid::focusOutEvent(QFocusEvent *event)

@@ -127,6 +127,12 @@ QString oneStatementOnly()
 {
     return QStringLiteral("Es ist nur eine SQL-Anweisung erlaubt.");
 }
+QString onlyReading(const QString &tableFile)
+{
+    return QStringLiteral("Die SQL-Anweisung darf nur die Tabelle %1 lesen: sie darf nichts schreiben, keine "
+                          "andere Datei öffnen und keine Erweiterung laden.")
+        .arg(tableFile);
+}
 QString sqlError(const QString &engineText)
 {
     return QStringLiteral("SQL-Fehler: %1").arg(engineText);

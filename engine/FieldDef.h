@@ -19,7 +19,7 @@ struct FieldDef {
     int size = 0; // width in characters for Text, 0 otherwise
     QString displayLabel;
     std::optional<qint64> minValue; // narrows the kind's own range for SmallInt and Integer
-    std::optional<qint64> maxValue;
+    std::optional<qint64> maxValue; // the same; for Integer a maximum past 32 bits widens it to 64 bits
 
     static FieldDef text(const QString &name, int size, const QString &label = {})
     {

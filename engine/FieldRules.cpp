@@ -31,7 +31,7 @@ bool FieldRules::isEmpty(const QVariant &value)
     return false;
 }
 
-QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
+QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keepLongTexts)
 {
     if (isEmpty(value))
         return QVariant();
@@ -42,7 +42,7 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
             return value; // fits as it is (most texts)
         return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                                   : value.toString(),
-                          def.size);
+                          keepLongTexts ? 0 : def.size);
     case FieldType::Memo:
         return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                        : value.toString();
@@ -84,10 +84,14 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
         qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
         if (def.minValue)
             min = std::max(min, *def.minValue);
+        // An integer is stored as a 64-bit number: a definition may also widen it (file sizes).
         if (def.maxValue)
-            max = std::min(max, *def.maxValue);
+            max = def.type == FieldType::Integer && *def.maxValue > max ? *def.maxValue
+                                                                        : std::min(max, *def.maxValue);
         if (number < min || number > max)
-            throw Error(engineMessages::outOfRange(number, def.name, min, max));
+            // Named as the user sees the field: by its label when it has one.
+            throw Error(engineMessages::outOfRange(
+                number, def.displayLabel.isEmpty() ? def.name : def.displayLabel, min, max));
         return QVariant(number);
     }
     }

@@ -5,6 +5,7 @@
 #include "engine/TableFile.h"
 #include "engine/TableNameRewriter.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
 #include <sqlite3.h>
@@ -14,8 +15,9 @@ namespace kv {
 // The connection of one run of the statement: an in-memory database with the named table files
 // attached, the prepared statement, and the statements that keep and read back its rows.
 struct Query::Prepared {
+    bool refused = false; // the confinement refused a step of the statement
+    std::vector<std::unique_ptr<tableFiles::SqliteName>> names; // released after the connection closed
     std::unique_ptr<SqliteConnection> db;
-    std::vector<std::unique_ptr<tableFiles::SqliteName>> names;
     std::unique_ptr<SqliteStatement> statement;
     std::unique_ptr<SqliteStatement> keep;   // INSERT INTO the temporary table
     std::unique_ptr<SqliteStatement> window; // SELECT a window of kept rows
@@ -57,6 +59,36 @@ bool onlyBlankOrComments(const QString &text)
     return blank.match(text).hasMatch();
 }
 
+// What a confined statement may do: read and compute. Writing, attaching, pragmas, transactions and
+// loading an extension are refused.
+int readingOnly(void *refused, int action, const char *, const char *function, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (function != nullptr && sqlite3_stricmp(function, "load_extension") != 0)
+            return SQLITE_OK;
+        break;
+    default:
+        break;
+    }
+    *static_cast<bool *>(refused) = true;
+    return SQLITE_DENY;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo x(a);
+    const QFileInfo y(b);
+    const QString canonicalX = x.canonicalFilePath();
+    if (!canonicalX.isEmpty())
+        return canonicalX == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
 } // namespace
 
 Query::Query() = default;
@@ -83,6 +115,12 @@ void Query::setSql(const QString &sql)
     m_sql = sql;
 }
 
+void Query::confineTo(const QString &tableFile)
+{
+    close();
+    m_confinedTo = tableFile;
+}
+
 void Query::setParam(const QString &name, const QVariant &value)
 {
     m_params.insert(name.startsWith(u':') ? name.mid(1) : name, value);
@@ -93,11 +131,17 @@ std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
     auto prepared = std::make_unique<Prepared>();
     TableNameRewriter rewriter(m_databaseName);
     const QString rewritten = rewriter.rewrite(sql);
+    const bool confined = !m_confinedTo.isEmpty();
+    const auto refuse = [this] {
+        return Error(engineMessages::onlyReading(QFileInfo(m_confinedTo).fileName()));
+    };
     // Messages name the table file when the statement uses one, else the folder.
     const QString shown =
         rewriter.attachments().size() == 1 ? rewriter.attachments().front().path : m_databaseName;
     prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory, shown);
     for (const auto &attachment : rewriter.attachments()) {
+        if (confined && !sameFile(attachment.path, m_confinedTo))
+            throw refuse();
         const tableFiles::Access access = tableFiles::accessFor(attachment.path);
         prepared->names.push_back(std::make_unique<tableFiles::SqliteName>(
             attachment.path, access != tableFiles::Access::Immutable));
@@ -106,10 +150,24 @@ std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
         attach.bind(1, QString::fromUtf8(prepared->names.back()->uri(access)));
         attach.step();
     }
+    if (confined)
+        sqlite3_set_authorizer(prepared->db->handle(), readingOnly, &prepared->refused);
     QString tail;
-    prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, rewritten, &tail);
+    try {
+        prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, rewritten, &tail);
+    } catch (const Error &) {
+        if (prepared->refused)
+            throw refuse();
+        throw;
+    }
+    // The confinement judges the user's statement; the engine's own statements for its rows (a
+    // temporary table on disk) come after it.
+    if (confined)
+        sqlite3_set_authorizer(prepared->db->handle(), nullptr, nullptr);
     if (!onlyBlankOrComments(tail))
         throw Error(engineMessages::oneStatementOnly());
+    if (confined && !sqlite3_stmt_readonly(prepared->statement->handle()))
+        throw refuse();
     sqlite3_stmt *statement = prepared->statement->handle();
     for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
         const char *rawName = sqlite3_bind_parameter_name(statement, i);

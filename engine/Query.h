@@ -34,6 +34,12 @@ public:
     QVariant param(const QString &name) const { return m_params.value(name); }
     void clearParams() { m_params.clear(); }
 
+    // Confines the statements to reading one table file (a full path): a statement that names another
+    // table file, attaches a file, writes anything or loads an extension is refused with the engine's
+    // message before it runs. An empty path lifts the confinement.
+    void confineTo(const QString &tableFile);
+    QString confinedTo() const { return m_confinedTo; }
+
     // Runs a statement that returns no records (INSERT, UPDATE, DELETE, ...); returns the rows changed.
     int execSql();
 
@@ -68,6 +74,7 @@ private:
     QString m_databaseName;
     QString m_sql;
     QMap<QString, QVariant> m_params;
+    QString m_confinedTo;
     std::unique_ptr<Prepared> m_result;
     int m_columns = 0;
     qint64 m_fetched = 0; // rows fetched (and kept in the temporary table)

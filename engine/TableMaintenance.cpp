@@ -149,15 +149,20 @@ void Table::addIndex(const IndexDef &index)
             if (!duplicate.isEmpty()) {
                 QStringList texts;
                 for (const QVariant &value : duplicate)
-                    texts.append(value.toString());
+                    texts.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
                 throw Error(
                     engineMessages::duplicateKey(shownName, texts.join(QStringLiteral(", ")), db.path()));
             }
         }
+        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
         db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                         quoted(index.primary ? tableSchema::primaryIndexSqlName : index.name), inner,
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
                          keys.join(QStringLiteral(", "))));
+        if (unique && index.fields.size() == 1) {
+            const QString column = quoted(m_fileDefs[fileFieldIndex(index.fields.first())].name);
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
+                        .arg(quoted(tableSchema::blankKeyPrefix + sqlName), inner, column));
+        }
     });
     if (active()) {
         resetOrder();
@@ -175,6 +180,7 @@ void Table::deleteIndex(const QString &name)
         if (!found)
             throw Error(engineMessages::indexNotFound(name));
         db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + name)));
     });
     if (active()) {
         if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
@@ -197,16 +203,18 @@ QVariantList Table::duplicateKey(const QStringList &fields, bool caseInsensitive
 
 QVariantList Table::duplicateKey(SqliteConnection &db, const QStringList &fields, bool caseInsensitive)
 {
-    // A unique index takes records with an empty key field as different from each other, as SQLite does.
+    // A unique index on several fields takes records with an empty key field as different from each other,
+    // as SQLite does; on one field an empty key is a key like any other (addIndex).
     QStringList columns;
     QStringList groups;
-    QStringList present;
+    QStringList present{QStringLiteral("1")};
     for (const QString &field : fields) {
         if (fileFieldIndex(field) < 0)
             throw Error(engineMessages::fieldNotFound(field.trimmed()));
         columns.append(quoted(field.trimmed()));
         groups.append(keyExpression(field, caseInsensitive));
-        present.append(quoted(field.trimmed()) + QStringLiteral(" IS NOT NULL"));
+        if (fields.size() > 1)
+            present.append(quoted(field.trimmed()) + QStringLiteral(" IS NOT NULL"));
     }
     SqliteStatement find(
         db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")

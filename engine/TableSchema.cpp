@@ -10,6 +10,7 @@
 namespace kv::tableSchema {
 
 const QString primaryIndexSqlName = QStringLiteral("kv_primary");
+const QString blankKeyPrefix = QStringLiteral("kv_blank_");
 const QString inner = QStringLiteral("\"records\"");
 
 namespace {
@@ -195,8 +196,10 @@ QList<IndexDef> readIndexDefs(SqliteConnection &db)
     SqliteStatement list(db, QStringLiteral("PRAGMA index_list(\"records\")"));
     QList<QPair<QString, bool>> names;
     while (list.step()) {
-        if (list.column(3).toString() == QLatin1String("c"))
-            names.append({list.column(1).toString(), list.column(2).toLongLong() != 0});
+        const QString sqlName = list.column(1).toString();
+        if (list.column(3).toString() == QLatin1String("c") &&
+            !sqlName.startsWith(blankKeyPrefix, Qt::CaseInsensitive))
+            names.append({sqlName, list.column(2).toLongLong() != 0});
     }
     for (const auto &[sqlName, unique] : names) {
         IndexDef def;

@@ -17,7 +17,10 @@ class SqliteConnection;
 namespace tableSchema {
 
 extern const QString primaryIndexSqlName; // the SQLite name of the primary index
-extern const QString inner;               // the inner table, quoted for statements
+// SQLite lets any number of NULLs through a unique index; a partial index of this prefix beside a unique
+// one-field index holds its empty keys and lets only one through. Never listed as an index of its own.
+extern const QString blankKeyPrefix;
+extern const QString inner; // the inner table, quoted for statements
 
 QString quoted(const QString &name);
 QString declType(const FieldDef &def);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QList>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -18,6 +19,20 @@ namespace {
 
 int terminationPipe[2] = {-1, -1};
 bool endingSession = false;
+
+QList<SessionEndHold *> &holds()
+{
+    static QList<SessionEndHold *> list;
+    return list;
+}
+
+void closeAndQuit()
+{
+    QApplication::closeAllWindows();
+    // Queued: a signal that comes while the program still starts, before the event loop runs, must
+    // end that loop as soon as it runs (a direct quit() then does nothing).
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
 QString &storedTitle()
 {
@@ -41,11 +56,11 @@ void quitOnTerminationSignals(QApplication &app)
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
         endingSession = true;
-        QApplication::closeAllWindows();
-        // Queued: a signal that comes while the program still starts, before the event loop runs, must
-        // end that loop as soon as it runs (a direct quit() then does nothing).
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+        const QList<SessionEndHold *> held = holds();
+        for (const SessionEndHold *hold : held)
+            hold->requestStop();
+        if (holds().isEmpty())
+            closeAndQuit();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -60,6 +75,27 @@ void quitOnTerminationSignals(QApplication &app)
 bool sessionEnding()
 {
     return endingSession;
+}
+
+SessionEndHold::SessionEndHold(std::function<void()> stopRequest) : m_stopRequest(std::move(stopRequest))
+{
+    holds().append(this);
+    if (endingSession)
+        requestStop();
+}
+
+SessionEndHold::~SessionEndHold()
+{
+    holds().removeAll(this);
+    // Queued: the last hold may go inside a step of the work it held, which has to return first.
+    if (endingSession && holds().isEmpty())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &closeAndQuit, Qt::QueuedConnection);
+}
+
+void SessionEndHold::requestStop() const
+{
+    if (m_stopRequest)
+        m_stopRequest();
 }
 
 void prepareApplication(QApplication &app)

@@ -22,6 +22,8 @@ namespace {
 // Without a descriptor that reports the child's end, the wait falls back to looking every few
 // milliseconds.
 constexpr int fallbackSliceMs = 10;
+// How often a caller's cancel request is asked while the child runs.
+constexpr int cancelSliceMs = 20;
 
 class Descriptor {
 public:
@@ -139,7 +141,8 @@ QString ChildProcess::findProgram(const QString &program)
     return {};
 }
 
-ProcessResult ChildProcess::run(const QString &program, const QStringList &arguments, const Options &options)
+ProcessResult ChildProcess::run(const QString &program, const QStringList &arguments, const Options &options,
+                                const std::function<bool()> &cancelled)
 {
     const QString path = findProgram(program);
     if (path.isEmpty())
@@ -203,6 +206,7 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
     int status = 0;
     bool reaped = false;
     bool overran = false;
+    bool stopped = false;
     while (!reaped) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) {
@@ -217,8 +221,14 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
                 break;
             }
         }
+        if (cancelled && cancelled()) {
+            stopped = true;
+            break;
+        }
         if (ended.get() < 0)
             waitMs = waitMs < 0 ? fallbackSliceMs : std::min(waitMs, fallbackSliceMs);
+        if (cancelled)
+            waitMs = waitMs < 0 ? cancelSliceMs : std::min(waitMs, cancelSliceMs);
         pollfd watched[2];
         nfds_t count = 0;
         if (ended.get() >= 0)
@@ -229,13 +239,16 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
             drain(readEnd, result.output);
     }
 
-    if (overran) {
+    if (overran || stopped) {
         ::kill(-pid, SIGKILL);
         reaped = waitBlocking(pid, status) == pid;
     }
     drain(readEnd, result.output);
 
-    if (overran) {
+    if (stopped) {
+        result.outcome = ProcessResult::Outcome::Cancelled;
+        result.message = QStringLiteral("Das Programm %1 wurde abgebrochen.").arg(program);
+    } else if (overran) {
         result.outcome = ProcessResult::Outcome::TimedOut;
         result.message = QStringLiteral("Das Programm %1 lief länger als %2 ms und wurde beendet.")
                              .arg(program)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kv {
 
 // How a child process run ended.
@@ -13,6 +15,7 @@ struct ProcessResult {
         Exited,     // it ended on its own; exitCode holds its code
         Signalled,  // a signal it did not get from us ended it; signal holds its number
         TimedOut,   // it overran the limit and was killed together with its process group
+        Cancelled,  // the caller asked to stop it; it was killed together with its process group
     };
 
     Outcome outcome = Outcome::NotStarted;
@@ -40,7 +43,10 @@ public:
 
     // A program name without "/" is looked up in the absolute folders of PATH only, so a relative PATH
     // entry never runs a program lying in the working folder (which may be a scanned medium).
-    static ProcessResult run(const QString &program, const QStringList &arguments, const Options &options);
+    // cancelled, when given, is asked every few milliseconds while the child runs; true ends it at once
+    // (a cancelled scan).
+    static ProcessResult run(const QString &program, const QStringList &arguments, const Options &options,
+                             const std::function<bool()> &cancelled = {});
 
     // The full path run() would start, or empty when there is none.
     static QString findProgram(const QString &program);

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -66,11 +67,39 @@ DriveWalk::DriveWalk(const QString &root) : m_root(root)
         throw Error(
             QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden: %2").arg(root, systemMessage(errno)));
     m_device = info.st_dev;
+    if (char *canonical = ::realpath(QFile::encodeName(root).constData(), nullptr)) {
+        m_canonicalRoot = canonical;
+        ::free(canonical);
+        if (!m_canonicalRoot.endsWith('/'))
+            m_canonicalRoot += '/';
+    }
+}
+
+bool DriveWalk::onThisDrive(const QByteArray &folder, const char *name, dev_t device) const
+{
+    if (device != m_device || m_canonicalRoot.isEmpty())
+        return false;
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path += '/';
+    path += name;
+    char *target = ::realpath(path.constData(), nullptr);
+    if (!target)
+        return false;
+    const bool inside = QByteArray(target).startsWith(m_canonicalRoot);
+    ::free(target);
+    return inside;
 }
 
 QList<FolderEntry> DriveWalk::list(const QString &folder) const
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return listNative(QFile::encodeName(folder));
+}
+
+QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
+{
+    const QString folder = QFile::decodeName(nativeFolder);
+    const int fd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         const int error = errno;
@@ -106,7 +135,7 @@ QList<FolderEntry> DriveWalk::list(const QString &folder) const
         if (S_ISLNK(info.st_mode)) {
             struct stat target = {};
             if (::fstatat(fd, item->d_name, &target, 0) == 0) {
-                if (S_ISDIR(target.st_mode))
+                if (S_ISDIR(target.st_mode) || !onThisDrive(nativeFolder, item->d_name, target.st_dev))
                     continue;
                 info = target;
             } else {

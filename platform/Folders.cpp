@@ -21,12 +21,12 @@ QString fromEnvironment(const char *name)
     return value.isEmpty() ? QString() : paths::includeTrailingSeparator(QDir::cleanPath(value));
 }
 
-QString xdgFolder(const char *variable, const QString &fallbackBelowHome)
+QString xdgBase(const char *variable, const QString &fallbackBelowHome)
 {
     QString base = qEnvironmentVariable(variable);
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
-    return paths::includeTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("kelvarimondex32/");
+    return paths::includeTrailingSeparator(QDir::cleanPath(base));
 }
 
 } // namespace
@@ -44,13 +44,13 @@ QString programDir()
 QString configDir()
 {
     const QString overridden = fromEnvironment("KV32_CONFIG_DIR");
-    return overridden.isEmpty() ? xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) : overridden;
+    return overridden.isEmpty() ? xdgConfigHome() + QStringLiteral("kelvarimondex32/") : overridden;
 }
 
 QString dataDir()
 {
     const QString overridden = fromEnvironment("KV32_DATA_DIR");
-    return overridden.isEmpty() ? xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) : overridden;
+    return overridden.isEmpty() ? xdgDataHome() + QStringLiteral("kelvarimondex32/") : overridden;
 }
 
 QString privateTempDir()
@@ -76,6 +76,16 @@ QString privateTempDir()
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
+}
+
+QString xdgDataHome()
+{
+    return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString xdgConfigHome()
+{
+    return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
 bool forceDirectories(const QString &folder)

@@ -16,6 +16,11 @@ QString dataDir();
 // The program's private temporary folder (mode 0700) standing in for "c:\temp"; created on first use.
 QString privateTempDir();
 
+// The user's freedesktop base folders, $XDG_DATA_HOME (default ~/.local/share/) and $XDG_CONFIG_HOME
+// (default ~/.config/); a relative value counts as unset, as the base-directory rules say.
+QString xdgDataHome();
+QString xdgConfigHome();
+
 // Creates a folder with all missing parents; true when it exists afterwards.
 bool forceDirectories(const QString &folder);
 

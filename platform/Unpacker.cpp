@@ -39,6 +39,8 @@ UnpackResult::Status statusOf(const ProcessResult &process)
         return UnpackResult::Status::NotStarted;
     case ProcessResult::Outcome::TimedOut:
         return UnpackResult::Status::TimedOut;
+    case ProcessResult::Outcome::Cancelled:
+        return UnpackResult::Status::Cancelled;
     default:
         return UnpackResult::Status::Failed;
     }
@@ -93,11 +95,16 @@ bool truthy(const QJsonValue &value)
     return value.isBool() ? value.toBool() : value.toInt() != 0;
 }
 
-// The index of the member to extract: a file whose last name component matches, that stays inside the
-// archive's own tree; the one nearest the root first, then the first listed.
-std::optional<int> findMember(const QJsonDocument &listing, const QString &member)
+struct Member {
+    int index = 0;
+    qint64 size = 0; // as listed
+};
+
+// The member to extract: a file whose last name component matches, that stays inside the archive's own
+// tree; the one nearest the root first, then the first listed.
+std::optional<Member> findMember(const QJsonDocument &listing, const QString &member)
 {
-    std::optional<int> best;
+    std::optional<Member> best;
     qsizetype bestDepth = 0;
     const QJsonArray contents = listing.object().value(QLatin1String("lsarContents")).toArray();
     for (const QJsonValue &entry : contents) {
@@ -116,7 +123,7 @@ std::optional<int> findMember(const QJsonDocument &listing, const QString &membe
             parts.last().compare(member, Qt::CaseInsensitive) != 0)
             continue;
         if (!best || parts.size() < bestDepth) {
-            best = index.toInt();
+            best = Member{index.toInt(), qint64(item.value(QLatin1String("XADFileSize")).toDouble())};
             bestDepth = parts.size();
         }
     }
@@ -154,7 +161,8 @@ bool insidePrivateTemp(const QString &folder)
 } // namespace
 
 UnpackResult Unpacker::extractDescription(const QString &commandLine, const QString &workingFolder,
-                                          int timeoutMs, const QString &archivePath)
+                                          int timeoutMs, const QString &archivePath,
+                                          const std::function<bool()> &cancelled)
 {
     QElapsedTimer clock;
     clock.start();
@@ -181,9 +189,9 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
     options.captureOutput = true;
     options.timeoutMs = remaining(timeoutMs, clock);
     const ProcessResult listing =
-        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options);
+        ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options, cancelled);
 
-    std::optional<int> index;
+    std::optional<Member> found;
     if (listing.succeeded()) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(listing.output, &error);
@@ -192,11 +200,17 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
             result.message =
                 QStringLiteral("Das Inhaltsverzeichnis von %1 konnte nicht gelesen werden.").arg(archive);
         } else {
-            index = findMember(document, command->member());
-            if (!index) {
+            found = findMember(document, command->member());
+            if (!found) {
                 result.status = UnpackResult::Status::NoDescription;
                 result.message = QStringLiteral("Das Archiv %1 enthält keine Datei %2.")
                                      .arg(archive, command->member().toUpper());
+            } else if (found->size > DescriptionSizeLimit) {
+                result.status = UnpackResult::Status::Failed;
+                result.message = QStringLiteral("%1 in %2 ist mit %3 Bytes zu groß für eine Beschreibung.")
+                                     .arg(command->member().toUpper(), archive)
+                                     .arg(found->size);
+                found.reset();
             }
         }
     } else {
@@ -206,16 +220,18 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
                              : listing.message;
     }
 
-    if (index) {
+    if (found) {
         options.captureOutput = false;
         options.timeoutMs = remaining(timeoutMs, clock);
         const ProcessResult unpacking = ChildProcess::run(
             QStringLiteral("unar"),
             {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-D"), QStringLiteral("-nr"),
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
-             QStringLiteral("-i"), archive, QString::number(*index)},
-            options);
-        result.descriptionFile = findExtracted(result.extractionFolder, command->member());
+             QStringLiteral("-i"), archive, QString::number(found->index)},
+            options, cancelled);
+        // What an unpacker ended at the limit wrote is a part at best: it is not taken.
+        if (unpacking.outcome != ProcessResult::Outcome::TimedOut)
+            result.descriptionFile = findExtracted(result.extractionFolder, command->member());
         if (unpacking.succeeded() && !result.descriptionFile.isEmpty()) {
             result.status = UnpackResult::Status::Extracted;
         } else if (unpacking.succeeded()) {
@@ -225,6 +241,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
         } else {
             result.status = statusOf(unpacking);
             result.message = unpacking.message;
+            result.descriptionFile.clear();
         }
     }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace kv {
 
@@ -12,11 +15,12 @@ struct UnpackResult {
         NotStarted,    // the command line names no known unpacker, or lsar/unar could not be started
         Failed,        // the archive is missing or unreadable, or the unpacker reported an error
         TimedOut,      // the unpacker overran the limit and was ended
+        Cancelled,     // the caller asked to stop (a cancelled scan); the unpacker was ended
     };
 
     Status status = Status::NotStarted;
-    // Where the extracted description lies now (inside extractionFolder), or empty when none was
-    // written. Set whatever the status: an unpacker ended at the limit may have written it in time.
+    // Where the extracted description lies now (inside extractionFolder): only after Extracted. What an
+    // unpacker ended at the limit may have written is a part at best, and is never handed back.
     QString descriptionFile;
     // The fresh folder below the private temporary folder that holds what was extracted; empty when
     // nothing is left to clean up.
@@ -32,12 +36,18 @@ struct UnpackResult {
 // ("../", absolute paths), a link or a folder is never taken.
 class Unpacker {
 public:
+    // The largest description extracted. FILE_ID.DIZ holds a few lines by convention; a member of that
+    // name listed larger is not extracted (the reader of an extracted one reads no further either).
+    static constexpr qint64 DescriptionSizeLimit = 64 * 1024;
+
     // commandLine: one of the five forms of UnpackerCommand. workingFolder: the archive's folder; the
     // argument names the archive in it. archivePath: the full path of the archive when the caller knows
     // it; it settles which file a cut argument (the first 12 characters of a longer name, as DOS short
-    // names were) means, and must agree with the argument. timeoutMs bounds the whole run.
+    // names were) means, and must agree with the argument. timeoutMs bounds the whole run; cancelled,
+    // when given, is asked every few milliseconds and ends the run at once when it turns true.
     static UnpackResult extractDescription(const QString &commandLine, const QString &workingFolder,
-                                           int timeoutMs, const QString &archivePath = QString());
+                                           int timeoutMs, const QString &archivePath = QString(),
+                                           const std::function<bool()> &cancelled = {});
 
     // Removes what extractDescription() left (the extraction folder with everything in it) and clears
     // the result's paths. Does nothing for a folder outside the private temporary folder.

@@ -1,5 +1,9 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 
+#include "engine/DataSet.h"
+
+#include <limits>
+
 namespace kv {
 
 QList<FieldDef> catalogueFieldDefs()
@@ -27,12 +31,25 @@ QList<FieldDef> fileListFieldDefs()
 {
     FieldDef size = FieldDef::integer(QStringLiteral("Groesse"));
     size.minValue = 0;
-    size.maxValue = 999999999;
+    // Wider than the 999999999 of old, so that a file above 1 GB (a DVD image) keeps its true size.
+    size.maxValue = std::numeric_limits<qint64>::max();
     return {
         FieldDef::text(QStringLiteral("Verzeichnis"), 255), FieldDef::text(QStringLiteral("Dateiname"), 255),
         FieldDef::text(QStringLiteral("Erweiterung"), 5),   size,
         FieldDef::text(QStringLiteral("Label"), 11),        FieldDef::text(QStringLiteral("VolID"), 8),
     };
+}
+
+void postPendingCatalogueRecord(DataSet &catalogue)
+{
+    if (!catalogue.active() || !catalogue.isEditing())
+        return;
+    // The controls hand over what was typed first: the Name box may hold the name not yet taken.
+    catalogue.updateRecord();
+    if (catalogue.fieldByName(QStringLiteral("Name")).isNull())
+        catalogue.cancel();
+    else
+        catalogue.post();
 }
 
 } // namespace kv

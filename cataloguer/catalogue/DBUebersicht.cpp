@@ -2,6 +2,7 @@
 #include "cataloguer/shell/HelpPage.h"
 
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/search/ResultDeletionCommand.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 TDBUeber *DBUeber = nullptr;
 
@@ -103,6 +105,7 @@ TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
     connect(grid, &kv::TDBGrid::keyUp, this, &TDBUeber::UebersichtKeyUp);
     connect(grid, &kv::TDBGrid::dblClick, this, &TDBUeber::UebersichtDblClick);
     connect(m_ui->Springen, &QLineEdit::textChanged, this, &TDBUeber::SpringenChange);
+    connect(m_ui->KriterienLoeschen, &QPushButton::clicked, this, &TDBUeber::KriterienLoeschenClick);
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TDBUeber::Button1Click);
@@ -138,6 +141,16 @@ void TDBUeber::RestoreNormalCentred()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TDBUeber::BindGrid(kv::DataSource *source)
+{
+    m_ui->Uebersicht->setDataSource(source);
+}
+
+void TDBUeber::ShowKriterienLoeschen()
+{
+    m_ui->KriterienLoeschen->show();
+}
+
 // --- mode-dependent set-up -----------------------------------------------------------------------
 
 bool TDBUeber::event(QEvent *event)
@@ -167,6 +180,11 @@ void TDBUeber::FormActivate()
 
 void TDBUeber::showRecordPosition()
 {
+    // A closed data set is reported once, not again at every entry, click and key after the box.
+    const bool closed = !DataSetInUse()->active();
+    if (closed && m_closedReported)
+        return;
+    m_closedReported = closed;
     kv::runUserAction([this] {
         kv::DataSet *dataSet = DataSetInUse();
         const int recNo = dataSet->recNo();
@@ -235,7 +253,39 @@ void TDBUeber::UebersichtDblClick()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             Programmdateneingeben->move(screen->availableGeometry().center() -
                                         Programmdateneingeben->rect().center());
+        keepEditorUsable();
     });
+}
+
+// While the media search shows the overview modally, every other window of the program is blocked: the
+// record editor opened from it becomes a window of the overview, in front of it and taking input, until
+// the overview closes.
+void TDBUeber::keepEditorUsable()
+{
+    if (!isModal() || Programmdateneingeben == nullptr)
+        return;
+    QWindow *editor = Programmdateneingeben->windowHandle();
+    if (editor != nullptr && windowHandle() != nullptr && editor->transientParent() != windowHandle()) {
+        editor->setTransientParent(windowHandle());
+        Programmdateneingeben->raise();
+        Programmdateneingeben->activateWindow();
+    }
+}
+
+void TDBUeber::releaseEditor()
+{
+    if (Programmdateneingeben == nullptr)
+        return;
+    QWindow *editor = Programmdateneingeben->windowHandle();
+    if (editor != nullptr && windowHandle() != nullptr && editor->transientParent() == windowHandle())
+        editor->setTransientParent(m_owner.windowHandle());
+}
+
+// --- bulk deletion ------------------------------------------------------------------------------
+
+void TDBUeber::KriterienLoeschenClick()
+{
+    kv::runUserAction([this] { kv::search::deleteResultRecords(m_owner, *this); });
 }
 
 // --- closing -------------------------------------------------------------------------------------
@@ -269,6 +319,7 @@ void TDBUeber::FormClose(QCloseEvent *event)
 {
     OverviewSQLMode = false;
     event->accept();
+    releaseEditor();
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
     m_ui->KriterienLoeschen->hide();

@@ -40,6 +40,10 @@ public:
     // What every opener does before showing: normal state, centred on the screen.
     void RestoreNormalCentred();
 
+    // The SQL openers' steps: the grid bound to the result, and "Datenmenge löschen" shown (media search).
+    void BindGrid(kv::DataSource *source);
+    void ShowKriterienLoeschen();
+
 public slots:
     void FormActivate();
     void UebersichtEnter();
@@ -48,6 +52,7 @@ public slots:
     void UebersichtMouseDown();
     void SpringenChange(const QString &text);
     void UebersichtDblClick();
+    void KriterienLoeschenClick();
     void RxSpeedButton1Click();
     void RxSpeedButton2Click();
     void Button1Click();
@@ -62,10 +67,18 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void showRecordPosition();
+    void keepEditorUsable();
+    void releaseEditor();
 
     TKelvarimondex32Main &m_owner;
     std::unique_ptr<Ui::TDBUeber> m_ui;
+    bool m_closedReported = false;
 };
 
 // The overview; empty until its first opening, then kept until the program ends.
 extern TDBUeber *DBUeber;
+
+// Opens the overview in table mode on the open catalogue. Only the main window's own command
+// (postPending) writes or drops the pending record and re-reads the catalogue first; the record editor's
+// button leaves a record being edited as it is.
+void ShowOverviewOnCatalogue(TKelvarimondex32Main &owner, bool postPending);

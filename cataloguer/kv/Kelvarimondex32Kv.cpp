@@ -1,4 +1,433 @@
+// KV files in the main window: opening one as the catalogue, importing one into the open catalogue, and
+// exporting the open catalogue as one.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::Import() {}
-void TKelvarimondex32Main::ExpKVItemClick() {}
+#include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/kv/KvCatalogueReader.h"
+#include "cataloguer/kv/KvCatalogueWriter.h"
+#include "cataloguer/kv/KvFile.h"
+#include "cataloguer/kv/KvFormat.h"
+#include "cataloguer/kv/KvReader.h"
+#include "cataloguer/kv/SorryOld.h"
+#include "cataloguer/shell/Globals.h"
+#include "controls/AnimatedImage.h"
+#include "controls/FriendlyStatusBar.h"
+#include "engine/Table.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSaveFile>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
+const QString Geaendert = QStringLiteral("geändert");
+const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
+const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
+const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
+// No progress bar shows more than this many steps apart.
+constexpr qint64 ProgressSteps = 512;
+// A catalogue made from a KV file is built here and renamed into place only when it is complete.
+const QString BuildSuffix = QStringLiteral(".kvneu");
+
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString folderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// From the last point of the file name on, as it stands; empty without one.
+QString extensionOf(const QString &path)
+{
+    const QString name = fileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Alt.KV gives Alt.db beside it.
+QString catalogueNameOf(const QString &kvPath)
+{
+    return kvPath.chopped(2) + QStringLiteral("db");
+}
+
+int progressRange(qint64 count)
+{
+    return int(std::clamp<qint64>(count, 0, INT_MAX));
+}
+
+void removeBuildFile(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Puts the complete catalogue in place of the old one; a catalogue that another program holds stays.
+void putInPlace(const QString &built, const QString &target)
+{
+    if (kv::Table::tableFileExists(target))
+        kv::Table::deleteTableFile(target);
+    if (!QFile::rename(built, target))
+        throw kv::Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(target));
+}
+
+} // namespace
+
+kv::FileDialogRequest TKelvarimondex32Main::importDialogDesign()
+{
+    kv::FileDialogRequest request;
+    request.mode = kv::FileDialogMode::Open;
+    request.title = QStringLiteral("KV-Dateien importieren");
+    request.filter = QStringLiteral("Kelvarimondex Dateien (*.KV)|*.KV");
+    request.fileName = QStringLiteral("*.KV");
+    request.defaultExtension = QStringLiteral("KV");
+    return request;
+}
+
+kv::FileDialogRequest TKelvarimondex32Main::exportDialogDesign()
+{
+    kv::FileDialogRequest request;
+    request.mode = kv::FileDialogMode::Save;
+    request.title = QStringLiteral("Daten in das KV-Format exportieren");
+    request.filter = QStringLiteral("Kelvarimondex Dateien (*.KV)|*.KV");
+    // The command asks before it replaces a file.
+    request.overwritePrompt = false;
+    return request;
+}
+
+void TKelvarimondex32Main::hideWarning()
+{
+    Warning->setActive(false);
+    Warning->hide();
+}
+
+void TKelvarimondex32Main::showProgress(qint64 maximum)
+{
+    m_progressSteps = 0;
+    ProgressBar1->setRange(0, progressRange(maximum));
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    ProgressBar1->repaint();
+}
+
+void TKelvarimondex32Main::stepProgress()
+{
+    // A long run tells the bar only the steps it can show apart; the bar stops at its maximum when a
+    // file holds more records than its header says.
+    ++m_progressSteps;
+    const qint64 stride = std::max<qint64>(1, ProgressBar1->maximum() / ProgressSteps);
+    if (m_progressSteps % stride == 0 || m_progressSteps == ProgressBar1->maximum())
+        ProgressBar1->setValue(int(std::min<qint64>(m_progressSteps, ProgressBar1->maximum())));
+}
+
+// --- opening a KV file as the catalogue -------------------------------------------------------------
+
+void TKelvarimondex32Main::openKvFile(const QString &path, bool fromOpenLastFile)
+{
+    CurrentFile = path;
+    CatalogueOpen = false;
+    KV32.close();
+
+    if (!KVFile.open(path)) {
+        DeaktiviereControls();
+        setWindowTitle(ProgramCaption);
+        StatusBar->setPanelText(1, QString());
+        return;
+    }
+    const QString catalogue = catalogueNameOf(path);
+    if (KVFile.size() == 0) {
+        KVFile.close();
+        try {
+            openBesideEmptyKvFile(catalogue);
+        } catch (const kv::Error &error) {
+            leaveCatalogueAfterFailure();
+            kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+        }
+        return;
+    }
+
+    CurrentFile = catalogue;
+    quint8 format = 0;
+    try {
+        format = KVFile.formatByte();
+    } catch (const kv::Error &error) {
+        KVFile.close();
+        leaveCatalogueAfterFailure();
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+        return;
+    }
+    setCatalogueCaption(catalogue);
+    if (format == kv::kvformat::CurrentFormat) {
+        opennow14();
+    } else if (format == kv::kvformat::OlderFormat) {
+        opennow();
+    } else {
+        KVFile.close();
+        showSorry(this);
+        DeaktiviereControls();
+        // No catalogue is open: the caption names none.
+        setWindowTitle(ProgramCaption);
+        UndoStep();
+        if (fromOpenLastFile)
+            CatalogueSaved = true;
+    }
+}
+
+// An empty KV file stands for the catalogue of its name beside it, opened as it is.
+void TKelvarimondex32Main::openBesideEmptyKvFile(const QString &catalogue)
+{
+    CatalogueBusy = true;
+    CurrentFile = catalogue;
+    KV32.setExclusive(false);
+    KV32.setIndexName(QString());
+    KV32.setTableName(catalogue);
+    KV32.setDatabaseName(folderOf(catalogue));
+    indexStep();
+    KV32.open();
+    CatalogueOpen = true;
+    recentStep(catalogue);
+    CatalogueSaved = true;
+    ChangeCount = 0;
+    setCatalogueCaption(catalogue);
+    StatusBar->setPanelText(1, QString());
+    AktiviereControls();
+    UndoStep();
+}
+
+void TKelvarimondex32Main::opennow14()
+{
+    readKvIntoNewCatalogue(kv::kvformat::CurrentFormat);
+}
+
+void TKelvarimondex32Main::opennow()
+{
+    readKvIntoNewCatalogue(kv::kvformat::OlderFormat);
+}
+
+void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
+{
+    const QString catalogue = CurrentFile;
+    const QString built = catalogue + BuildSuffix;
+    showWarning();
+    CatalogueBusy = true;
+    // The controls bound to the catalogue hear of it once it is in place, not of every record.
+    KV32.disableControls();
+    try {
+        const QByteArray bytes = KVFile.readAll();
+        kv::KvReader reader(bytes, format);
+        const qint64 announced = reader.announcedCount();
+        showProgress(announced);
+
+        removeBuildFile(built);
+        KV32.setExclusive(false);
+        KV32.setIndexName(QString());
+        KV32.setTableName(built);
+        KV32.setDatabaseName(folderOf(catalogue));
+        KV32.createTable();
+        indexStep();
+        KV32.open();
+        QCoreApplication::processEvents();
+        kv::KvCatalogueReader(KV32, true).readAll(reader, format, [this] { stepProgress(); });
+        KVFile.close();
+
+        KV32.close();
+        putInPlace(built, catalogue);
+        KV32.setTableName(catalogue);
+        KV32.open();
+        KV32.enableControls();
+    } catch (const kv::Error &) {
+        KV32.close();
+        KV32.enableControls();
+        removeBuildFile(built);
+        KVFile.close();
+        ProgressBar1->hide();
+        hideWarning();
+        CatalogueBusy = false;
+        leaveCatalogueAfterFailure();
+        kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
+        return;
+    }
+    recentStep(catalogue);
+    CatalogueOpen = true;
+    CatalogueSaved = true;
+    ProgressBar1->hide();
+    ChangeCount = 0;
+    StatusBar->setPanelText(1, QString());
+    AktiviereControls();
+    recentStep(catalogue);
+}
+
+// --- importing a KV file into the open catalogue -------------------------------------------------
+
+void TKelvarimondex32Main::Import()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    if (!CatalogueSaved) {
+        auto prompt = std::make_unique<TDatenSichern>(this, [this] { SaveItemClick(); });
+        DatenSichern = prompt.get();
+        prompt->exec();
+        DatenSichern = nullptr;
+    }
+    const kv::FileDialogResult chosen = kv::dialogs().chooseFile(ImportDialog);
+    if (!chosen.accepted || chosen.fileName().isEmpty())
+        return;
+    const QString path = chosen.fileName();
+    ImportDialog.initialFolder = folderOf(path);
+    const QString extension = extensionOf(path);
+    if (extension != QLatin1String(".kv") && extension != QLatin1String(".KV"))
+        return;
+    if (path == OpenDialogFileName) {
+        kv::dialogs().showBox(kv::MessageBoxKind::Notice,
+                              QStringLiteral("Achtung: Sie versuchen eine bereits geöffnete Datei zu "
+                                             "importieren! Das ist nicht möglich, der Vorgang wird "
+                                             "abgebrochen!"));
+        return;
+    }
+    if (!KVFile.open(path)) {
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError,
+                              QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(path));
+        return;
+    }
+    if (KVFile.size() == 0) {
+        kv::dialogs().showBox(kv::MessageBoxKind::Notice,
+                              QStringLiteral("Die von Ihnen gewählte Datei ist leer! Ein Import hat daher "
+                                             "keinen Sinn!"));
+        KVFile.close();
+        return;
+    }
+    quint8 format = 0;
+    try {
+        format = KVFile.formatByte();
+    } catch (const kv::Error &error) {
+        KVFile.close();
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+        return;
+    }
+    if (format == kv::kvformat::OlderFormat) {
+        Importnow();
+    } else if (format == kv::kvformat::CurrentFormat) {
+        Importnow14();
+    } else {
+        KVFile.close();
+        showSorry(this);
+    }
+}
+
+void TKelvarimondex32Main::Importnow14()
+{
+    importKv(kv::kvformat::CurrentFormat);
+}
+
+void TKelvarimondex32Main::Importnow()
+{
+    importKv(kv::kvformat::OlderFormat);
+}
+
+void TKelvarimondex32Main::importKv(quint8 format)
+{
+    showWarning();
+    CatalogueBusy = true;
+    // A failed import leaves the saved state and its word as they were.
+    const bool savedBefore = CatalogueSaved;
+    const QString wordBefore = StatusBar->panelText(1);
+    // The grid and the editor hear of the import once, when it ends, not of every record.
+    KV32.disableControls();
+    try {
+        const QByteArray bytes = KVFile.readAll();
+        kv::KvReader reader(bytes, format);
+        showProgress(reader.announcedCount());
+        QCoreApplication::processEvents();
+        kv::KvCatalogueReader(KV32, false).readAll(reader, format, [this] { stepProgress(); });
+    } catch (const kv::Error &) {
+        KV32.enableControls();
+        ProgressBar1->hide();
+        hideWarning();
+        KVFile.close();
+        CatalogueBusy = false;
+        CatalogueSaved = savedBefore;
+        StatusBar->setPanelText(1, wordBefore);
+        kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
+        return;
+    }
+    KV32.enableControls();
+    KVFile.close();
+    ProgressBar1->hide();
+    CatalogueSaved = false;
+    StatusBar->setPanelText(1, Geaendert);
+    CatalogueBusy = false;
+    hideWarning();
+}
+
+// --- exporting the catalogue -----------------------------------------------------------------------
+
+void TKelvarimondex32Main::ExpKVItemClick()
+{
+    // The catalogue Alt.db proposes Alt.
+    const QString tableFile = fileNameOf(KV32.tableName());
+    ExportDialog.fileName = tableFile.left(std::max<qsizetype>(0, tableFile.size() - 3));
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    const kv::FileDialogResult chosen = kv::dialogs().chooseFile(ExportDialog);
+    if (!chosen.accepted || chosen.fileName().isEmpty())
+        return;
+    QString path = chosen.fileName();
+    ExportDialog.initialFolder = folderOf(path);
+    if (extensionOf(path).toUpper() != QLatin1String(".KV"))
+        path += QStringLiteral(".KV");
+    if (QFileInfo::exists(path) &&
+        kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo, Overwrite) != kv::MessageBoxButton::Yes)
+        return;
+    ExportToKV(path);
+}
+
+void TKelvarimondex32Main::ExportToKV(const QString &fileName)
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    // Written beside the target and put in its place when complete: a failed export leaves no cut
+    // file, and an older file of that name stays as it was.
+    QSaveFile file(fileName);
+    try {
+        if (!file.open(QIODevice::WriteOnly))
+            throw kv::Error(file.errorString());
+        showWarning();
+        CatalogueBusy = true;
+        KV32.disableControls();
+        kv::writeCatalogueAsKv(KV32, file, QDateTime::currentDateTime(),
+                               {[this](qint64 count) {
+                                    showProgress(count);
+                                    QCoreApplication::processEvents();
+                                },
+                                [this] { stepProgress(); }});
+        KV32.enableControls();
+        if (!file.commit())
+            throw kv::Error(file.errorString());
+    } catch (const kv::Error &) {
+        file.cancelWriting();
+        if (KV32.controlsDisabled())
+            KV32.enableControls();
+        kv::dialogs().showBox(kv::MessageBoxKind::Error, ExportFailed);
+        ProgressBar1->hide();
+        CatalogueBusy = false;
+        hideWarning();
+        // A catalogue that could not be reopened is shown as closed.
+        if (!KV32.active())
+            leaveCatalogueAfterFailure();
+        return;
+    }
+    ProgressBar1->hide();
+    CatalogueBusy = false;
+    hideWarning();
+}

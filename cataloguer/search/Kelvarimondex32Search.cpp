@@ -1,6 +1,44 @@
+// The main window's side of the media searches and the user's own statement.
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/search/SearchResult.h"
+#include "cataloguer/search/SucheBereich.h"
+#include "cataloguer/search/Suchen.h"
+#include "cataloguer/search/SuchenSpeicher.h"
+#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "platform/UserAction.h"
 
-void TKelvarimondex32Main::SuchenMenuClick() {}
-void TKelvarimondex32Main::FreienSpeichersuchenItemClick() {}
-void TKelvarimondex32Main::BereichsuchenItemClick() {}
-void TKelvarimondex32Main::ExecuteSQL1Click() {}
+void TKelvarimondex32Main::SuchenMenuClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    TSuchenDialog &dialog = TSuchenDialog::createOnFirstUse(*this);
+    dialog.emptyFields();
+    dialog.showAgain();
+}
+
+void TKelvarimondex32Main::FreienSpeichersuchenItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    Tspeichersuchen &dialog = Tspeichersuchen::createOnFirstUse(*this);
+    TDBUeber::createOnFirstUse(*this);
+    dialog.chooseFirstValue();
+    dialog.showAgain();
+}
+
+void TKelvarimondex32Main::BereichsuchenItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    TBereichSuchen &dialog = TBereichSuchen::createOnFirstUse(*this);
+    dialog.startValues();
+    dialog.showAgain();
+}
+
+void TKelvarimondex32Main::ExecuteSQL1Click()
+{
+    if (!CatalogueOpen)
+        return;
+    kv::runUserAction([this] { kv::search::runUserStatement(*this); });
+}

@@ -1,3 +1,32 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::Einstellungen1Click() {}
+#include "cataloguer/settings/Einstell.h"
+#include "cataloguer/settings/Settings.h"
+#include "controls/AnimatedImage.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+
+void TKelvarimondex32Main::Einstellungen1Click()
+{
+    EinstellungenContext context;
+    context.catalogue = &KV32;
+    context.fileList = &ParadoxFiles;
+    context.view = this;
+    context.showBusy = [this](bool busy) {
+        Warning->setActive(busy);
+        Warning->setVisible(busy);
+        if (busy)
+            Warning->repaint();
+    };
+    TEinstellungen dialog(this, context);
+    try {
+        kv::settings::readForDialog();
+    } catch (const kv::Error &error) {
+        kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());
+        return;
+    }
+    dialog.fill();
+    Einstellungen = &dialog;
+    dialog.exec();
+    Einstellungen = nullptr;
+}

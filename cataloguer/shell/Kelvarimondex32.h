@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/settings/SettingsView.h"
 
 #include "engine/BatchMove.h"
@@ -8,8 +9,12 @@
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -30,6 +35,8 @@ class RecentFileList;
 class SpeedBar;
 class SpeedItem;
 class TDBStatusLabel;
+struct CategoryTreeNode;
+struct ExportSections;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -55,6 +62,9 @@ public:
 
     void ShowHint(const QString &hint);
     void Minimize();
+    // Minimize's step where a notification area exists: the window and its tool windows leave the
+    // screen and the tray icon shows; TrayIconDblClick brings them all back.
+    void toTray();
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
 
@@ -241,6 +251,52 @@ public:
     // is opened, created, merged or closed.
     void UndoStep();
 
+    // --- KV files: opening one as the catalogue, importing one, exporting the catalogue ---
+    // Opens a ".KV" file as the catalogue of its name with "db" in place of "KV" beside it: an empty
+    // file opens that catalogue as it is, a file of format 14 or 13 is read into a new one (built
+    // under a temporary name and put in place only when complete), an older one is refused with the
+    // notice TSorry. fromOpenLastFile: the open came from FileToLoad.
+    void openKvFile(const QString &path, bool fromOpenLastFile);
+    // Read the open KVFile of format 14 (13) into a new catalogue named by CurrentFile.
+    void opennow14();
+    void opennow();
+    // Read the open KVFile of format 14 (13) into the open catalogue.
+    void Importnow14();
+    void Importnow();
+    // Writes the open catalogue to the file in format 14, in "Name" order; reports its failures itself.
+    void ExportToKV(const QString &fileName);
+    kv::FileDialogRequest ImportDialog = importDialogDesign();
+    kv::FileDialogRequest ExportDialog = exportDialogDesign();
+    // The file last chosen in OpenDialog; the KV import refuses that very path.
+    QString OpenDialogFileName;
+
+    // --- Category tree ---
+    // Collects the catalogue's records by category (cancelled through the wait box) and then has
+    // Generate2 put the nodes into the tree window's tree.
+    void Generate1();
+    void Generate2(const std::vector<kv::CategoryTreeNode> &nodes);
+
+    // Exports: the save dialogs (DBASEExport shows the name chosen last) and the writers, each of the
+    // catalogue (ASCII and HTML in name order, dBase in the current order) or of the query's result
+    // (ASCIISQL) into the file at path.
+    kv::FileDialogRequest ASCIIExport = kv::exportDialogs::ascii();
+    kv::FileDialogRequest HTMLExport = kv::exportDialogs::html();
+    kv::FileDialogRequest DBASEExport = kv::exportDialogs::dbase();
+    void ASCII(const kv::ExportSections &sections, const QString &path);
+    void ASCIISQL(const kv::ExportSections &sections, const QString &path);
+    void HTML(const kv::ExportSections &sections, bool split, const QString &path);
+    void dBase(const QString &path);
+
+    // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
+    // "&Abbrechen" of the scan window: the walk stops before its next entry.
+    void Abbruch();
+    // "&Schließen" of the scan window: the program folder becomes the current folder.
+    void ChangeDrive();
+    // One catalogue record from a description a scan found (main thread): adds or updates the record
+    // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
+    // while no catalogue is open; a failure goes to the caller.
+    void hinzu2(const QString &name, const QString &memo);
+
 public slots:
     void FormCreate();
 
@@ -352,6 +408,7 @@ private:
     bool m_popupAutoPopup = false;
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
+    QList<QPointer<QWidget>> m_toolWindowsInTray;
     kv::MenuShortcuts *m_shortcuts = nullptr;
 
     // Catalogue table
@@ -367,6 +424,20 @@ private:
     void mergeFolder(const QString &target);
     void leaveCatalogueAfterFailure();
     void sortBy(const QString &indexName);
+
+    // KV files
+    static kv::FileDialogRequest importDialogDesign();
+    static kv::FileDialogRequest exportDialogDesign();
+    void openBesideEmptyKvFile(const QString &catalogue);
+    void readKvIntoNewCatalogue(quint8 format);
+    void importKv(quint8 format);
+    void hideWarning();
+    void showProgress(qint64 maximum);
+    void stepProgress();
+    qint64 m_progressSteps = 0;
+
+    // Exports
+    void postBeforeExport();
 };
 
 // The one main window, set while it exists.

@@ -49,7 +49,7 @@ void TKelvarimondex32Main::berdenAutor1Click()
 void TKelvarimondex32Main::About1Click()
 {
     // Freed also when showing it fails; the failure goes on to the caller.
-    std::unique_ptr<TInfoBox> box(new TInfoBox(this));
+    std::unique_ptr<TInfoBox> box = createInfoBox(this);
     InfoBox = box.get();
     struct Release {
         ~Release() { InfoBox = nullptr; }

@@ -1,3 +1,140 @@
+// The category tree in the main window: showing the tree window, and the two steps of building its tree.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::UebersichtItemClick() {}
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/tree/CategoryTree.h"
+#include "cataloguer/tree/TreeNodeModel.h"
+#include "cataloguer/tree/Uebers.h"
+#include "engine/Query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+namespace {
+
+// Lets queued window messages run now and then while the tree is built, so the wait box's "Abbrechen"
+// is heard and the window stays usable, without paying for it on every record.
+class MessagePump {
+public:
+    MessagePump() { m_timer.start(); }
+    // True when a cancel has been asked for.
+    bool cancelled()
+    {
+        if (m_timer.elapsed() >= IntervalMs) {
+            QCoreApplication::processEvents();
+            m_timer.restart();
+        }
+        return CancelRequested;
+    }
+
+private:
+    static constexpr int IntervalMs = 40;
+    QElapsedTimer m_timer;
+};
+
+// Clears CatalogueBusy when the build ends, also by a failure.
+struct BusyWhileBuilding {
+    BusyWhileBuilding() { CatalogueBusy = true; }
+    ~BusyWhileBuilding() { CatalogueBusy = false; }
+    BusyWhileBuilding(const BusyWhileBuilding &) = delete;
+    BusyWhileBuilding &operator=(const BusyWhileBuilding &) = delete;
+};
+
+QString quotedFileName(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    name.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + name + u'"';
+}
+
+} // namespace
+
+void TKelvarimondex32Main::UebersichtItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    if (Uebersicht == nullptr) {
+        Uebersicht = new TUebersicht(*this);
+        Uebersicht->show();
+        return;
+    }
+    Uebersicht->ShowNormalCentred();
+}
+
+void TKelvarimondex32Main::Generate1()
+{
+    const BusyWhileBuilding busy;
+    if (Uebersicht != nullptr)
+        Uebersicht->model()->clear();
+
+    // Closing the table would drop a record still being edited: it is posted first.
+    KV32.checkBrowseMode();
+    KV32.close();
+    KV32.setIndexName(QString());
+    KV32.open();
+    KV32.first();
+
+    // The records are read straight from the file, grouped by category with their names as one JSON
+    // array each; the builder puts the names into "Name" order.
+    const QString path = KV32.filePath();
+    kv::Query records;
+    records.setDatabaseName(path.left(path.lastIndexOf(u'/') + 1));
+    records.setSql(QStringLiteral("SELECT Kategorie, CAST(json_group_array(Name) AS BLOB) FROM %1 WHERE "
+                                  "Kategorie <> '' GROUP BY Kategorie")
+                       .arg(quotedFileName(path)));
+    records.open();
+    kv::CategoryTreeBuilder builder;
+    MessagePump pump;
+    bool cancelled = false;
+    for (int row = 0;; ++row) {
+        if (pump.cancelled()) {
+            cancelled = true;
+            break;
+        }
+        const QVariantList values = records.recordAt(row);
+        if (values.isEmpty())
+            break;
+        builder.addJsonNames(values.at(0).toString(), values.at(1).toByteArray());
+    }
+    records.close();
+    if (cancelled) {
+        CancelRequested = false;
+        return;
+    }
+    Generate2(builder.build());
+}
+
+void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &nodes)
+{
+    const BusyWhileBuilding busy;
+    showProgress(qint64(nodes.size()));
+    std::vector<kv::CategoryTreeNode> built;
+    built.reserve(nodes.size());
+    MessagePump pump;
+    bool cancelled = false;
+    for (const kv::CategoryTreeNode &node : nodes) {
+        if (pump.cancelled()) {
+            cancelled = true;
+            break;
+        }
+        stepProgress();
+        built.push_back({node.text, {}});
+        // The names are taken in pieces, so a cancel is heard within a large category too.
+        for (qsizetype from = 0; from < node.children.size(); from += 4096) {
+            if (from > 0 && pump.cancelled()) {
+                cancelled = true;
+                break;
+            }
+            built.back().children.append(node.children.mid(from, 4096));
+        }
+        if (cancelled)
+            break;
+    }
+    if (cancelled)
+        CancelRequested = false;
+    // The nodes built so far are shown, also after a cancel.
+    if (Uebersicht != nullptr)
+        Uebersicht->model()->setCategories(std::move(built));
+    ProgressBar1->hide();
+}

@@ -1,16 +1,6 @@
-#include "platform/Application.h"
-#include "platform/GuardedApplication.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "installation/Deinstall.h"
 
 int main(int argc, char *argv[])
 {
-    kv::GuardedApplication app(argc, argv);
-    kv::prepareApplication(app);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kelvarimondex/32"));
-    window.resize(480, 360);
-    window.show();
-    return QApplication::exec();
+    return RunUninstall(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include "engine/TableNameRewriter.h"
 #include "tests/support/TempEnvironment.h"
 
+#include <QFileInfo>
+
 namespace kv::test {
 namespace {
 
@@ -182,6 +184,70 @@ TEST_F(QueryTest, ReadsATableThatIsOpenExclusively)
     files.setTableName(folder + QStringLiteral("KV32LIST.DB"));
     files.setExclusive(true);
     files.open();
+    query.setSql(QStringLiteral("SELECT * FROM kv32list"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+}
+
+// The user's own statement may only read the one table it was given; everything else is refused before
+// it runs, and the files stay as they were.
+TEST_F(QueryTest, AConfinedStatementOnlyReadsItsTable)
+{
+    const QString catalogue = folder + QStringLiteral("Mein Katalog.DB");
+    const QString outside = env.workDir() + QStringLiteral("kopie.db");
+    query.confineTo(catalogue);
+    struct Case {
+        const char *sql;
+        int rows; // -1: refused
+    };
+    const Case cases[] = {
+        {"SELECT * FROM \"mein katalog.db\"", 3},
+        {"SELECT k.Name FROM \"Mein Katalog.DB\" k JOIN \"Mein Katalog.DB\" j ON j.Label = k.Label", 5},
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4) SELECT * FROM n", 4},
+        {"SELECT upper(Name), length(Name) FROM \"Mein Katalog.DB\" WHERE Name LIKE '%o%'", 2},
+        {"SELECT * FROM kv32list", -1},
+        {"SELECT k.Name FROM \"Mein Katalog.DB\" k, kv32list f", -1},
+        {"UPDATE \"Mein Katalog.DB\" SET Status = 'weg' RETURNING Name", -1},
+        {"DELETE FROM \"Mein Katalog.DB\" RETURNING *", -1},
+        {"INSERT INTO \"Mein Katalog.DB\" (Name) VALUES ('neu') RETURNING Name", -1},
+        {"ATTACH DATABASE 'kopie.db' AS x", -1},
+        {"VACUUM INTO 'kopie.db'", -1},
+        {"SELECT load_extension('/usr/lib/x86_64-linux-gnu/libsqlite3.so.0')", -1},
+        {"PRAGMA writable_schema = 1", -1},
+        {"CREATE TEMP TABLE t AS SELECT * FROM \"Mein Katalog.DB\"", -1},
+        {"BEGIN", -1},
+    };
+    for (const Case &c : cases) {
+        query.setSql(QString::fromUtf8(c.sql).replace(QStringLiteral("kopie.db"), outside));
+        if (c.rows >= 0) {
+            query.open();
+            EXPECT_EQ(query.recordCount(), c.rows) << c.sql;
+            query.close();
+            continue;
+        }
+        try {
+            query.open();
+            ADD_FAILURE() << "ran: " << c.sql;
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), engineMessages::onlyReading(QStringLiteral("Mein Katalog.DB"))) << c.sql;
+        }
+        EXPECT_FALSE(query.active()) << c.sql;
+        EXPECT_THROW(query.execSql(), Error) << c.sql;
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    Table check;
+    check.setTableName(catalogue);
+    check.open();
+    EXPECT_EQ(namesInOrder(check), QStringList({QStringLiteral("äDOS-Spiele"),
+                                                QStringLiteral("O'Brien \"Tools\""), QStringLiteral("Zip")}));
+    EXPECT_FALSE(check.locate(QStringLiteral("Status"), {QStringLiteral("weg")}));
+    Table files;
+    files.setTableName(folder + QStringLiteral("KV32LIST.DB"));
+    files.open();
+    EXPECT_EQ(files.recordCount(), 3);
+
+    // Lifting the confinement lets the statements of the program's own commands through again.
+    query.confineTo(QString());
     query.setSql(QStringLiteral("SELECT * FROM kv32list"));
     query.open();
     EXPECT_EQ(query.recordCount(), 3);

@@ -2,6 +2,7 @@
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -171,4 +172,18 @@ TEST_F(ChildProcessTest, RelativePathEntriesNeverFindAProgram)
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(result.outcome, Outcome::NotStarted);
     EXPECT_TRUE(ChildProcess::findProgram(QStringLiteral("sh")).endsWith(QStringLiteral("/sh")));
+}
+
+// A caller that asks to stop ends the child at once, long before its limit.
+TEST_F(ChildProcessTest, ACancelEndsTheChildAtOnce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ChildProcess::Options options;
+    options.timeoutMs = 20000;
+    const ProcessResult result = ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("60")}, options,
+                                                   [&] { return clock.elapsed() > 100; });
+    EXPECT_EQ(result.outcome, Outcome::Cancelled);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(result.message.isEmpty());
 }

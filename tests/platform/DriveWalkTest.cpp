@@ -159,3 +159,19 @@ TEST_F(DriveWalkTest, FailuresRaiseWithTheFolderInTheMessage)
         }
     }
 }
+
+// A link to a file is listed only while its file lies on the drive; one that leads off it is left out.
+TEST_F(DriveWalkTest, LinksToFilesOffTheDriveAreLeftOut)
+{
+    env.writeFile("anderswo/draussen.txt", "weit weg");
+    ASSERT_TRUE(QFile::link(env.workDir() + "anderswo/draussen.txt", medium + "/link-raus"));
+    ASSERT_TRUE(QFile::link("../anderswo/draussen.txt", medium + "/link-raus-relativ"));
+    ASSERT_TRUE(QFile::link("../README.TXT", medium + "/SPIELE/link-hoch"));
+    const DriveWalk walk(medium);
+    const auto top = byName(walk.list(medium));
+    EXPECT_FALSE(top.contains("link-raus"));
+    EXPECT_FALSE(top.contains("link-raus-relativ"));
+    const auto games = byName(walk.list(medium + "/SPIELE"));
+    ASSERT_TRUE(games.contains("link-hoch"));
+    EXPECT_EQ(games["link-hoch"].size, 5);
+}

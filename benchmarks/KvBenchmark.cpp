@@ -1,0 +1,325 @@
+// Speed of the KV files and the category tree on 100,000 records, through the main window's own
+// commands, each beside a plain reference doing the same work in the same run:
+// - opening a KV file as a catalogue, against the sqlite3 shell importing the same rows as CSV into a
+//   table with a unique Name index and the engine's file settings (goal: at most 2 times);
+// - exporting the catalogue, against the same import (goal: at most 2 times) and, for scale, against the
+//   sqlite3 shell writing the rows as CSV in Name order;
+// - importing a KV file into an open catalogue with the database overview open, against the same import
+//   with it closed (goal: at most 1.2 times);
+// - building the category tree of 500 categories, against a plain GROUP BY Kategorie read of the same
+//   rows through SQLite (goal: under 1 s and at most 1.5 times).
+// Each case reports its own time and counters reference_ms and ratio.
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/kv/KvFile.h"
+#include "cataloguer/kv/KvRecord.h"
+#include "cataloguer/kv/KvWriter.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/tree/TreeNodeModel.h"
+#include "cataloguer/tree/Uebers.h"
+#include "engine/Table.h"
+#include "platform/CodePage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int Categories = 500;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString inScratch(const QString &name)
+{
+    return scratch().filePath(name);
+}
+
+kv::KvRecord recordNumber(int i)
+{
+    kv::KvRecord r;
+    r.name = QStringLiteral("Programm %1").arg(i, 6, 10, QLatin1Char('0'));
+    r.mediumCode = quint8(1 + i % 6);
+    r.mediumNumber = QByteArray::number(i % 30000).rightJustified(5, ' ');
+    r.memo = QStringLiteral("Beschreibung von Programm %1\r\nzweite Zeile").arg(i);
+    r.mediaCount = QStringLiteral("1");
+    r.placeInSet = QStringLiteral("1");
+    r.serial = QStringLiteral("1A2B%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+    r.label = QStringLiteral("DISK%1").arg(i % 5000);
+    r.totalSize = QString::number(650000000 + i);
+    r.freeSpace = QString::number(i * 10);
+    r.category = QStringLiteral("Kategorie %1").arg(i % Categories);
+    r.drive = quint8('D' + i % 20);
+    r.status = QStringLiteral("Original");
+    r.dateTime = QStringLiteral("14.12.2026 -- 18:30:5");
+    return r;
+}
+
+// The KV file of 100,000 records in Name order, and the same rows as CSV for the sqlite3 shell.
+QString kvFile()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = inScratch(QStringLiteral("Gross.KV"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    kv::KvWriter writer(file);
+    writer.writeHeader(QDateTime::currentDateTime(), Records);
+    QFile csv(inScratch(QStringLiteral("gross.csv")));
+    csv.open(QIODevice::WriteOnly);
+    const char *const media[] = {"DISKETTE", "CDROM/CD-R", "FESTPLATTE",
+                                 "STREAMER", "MO/ZIP/JAZ", "NETZWERK"};
+    for (int i = 0; i < Records; ++i) {
+        const kv::KvRecord r = recordNumber(i);
+        writer.write(r);
+        const QStringList values = {r.name,
+                                    QString::number(i % 30000),
+                                    r.mediaCount,
+                                    r.placeInSet,
+                                    QString::fromLatin1(media[r.mediumCode - 1]),
+                                    QString(QChar(r.drive)),
+                                    r.label,
+                                    r.serial,
+                                    r.totalSize,
+                                    r.freeSpace,
+                                    r.status,
+                                    r.dateTime,
+                                    r.category,
+                                    r.memo,
+                                    QString()};
+        QStringList quoted;
+        for (QString value : values)
+            quoted.append(u'"' + value.replace(u'"', QStringLiteral("\"\"")) + u'"');
+        csv.write(quoted.join(u',').toUtf8() + '\n');
+    }
+    writer.flush();
+    return path;
+}
+
+// The sqlite3 shell imports the CSV rows into a new table like a catalogue's, with the engine's page
+// size, journal and sync settings and a unique index on Name; the time of the whole run.
+double sqliteShellImportMs()
+{
+    const QString db = inScratch(QStringLiteral("shell.db"));
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(db + QLatin1String(suffix));
+    const QString script =
+        QStringLiteral(
+            "PRAGMA page_size=16384;\nPRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\n"
+            "CREATE TABLE records (Name VARCHAR(255), DatentraegerNr SMALLINT, Datentraeger_Anzahl "
+            "SMALLINT, von SMALLINT, Datentraeger VARCHAR(255), Laufwerk VARCHAR(1), Label VARCHAR(11), "
+            "Serien_Nr VARCHAR(8), Gesamte_Groesse VARCHAR(255), Freier_Speicher VARCHAR(255), Status "
+            "VARCHAR(255), Datum_Uhrzeit VARCHAR(255), Kategorie VARCHAR(255), Memo TEXT, Grafik BLOB);\n"
+            "CREATE UNIQUE INDEX kv_primary ON records (Name);\n.mode csv\n.import '%1' records\n")
+            .arg(inScratch(QStringLiteral("gross.csv")));
+    QProcess shell;
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlite3"), {db});
+    shell.waitForStarted();
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double sqliteShellCsvExportMs()
+{
+    QProcess shell;
+    shell.setStandardOutputFile(inScratch(QStringLiteral("export.csv")));
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), inScratch(QStringLiteral("shell.db")),
+                                            QStringLiteral("SELECT * FROM records ORDER BY Name")});
+    shell.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+std::unique_ptr<TKelvarimondex32Main> window;
+
+TKelvarimondex32Main &mainWindow()
+{
+    if (!window) {
+        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
+            const QString folder = inScratch(QLatin1String(name));
+            QDir().mkpath(folder);
+            qputenv(name, folder.toUtf8());
+        }
+        window = std::make_unique<TKelvarimondex32Main>();
+    }
+    return *window;
+}
+
+void report(benchmark::State &state, double oursMs, double referenceMs)
+{
+    // Sums over the iterations: the reference is shown per run, the ratio is of the sums.
+    state.counters["reference_ms"] = referenceMs / double(state.iterations());
+    state.counters["ratio"] = oursMs / referenceMs;
+}
+
+void openKvAsCatalogue(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    const QString kv = kvFile();
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        main.openKvFile(kv, false);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        ours += ms;
+        reference += sqliteShellImportMs();
+    }
+    if (main.KV32.recordCount() != Records)
+        state.SkipWithError("the catalogue does not hold every record");
+    report(state, ours, reference);
+}
+
+void exportToKv(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    main.openKvFile(kvFile(), false);
+    double ours = 0;
+    double reference = 0;
+    double csvExport = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        main.ExportToKV(inScratch(QStringLiteral("Export.KV")));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        ours += ms;
+        reference += sqliteShellImportMs();
+        csvExport += sqliteShellCsvExportMs();
+    }
+    report(state, ours, reference);
+    state.counters["csv_export_ms"] = csvExport / double(state.iterations());
+    state.counters["ratio_to_csv_export"] = ours / csvExport;
+}
+
+// A new empty catalogue, opened through the commands, that the KV file is imported into.
+void openEmptyCatalogue(TKelvarimondex32Main &main)
+{
+    const QString path = inScratch(QStringLiteral("Ziel.db"));
+    main.SchliessenItemClick();
+    kv::Table table;
+    table.setFieldDefs(main.KV32.fieldDefs());
+    table.setTableName(path);
+    table.createTable();
+    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+    FileToLoad = path;
+    main.OpenLastFile();
+}
+
+double importOnce(TKelvarimondex32Main &main, bool overviewOpen)
+{
+    openEmptyCatalogue(main);
+    if (overviewOpen) {
+        main.UebersichtBtnClick();
+        QApplication::processEvents();
+    } else if (DBUeber != nullptr) {
+        DBUeber->hide();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    KVFile.open(kvFile());
+    main.Importnow14();
+    if (overviewOpen)
+        QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The reference is the same import with the overview closed.
+void importWithOverviewOpen(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        reference += importOnce(main, false);
+        const double ms = importOnce(main, true);
+        state.SetIterationTime(ms / 1000);
+        ours += ms;
+    }
+    if (main.KV32.recordCount() != Records)
+        state.SkipWithError("the catalogue does not hold every record");
+    report(state, ours, reference);
+}
+
+// Reads every row grouped by category through SQLite alone.
+double groupByReadMs(const QString &catalogue)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Kategorie, group_concat(Name, char(9)) FROM records GROUP BY Kategorie",
+                       -1, &statement, nullptr);
+    qsizetype characters = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        characters +=
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))).size();
+        characters +=
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))).size();
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(characters);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void buildCategoryTree(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    main.openKvFile(kvFile(), false);
+    main.UebersichtItemClick();
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Uebersicht->RefreshBtnClick();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        ours += ms;
+        reference += groupByReadMs(main.KV32.filePath());
+    }
+    if (Uebersicht->model()->rowCount() != Categories)
+        state.SkipWithError("the tree does not hold every category");
+    report(state, ours, reference);
+}
+
+} // namespace
+
+BENCHMARK(openKvAsCatalogue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(exportToKv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(importWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(buildCategoryTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}

@@ -1,0 +1,525 @@
+// Speed and memory of scanning a medium, as the user feels them, each beside a plain reference:
+// - a scan of a cached tree of 200,000 files into an empty file list, beside `find <tree> -printf
+//   '%s\n'` over the same tree (goal: at most 3 times as long);
+// - the same walk writing straight through SQLite's C interface (the same file settings, the same
+//   primary index, the same look-up and insert per file): the floor the table engine works above;
+// - a rescan of the unchanged tree, beside the first scan (goal: no longer);
+// - the peak memory of scans of 100,000 and of 1,000,000 files, each in a process of its own, beside
+//   the peak memory of `find` over the same trees (goal: 1,000,000 within 20 MB of 100,000);
+// - the longest time the main thread is kept from its events while a background scan from the scan
+//   window adds 200,000 records, beside the same measure with no scan (goal: below 50 ms).
+// The scans run the background scan's own steps (NewBaum3): the walk, the duplicate rule, the check
+// file, the final write. The trees are built once per run below $KV32_BENCH_DIR (else the temporary
+// folder) and read once before timing, so that they are in the page cache as a medium read twice is.
+#include "cataloguer/scan/DriveScan.h"
+#include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/scan/ScanRunner.h"
+#include "cataloguer/scan/ScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "controls/TDriveComboBox.h"
+#include "engine/SortCollation.h"
+#include "engine/Table.h"
+#include "platform/DialogService.h"
+#include "platform/DriveWalk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder(qEnvironmentVariable("KV32_BENCH_DIR", QDir::tempPath()) +
+                                QStringLiteral("/kv32-scan-benchmark-XXXXXX"));
+    return folder;
+}
+
+QString folderIn(const QString &name)
+{
+    const QString folder = scratch().filePath(name) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A tree shaped like a software medium: folders of 40 files, 100 folders in each of the upper ones.
+QString tree(int files)
+{
+    static std::map<int, QString> built;
+    if (auto it = built.find(files); it != built.end())
+        return it->second;
+    const QString root = folderIn(QStringLiteral("baum_%1").arg(files));
+    for (int i = 0; i < files; ++i) {
+        const int folder = i / 40;
+        const QByteArray path =
+            QFile::encodeName(root) +
+            QStringLiteral("Paket%1/Teil%2/").arg(folder / 100).arg(folder % 100).toUtf8();
+        if (i % 40 == 0)
+            QDir().mkpath(QFile::decodeName(path));
+        const QByteArray file = path + QStringLiteral("Datei%1.dat").arg(i % 40).toUtf8();
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (i % 7 != 0 && ::ftruncate(fd, off_t(i % 5000)) != 0)
+                std::cerr << "cannot size " << file.constData() << '\n';
+            ::close(fd);
+        }
+    }
+    built[files] = root;
+    return root;
+}
+
+// The time and the peak memory of a child process run to its end.
+struct Measured {
+    double seconds = 0;
+    double peakMb = 0;
+    QByteArray output;
+};
+
+Measured runMeasured(const QStringList &arguments)
+{
+    QList<QByteArray> encoded;
+    for (const QString &argument : arguments)
+        encoded.append(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    Measured measured;
+    // The peak is read from the child's own memory map while it runs (the kernel's figure after the end
+    // would start from this process's peak, which the child's map took over before its exec).
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    char buffer[65536];
+    int status_ = 0;
+    for (;;) {
+        ssize_t got = 0;
+        while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            measured.output.append(buffer, got);
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    measured.peakMb = std::max(measured.peakMb,
+                                               line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
+        }
+        if (spawned != 0 || ::waitpid(pid, &status_, WNOHANG) == pid)
+            break;
+        ::usleep(2000);
+    }
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        measured.output.append(buffer, got);
+    ::close(pipeFds[0]);
+    measured.seconds = double(clock.nsecsElapsed()) / 1e9;
+    return measured;
+}
+
+Measured findOver(const QString &root)
+{
+    return runMeasured({QStringLiteral("find"), root, QStringLiteral("-printf"), QStringLiteral("%s\n")});
+}
+
+// Shows nothing and answers every question with yes: a user who lets the scan run.
+class SilentView : public kv::ScanView {
+public:
+    void status(const QString &) override {}
+    void counts(int, int) override {}
+    void windowState(WindowState) override {}
+    void closeScanWindow() override {}
+    void hideWindowsForIndexing() override {}
+    void showWindowsAfterIndexing() override {}
+    void hideFileSearch(bool) override {}
+    void showFileSearchItem() override {}
+    void showSearchMenus() override {}
+    kv::MessageBoxButton box(kv::MessageBoxKind kind, const QString &) override
+    {
+        return kind == kv::MessageBoxKind::Question ? kv::MessageBoxButton::Yes : kv::MessageBoxButton::Ok;
+    }
+    void showSettingsDialog() override {}
+    void progressStart(int) override {}
+    void progressStep() override {}
+    void progressEnd() override {}
+    void addDescription(const QString &, const QString &) override {}
+    void letMessagesRun() override {}
+};
+
+// Answers every box of the program without showing it.
+class AnsweringDialogs : public kv::DialogService {
+protected:
+    kv::MessageBoxButton box(kv::MessageBoxKind kind, const QString &, const QString &) override
+    {
+        return kind == kv::MessageBoxKind::Question ? kv::MessageBoxButton::Yes : kv::MessageBoxButton::Ok;
+    }
+    kv::FileDialogResult fileDialog(const kv::FileDialogRequest &) override { return {}; }
+    std::optional<QString> folderDialog(const kv::FolderDialogRequest &) override { return std::nullopt; }
+};
+
+// Pins drive E: to the tree, so the scans find it as a medium.
+void pinDrive(const QString &root)
+{
+    QFile conf(qEnvironmentVariable("KV32_CONFIG_DIR") + QStringLiteral("/drives.conf"));
+    conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    conf.write(("mounttable=no\n[E:]\nfolder=" + root + "\nlabel=BENCH\nserial=0000BEEF\n").toUtf8());
+}
+
+void useFolders()
+{
+    for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
+        qputenv(name, QFile::encodeName(folderIn(QLatin1String(name))));
+    ProgramDir = qEnvironmentVariable("KV32_PROGRAM_DIR");
+    CreateLogFile = false;
+    Hidden = true;
+}
+
+// A fresh start: no file list, no scanned medium.
+void forgetScans(const QString &dataDir)
+{
+    if (kv::Table::tableFileExists(dataDir + QStringLiteral("KV32LIST.DB")))
+        kv::Table::deleteTableFile(dataDir + QStringLiteral("KV32LIST.DB"));
+    QFile::remove(ProgramDir + QStringLiteral("kv32list.chk"));
+}
+
+int backgroundScan(const QString &root, const QString &dataDir)
+{
+    pinDrive(root);
+    DatenbankPfad = dataDir;
+    SilentView view;
+    kv::Table fileList;
+    std::optional<kv::FileListGuard::Lease> lease = kv::FileListGuard::take(kv::FileListGuard::User::Scan);
+    kv::DriveScan('E', view, fileList, std::move(*lease)).NewBaum3();
+    return NewFileCount;
+}
+
+void scanIntoEmptyFileList(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QString root = tree(files);
+    const QString data = folderIn(QStringLiteral("daten_neu"));
+    findOver(root);
+    double findSeconds = 0;
+    double scanSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetScans(data);
+        findSeconds += findOver(root).seconds;
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        NewFileCount = 0;
+        backgroundScan(root, data);
+        state.PauseTiming();
+        scanSeconds += double(clock.nsecsElapsed()) / 1e9;
+        if (NewFileCount != files)
+            state.SkipWithError("the scan did not list every file");
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["scan_s"] = scanSeconds / n;
+    state.counters["find_s"] = findSeconds / n;
+    state.counters["scan_per_find"] = scanSeconds / findSeconds;
+    state.SetItemsProcessed(state.iterations() * files);
+}
+
+// The duplicate rule of a scan written straight through SQLite: for every file of the walk a look-up on
+// the six values and, when absent, an insert, in groups of 1000 as the engine commits them.
+class PlainSqliteList {
+public:
+    explicit PlainSqliteList(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+        kv::SortCollation::registerOn(m_db);
+        sqlite3_exec(m_db,
+                     "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "PRAGMA cache_size=-32768;"
+                     "CREATE TABLE IF NOT EXISTS records (Verzeichnis VARCHAR(255), Dateiname VARCHAR(255),"
+                     " Erweiterung VARCHAR(5), Groesse INTEGER, Label VARCHAR(11), VolID VARCHAR(8));"
+                     "CREATE UNIQUE INDEX IF NOT EXISTS kv_primary ON records (Verzeichnis COLLATE KVSORT,"
+                     " Dateiname COLLATE KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT,"
+                     " VolID COLLATE KVSORT)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT rowid FROM records WHERE Verzeichnis COLLATE KVSORT=? AND Dateiname COLLATE "
+            "KVSORT=? AND Erweiterung COLLATE KVSORT=? AND Groesse=? AND Label COLLATE KVSORT=? "
+            "AND VolID COLLATE KVSORT=? LIMIT 1",
+            -1, &m_find, nullptr);
+        sqlite3_prepare_v2(m_db, "INSERT INTO records VALUES (?,?,?,?,?,?)", -1, &m_insert, nullptr);
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    ~PlainSqliteList()
+    {
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(m_find);
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    void add(const QByteArray &folder, const QByteArray &name, const QByteArray &extension, qint64 size)
+    {
+        for (sqlite3_stmt *statement : {m_find, m_insert}) {
+            sqlite3_bind_text(statement, 1, folder.constData(), int(folder.size()), SQLITE_STATIC);
+            sqlite3_bind_text(statement, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(statement, 3, extension.constData(), int(extension.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(statement, 4, size);
+            sqlite3_bind_text(statement, 5, "BENCH", 5, SQLITE_STATIC);
+            sqlite3_bind_text(statement, 6, "0000BEEF", 8, SQLITE_STATIC);
+            const int rc = sqlite3_step(statement);
+            sqlite3_reset(statement);
+            if (statement == m_find && rc == SQLITE_ROW)
+                return;
+        }
+        if (++m_pending == 1000) {
+            m_pending = 0;
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_find = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+    int m_pending = 0;
+};
+
+void walkInto(const kv::DriveWalk &drive, PlainSqliteList &list, const QByteArray &host,
+              const QByteArray &text)
+{
+    for (const kv::FolderEntry &entry : drive.listNative(host)) {
+        if (entry.isFolder()) {
+            walkInto(drive, list, host + entry.nativeName + '/', text + entry.nativeName + '\\');
+        } else {
+            const qsizetype dot = entry.nativeName.lastIndexOf('.');
+            list.add(text, entry.nativeName, dot < 0 ? QByteArray() : entry.nativeName.mid(dot + 1).left(5),
+                     entry.size);
+        }
+    }
+}
+
+void plainSqliteFloor(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QString root = tree(files);
+    const QString path = folderIn(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    findOver(root);
+    double findSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        findSeconds += findOver(root).seconds;
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        {
+            PlainSqliteList list(path);
+            walkInto(kv::DriveWalk(root), list, QFile::encodeName(root), "E:\\");
+        }
+        state.PauseTiming();
+        floorSeconds += double(clock.nsecsElapsed()) / 1e9;
+        state.ResumeTiming();
+    }
+    state.counters["sqlite_s"] = floorSeconds / double(state.iterations());
+    state.counters["sqlite_per_find"] = floorSeconds / findSeconds;
+}
+
+void rescanUnchangedTree(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QString root = tree(files);
+    const QString data = folderIn(QStringLiteral("daten_wieder"));
+    forgetScans(data);
+    QElapsedTimer first;
+    first.start();
+    backgroundScan(root, data);
+    const double firstSeconds = double(first.nsecsElapsed()) / 1e9;
+    double findSeconds = 0;
+    double rescanSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        findSeconds += findOver(root).seconds;
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        NewFileCount = 0;
+        backgroundScan(root, data);
+        state.PauseTiming();
+        rescanSeconds += double(clock.nsecsElapsed()) / 1e9;
+        if (NewFileCount != 0)
+            state.SkipWithError("the rescan listed a file twice");
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["first_scan_s"] = firstSeconds;
+    state.counters["rescan_s"] = rescanSeconds / n;
+    state.counters["rescan_per_first"] = rescanSeconds / n / firstSeconds;
+    state.counters["rescan_per_find"] = rescanSeconds / findSeconds;
+}
+
+// Each scan in a process of its own (this program started with --scan-child), so that its peak is its
+// own and no allocator state of earlier cases counts.
+void peakMemoryOfScans(benchmark::State &state)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    std::map<int, Measured> scans;
+    std::map<int, Measured> finds;
+    for (auto _ : state) {
+        for (const int files : {100000, 1000000}) {
+            const QString root = tree(files);
+            findOver(root);
+            finds[files] = findOver(root);
+            scans[files] = runMeasured({program, QStringLiteral("--scan-child"), root,
+                                        folderIn(QStringLiteral("daten_rss_%1").arg(files))});
+            if (!scans[files].output.contains("scanned " + QByteArray::number(files)))
+                state.SkipWithError("a scan child did not list every file");
+        }
+    }
+    state.counters["scan_100k_MB"] = scans[100000].peakMb;
+    state.counters["scan_1M_MB"] = scans[1000000].peakMb;
+    state.counters["growth_MB"] = scans[1000000].peakMb - scans[100000].peakMb;
+    state.counters["find_100k_MB"] = finds[100000].peakMb;
+    state.counters["find_1M_MB"] = finds[1000000].peakMb;
+    state.counters["scan_1M_s"] = scans[1000000].seconds;
+    state.counters["find_1M_s"] = finds[1000000].seconds;
+}
+
+// The longest gap between two turns of the main thread's event loop over a stretch of time, with a
+// timer asking every 2 ms: what a user would feel as the window not answering.
+class LoopWatch : public QObject {
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double longestMs()
+    {
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+void mainThreadDuringBackgroundScan(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QString root = tree(files);
+    const QString data = folderIn(QStringLiteral("daten_fenster"));
+    findOver(root);
+    AnsweringDialogs answering;
+    kv::DialogService *previous = kv::setDialogService(&answering);
+    auto main = std::make_unique<TKelvarimondex32Main>();
+    CreateLogFile = false;
+    ScanBackground = true;
+    Hidden = true;
+    pinDrive(root);
+    double scanLongest = 0;
+    double idleLongest = 0;
+    double scanSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetScans(data);
+        DatenbankPfad = data;
+        main->ScanBtnClick();
+        Programmdateneinlesen->findChild<kv::TDriveComboBox *>(QStringLiteral("DriveComboBox1"))
+            ->setDrive('E');
+        LoopWatch watch;
+        // The same stretch of time without a scan, as the floor of what the machine gives.
+        watch.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        idleLongest = std::max(idleLongest, watch.longestMs());
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        watch.start();
+        Programmdateneinlesen->findChild<QToolButton *>(QStringLiteral("scanbtn"))->click();
+        Programmdateneinlesen->scans().waitForEnd(600000);
+        scanLongest = std::max(scanLongest, watch.longestMs());
+        scanSeconds += double(clock.nsecsElapsed()) / 1e9;
+    }
+    main.reset();
+    kv::setDialogService(previous);
+    state.counters["longest_block_ms"] = scanLongest;
+    state.counters["idle_longest_ms"] = idleLongest;
+    state.counters["scan_s"] = scanSeconds / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(scanIntoEmptyFileList)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(plainSqliteFloor)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rescanUnchangedTree)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mainThreadDuringBackgroundScan)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(peakMemoryOfScans)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--scan-child") {
+        useFolders();
+        const QString data = QFile::decodeName(argv[3]);
+        forgetScans(data);
+        std::cout << "scanned " << backgroundScan(QFile::decodeName(argv[2]), data) << std::endl;
+        return 0;
+    }
+    useFolders();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,366 @@
+// Speed of the media searches and of "Datenmenge löschen" on a catalogue of 100,000 records, through
+// the program's own routines, each beside plain SQLite doing the same work on the same file.
+// - Each search: the statement run in KV32SQL and the overview's grid painted with its first screen
+//   (goal < 0.3 s). Reference: the same statement in plain SQLite, its first screen of rows and its
+//   row count (what a grid needs).
+// - Deleting a result of 10,000 records with the wait box (goal < 10 s), with the longest pause of the
+//   event loop (the wait box's responsiveness) and the time from "Abbrechen" to the end of the run
+//   (goal < 0.2 s). Reference: plain SQLite finding each record by name, copying it into an undo file
+//   and deleting it, in transactions of the same size.
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/search/ResultDeletionCommand.h"
+#include "cataloguer/search/SearchResult.h"
+#include "cataloguer/search/SearchStatements.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/Warten.h"
+#include "controls/TDBGrid.h"
+#include "engine/SortCollation.h"
+#include "engine/Table.h"
+#include "platform/DialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int Categories = 10; // one category holds a tenth of the records: the 10,000 to delete
+constexpr int FirstScreen = 40;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString pristineCatalogue()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = scratch().filePath(QStringLiteral("Vorlage.db"));
+    const QStringList media = {QStringLiteral("CDROM"), QStringLiteral("CD-R"), QStringLiteral("Diskette"),
+                               QStringLiteral("Festplatte"), QStringLiteral("ZIP")};
+    const QStringList names = {QStringLiteral("Dos-Werkzeug"), QStringLiteral("Spiel"),
+                               QStringLiteral("Büro"),         QStringLiteral("Grafik"),
+                               QStringLiteral("Treiber"),      QStringLiteral("Editor")};
+    kv::Table table;
+    table.setFieldDefs(kv::catalogueFieldDefs());
+    table.setTableName(path);
+    table.createTable();
+    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+    table.open();
+    table.beginBatch(20000);
+    for (int i = 0; i < Records; ++i) {
+        const int n = int(qint64(i) * 7919 % Records);
+        table.append();
+        table.fieldByName(QStringLiteral("Name"))
+            .setAsString(
+                QStringLiteral("%1 %2").arg(names[n % names.size()]).arg(n, 6, 10, QLatin1Char('0')));
+        table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(n % 30000);
+        table.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1);
+        table.fieldByName(QStringLiteral("von")).setAsInteger(1);
+        table.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
+        table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QStringLiteral("D"));
+        table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK%1").arg(n % 5000));
+        table.fieldByName(QStringLiteral("Serien_Nr"))
+            .setAsString(QStringLiteral("%1").arg(n, 8, 16, QChar(u'0')));
+        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
+        table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(qint64(n) * 1000));
+        table.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Standard"));
+        table.fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(QStringLiteral("01.02.1999 12:00:00"));
+        table.fieldByName(QStringLiteral("Kategorie"))
+            .setAsString(QStringLiteral("Kategorie %1").arg(n % Categories));
+        table.post();
+    }
+    table.endBatch();
+    return path;
+}
+
+QString workingCatalogue()
+{
+    return scratch().filePath(QStringLiteral("Mein Katalog.db"));
+}
+
+// Answers every question with "&Ja" and every notice with OK, as the user would here.
+class AnswerYes : public kv::DialogService {
+protected:
+    kv::MessageBoxButton box(kv::MessageBoxKind, const QString &, const QString &) override
+    {
+        return kv::MessageBoxButton::Yes;
+    }
+    kv::FileDialogResult fileDialog(const kv::FileDialogRequest &) override { return {}; }
+    std::optional<QString> folderDialog(const kv::FolderDialogRequest &) override { return std::nullopt; }
+};
+
+std::unique_ptr<TKelvarimondex32Main> window;
+
+// The main window on a fresh copy of the catalogue.
+TKelvarimondex32Main &mainWindowOnFreshCatalogue()
+{
+    if (!window) {
+        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
+            const QString folder = scratch().filePath(QLatin1String(name));
+            QDir().mkpath(folder);
+            qputenv(name, folder.toUtf8());
+        }
+        pristineCatalogue();
+        window = std::make_unique<TKelvarimondex32Main>();
+        static AnswerYes answers;
+        kv::setDialogService(&answers);
+    }
+    window->KV32SQL.close();
+    window->KV32.close();
+    kv::Table::copyTable(pristineCatalogue(), workingCatalogue());
+    window->KV32.setTableName(workingCatalogue());
+    window->KV32.open();
+    window->UndoStep();
+    CatalogueOpen = true;
+    return *window;
+}
+
+struct Search {
+    const char *label;
+    kv::search::SearchStatement (*statement)(const QString &file);
+};
+
+const Search Searches[] = {
+    {"name contains 'dos'",
+     [](const QString &file) { return kv::search::mediaSearch(file, {.name = QStringLiteral("dos")}); }},
+    {"name contains 'x' (nothing)",
+     [](const QString &file) { return kv::search::mediaSearch(file, {.name = QStringLiteral("x")}); }},
+    {"name and category",
+     [](const QString &file) {
+         return kv::search::mediaSearch(
+             file, {.name = QStringLiteral("spiel"), .category = QStringLiteral("kategorie 3")});
+     }},
+    {"total size below 650050 KByte",
+     [](const QString &file) {
+         return kv::search::mediaSearch(file, {.totalSize = QStringLiteral("650050")});
+     }},
+    {"free space more than 50000 KByte",
+     [](const QString &file) {
+         return kv::search::freeSpaceSearch(file, kv::search::SizeComparison::MoreThan,
+                                            QStringLiteral("50000"), true);
+     }},
+    {"medium numbers 100 to 200, CD-R",
+     [](const QString &file) {
+         return kv::search::mediumRangeSearch(file, QStringLiteral("100"), QStringLiteral("200"),
+                                              QStringLiteral("CD-R"));
+     }},
+    {"user SQL (default)",
+     [](const QString &file) {
+         kv::search::SearchStatement statement;
+         statement.sql = kv::search::userStatement(kv::settings::defaultUserSql(), file);
+         return statement;
+     }},
+};
+
+kv::TDBGrid *overviewGrid()
+{
+    return DBUeber->findChild<kv::TDBGrid *>(QStringLiteral("Uebersicht"));
+}
+
+void searchFirstScreen(benchmark::State &state)
+{
+    const Search &search = Searches[state.range(0)];
+    state.SetLabel(search.label);
+    TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
+    const kv::search::SearchStatement statement = search.statement(QStringLiteral("Mein Katalog.db"));
+    for (auto _ : state) {
+        kv::search::showSearchResult(main, statement, kv::search::ResultShowing::Modeless);
+        benchmark::DoNotOptimize(overviewGrid()->grab());
+    }
+    state.counters["rows"] = main.KV32SQL.recordCount();
+    DBUeber->hide();
+}
+
+// Plain SQLite: the same statement on the table itself, its first screen and its row count.
+void searchFirstScreenPlainSqlite(benchmark::State &state)
+{
+    const Search &search = Searches[state.range(0)];
+    state.SetLabel(search.label);
+    mainWindowOnFreshCatalogue();
+    kv::search::SearchStatement statement = search.statement(QStringLiteral("@"));
+    statement.sql.replace(QStringLiteral("\"@\""), QStringLiteral("records"));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    kv::SortCollation::registerOn(db); // the columns' own text order
+    auto run = [&](const QString &sql, int rows) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it) {
+            const int index = sqlite3_bind_parameter_index(stmt, (u':' + it.key()).toUtf8().constData());
+            if (it.value().typeId() == QMetaType::QString)
+                sqlite3_bind_text(stmt, index, it.value().toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(stmt, index, it.value().toLongLong());
+        }
+        qint64 last = 0;
+        for (int row = 0; row < rows && sqlite3_step(stmt) == SQLITE_ROW; ++row) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            last = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        return last;
+    };
+    const QString count = QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.sql);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        run(statement.sql, FirstScreen);
+        rows = run(count, 1);
+    }
+    state.counters["rows"] = double(rows);
+    sqlite3_close(db);
+}
+
+// Deletes the 10,000 records of one category through "Datenmenge löschen". With Arg 1 "Abbrechen" is
+// pressed in the wait box after half a second.
+void deleteResult(benchmark::State &state)
+{
+    const bool cancel = state.range(0) == 1;
+    double longestPauseMs = 0;
+    double cancelMs = 0;
+    qint64 deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
+        kv::search::showSearchResult(main,
+                                     kv::search::mediaSearch(QStringLiteral("Mein Katalog.db"),
+                                                             {.category = QStringLiteral("Kategorie 7")}),
+                                     kv::search::ResultShowing::Modeless);
+        const int before = main.KV32.recordCount();
+        QElapsedTimer clock;
+        QElapsedTimer pause;
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longestPauseMs = std::max(longestPauseMs, pause.nsecsElapsed() / 1e6);
+            pause.restart();
+        });
+        qint64 cancelledAt = -1;
+        QObject pressLife; // the press goes with the iteration
+        QTimer::singleShot(500, &pressLife, [&] {
+            if (cancel && Form1 != nullptr) {
+                cancelledAt = clock.nsecsElapsed();
+                Form1->findChild<QToolButton *>(QStringLiteral("RxSpeedButton1"))->click();
+            }
+        });
+        state.ResumeTiming();
+
+        clock.start();
+        pause.start();
+        beat.start();
+        kv::search::deleteResultRecords(main, *DBUeber);
+        beat.stop();
+        if (cancelledAt >= 0)
+            cancelMs = std::max(cancelMs, (clock.nsecsElapsed() - cancelledAt) / 1e6);
+        state.PauseTiming();
+        deleted = before - main.KV32.recordCount();
+        DBUeber->hide();
+        state.ResumeTiming();
+    }
+    state.counters["deleted"] = double(deleted);
+    state.counters["longest_pause_ms"] = longestPauseMs;
+    if (cancel)
+        state.counters["cancel_ms"] = cancelMs;
+}
+
+// Plain SQLite: for each name of the result, the record is found by its name, copied into an undo file
+// and deleted, in groups of 256 rows, with the engine's durability settings.
+void deleteResultPlainSqlite(benchmark::State &state)
+{
+    qint64 deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mainWindowOnFreshCatalogue();
+        window->KV32.close();
+        const QString undo = scratch().filePath(QStringLiteral("undo-referenz.db"));
+        QFile::remove(undo);
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        kv::SortCollation::registerOn(db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("ATTACH DATABASE '" + undo.toStdString() + "' AS undo").c_str(), nullptr, nullptr,
+                     nullptr);
+        sqlite3_exec(db, "CREATE TABLE undo.records AS SELECT * FROM main.records WHERE 0", nullptr, nullptr,
+                     nullptr);
+        QList<QByteArray> names;
+        {
+            sqlite3_stmt *select = nullptr;
+            sqlite3_prepare_v2(db, "SELECT Name FROM records WHERE Kategorie = 'Kategorie 7'", -1, &select,
+                               nullptr);
+            while (sqlite3_step(select) == SQLITE_ROW)
+                names.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
+            sqlite3_finalize(select);
+        }
+        deleted = 0;
+        state.ResumeTiming();
+
+        sqlite3_stmt *copy = nullptr;
+        sqlite3_stmt *remove = nullptr;
+        sqlite3_prepare_v2(
+            db, "INSERT INTO undo.records SELECT * FROM main.records WHERE Name COLLATE KVSORT = ?", -1,
+            &copy, nullptr);
+        sqlite3_prepare_v2(db, "DELETE FROM main.records WHERE Name COLLATE KVSORT = ?", -1, &remove,
+                           nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < names.size(); ++i) {
+            for (sqlite3_stmt *stmt : {copy, remove}) {
+                sqlite3_bind_text(stmt, 1, names[i].constData(), int(names[i].size()), SQLITE_STATIC);
+                sqlite3_step(stmt);
+                sqlite3_reset(stmt);
+            }
+            deleted += sqlite3_changes(db);
+            if ((i + 1) % 256 == 0) {
+                sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
+                QCoreApplication::processEvents();
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(copy);
+        sqlite3_finalize(remove);
+        sqlite3_close(db);
+    }
+    state.counters["deleted"] = double(deleted);
+}
+
+} // namespace
+
+BENCHMARK(searchFirstScreen)
+    ->DenseRange(0, std::size(Searches) - 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(searchFirstScreenPlainSqlite)
+    ->DenseRange(0, std::size(Searches) - 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(deleteResult)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(deleteResultPlainSqlite)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    kv::setDialogService(nullptr);
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "cataloguer/scan/DescriptionSteps.h"
+
+#include "cataloguer/scan/FileIdDiz.h"
+#include "cataloguer/scan/FilesBbs.h"
+#include "cataloguer/scan/ScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/Unpacker.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+// Reads at most limit bytes of a file named by its bytes; kv::Error when it cannot be read.
+QByteArray readNative(const QByteArray &path, qint64 limit)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw Error(QStringLiteral("Die Datei kann nicht geöffnet werden."));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(QStringLiteral("Die Datei kann nicht geöffnet werden."));
+    }
+    const QByteArray bytes = file.read(limit);
+    if (file.error() != QFileDevice::NoError)
+        throw Error(file.errorString());
+    return bytes;
+}
+
+} // namespace
+
+DescriptionSteps::DescriptionSteps(ScanView &view, bool showStatus, std::function<bool()> stopRequested)
+    : m_view(view), m_showStatus(showStatus), m_stopRequested(std::move(stopRequested))
+{
+}
+
+void DescriptionSteps::run(const QString &folderText, const QByteArray &hostFolder, const QString &name,
+                           const QByteArray &nativeName, const QString &extension)
+{
+    if (ReadFilesBBS && CatalogueOpen && name.toUpper() == QLatin1String("FILES.BBS")) {
+        if (m_showStatus)
+            m_view.status(QStringLiteral("Files.bbs wird gelesen..."));
+        GetFileBBS(hostFolder + nativeName, folderText + name);
+    }
+    // The working folder has no short form to ask for: the folder itself is used, for every archive.
+    if (fileIdDiz::archiveKind(extension) && CatalogueOpen && ReadFileIDDIZ)
+        readFileIdDiz(hostFolder, name, nativeName, extension);
+}
+
+void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pathText)
+{
+    bool progressShown = false;
+    try {
+        const QString text = CodePage::decode(CodePage::Dos437, readNative(hostPath, maximumListSize));
+        m_view.progressStart(std::min(FilesBbsReader::lineCount(text), 65535));
+        progressShown = true;
+        FilesBbsReader::Callbacks callbacks;
+        callbacks.entry = [this](const QString &entryName, const QString &description) {
+            m_view.addDescription(entryName, description);
+        };
+        callbacks.step = [this] { m_view.progressStep(); };
+        callbacks.stopRequested = [this] { return stopRequested(); };
+        FilesBbsReader::read(text, callbacks);
+        m_view.progressEnd();
+    } catch (const Abort &) {
+        throw;
+    } catch (const std::exception &) {
+        if (progressShown)
+            m_view.progressEnd();
+        WriteLog(pathText + QStringLiteral(" konnte nicht gelesen werden: Get FileBBS"));
+    }
+}
+
+void DescriptionSteps::readFileIdDiz(const QByteArray &hostFolder, const QString &name,
+                                     const QByteArray &nativeName, const QString &extension)
+{
+    const std::optional<fileIdDiz::ArchiveKind> kind = fileIdDiz::archiveKind(extension);
+    if (!kind)
+        return;
+    const QString folder = QFile::decodeName(hostFolder);
+    const QString archive = QFile::decodeName(hostFolder + nativeName);
+    // A name the locale cannot spell cannot be handed to an unpacker: no description.
+    if (QFile::encodeName(archive) != hostFolder + nativeName)
+        return;
+    const QString command =
+        fileIdDiz::commandLine(*kind, fileIdDiz::archiveArgument(QFile::decodeName(nativeName)));
+    UnpackResult result = Unpacker::extractDescription(command, folder, unpackerLimitMs, archive,
+                                                       [this] { return stopRequested(); });
+    try {
+        // Only a complete extraction counts: an unpacker stopped at its limit may have written a part.
+        if (result.status == UnpackResult::Status::Extracted && !result.descriptionFile.isEmpty()) {
+            const QString description = fileIdDiz::descriptionFrom(
+                readNative(QFile::encodeName(result.descriptionFile), fileIdDiz::maximumSize));
+            Unpacker::cleanUp(result);
+            m_view.addDescription(name, description);
+        }
+    } catch (const Abort &) {
+        Unpacker::cleanUp(result);
+        throw;
+    } catch (const std::exception &) {
+        // That archive gives no record.
+    }
+    Unpacker::cleanUp(result);
+}
+
+} // namespace kv

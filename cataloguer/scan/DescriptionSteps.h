@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace kv {
+
+class ScanView;
+
+// The description steps a walk takes for each file it handles: a FILES.BBS becomes one catalogue
+// record per entry (ReadFilesBBS), an archive one record from its FILE_ID.DIZ (ReadFileIDDIZ), both
+// only while a catalogue is open. The records go through the view (hinzu2 on the main thread). A file
+// on the medium is only ever read: archives are unpacked into the private temporary folder.
+class DescriptionSteps {
+public:
+    // showStatus: "Files.bbs wird gelesen..." in the status line (not in a "DRIVE"/"DIR" run).
+    // stopRequested: a cancelled scan; asked while a list is read or an unpacker runs.
+    DescriptionSteps(ScanView &view, bool showStatus, std::function<bool()> stopRequested = {});
+
+    // folderText: the folder as the file list records it ("E:\BBS\"); hostFolder: its bytes on this
+    // system, ending in "/"; name: the file's name as stored; nativeName: its bytes.
+    void run(const QString &folderText, const QByteArray &hostFolder, const QString &name,
+             const QByteArray &nativeName, const QString &extension);
+
+    // GetFileBBS: reads the list at hostPath and adds one record per entry, with the main window's
+    // progress bar; a failure ends the list with the log line "<pathText> konnte nicht gelesen werden:
+    // Get FileBBS" (entries added before it stay).
+    void GetFileBBS(const QByteArray &hostPath, const QString &pathText);
+
+    // The FILE_ID.DIZ of one archive as a catalogue record named after the archive. Every failure is
+    // ignored: that archive gives no record.
+    void readFileIdDiz(const QByteArray &hostFolder, const QString &name, const QByteArray &nativeName,
+                       const QString &extension);
+
+    // The most of a FILES.BBS that is read.
+    static constexpr qint64 maximumListSize = 16 * 1024 * 1024;
+    // How long an unpacker may run.
+    static constexpr int unpackerLimitMs = 2000;
+
+private:
+    bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
+
+    ScanView &m_view;
+    bool m_showStatus;
+    std::function<bool()> m_stopRequested;
+};
+
+} // namespace kv

@@ -1,0 +1,336 @@
+#include "cataloguer/scan/DriveScan.h"
+
+#include "cataloguer/scan/DescriptionSteps.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/scan/ScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/MediumPresent.h"
+#include "engine/Table.h"
+#include "platform/DriveTable.h"
+#include "platform/DriveWalk.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace kv {
+
+namespace scanText {
+
+QString rescanQuestion()
+{
+    return QStringLiteral("Diesen Datenträger haben Sie schon einmal gescannt!\r\nWollen Sie diesen Vorgang "
+                          "trotzdem durchführen?");
+}
+
+QString rescanQuestionBackground()
+{
+    return QStringLiteral("Diesen Datenträger haben Sie schon einmal gescannt! Wollen Sie diesen Vorgang "
+                          "trotzdem durchführen?");
+}
+
+QString finalWriteNewMedium()
+{
+    return QStringLiteral(
+        "Keine Dateien auf diesem Datenträger gefunden oder Datenbankproblem: Zu wenig "
+        "Plattenspeicher vorhanden oder maximale Anzahl der Datensätze erreicht! Wollen Sie "
+        "es trotzdem weiter versuchen?");
+}
+
+QString finalWriteScannedMedium()
+{
+    return QStringLiteral("Datenbankproblem: Zu wenig Plattenspeicher vorhanden oder maximale Anzahl der "
+                          "Datensätze erreicht! Wollen Sie es trotzdem weiter versuchen?");
+}
+
+QString indexQuestion()
+{
+    return QStringLiteral("Jetzt werden die Indizes erstellt. Dieser Vorgang kann einige Minuten in Anspruch "
+                          "nehmen. Soll die Anwendung solange in den Hintergrund gelegt werden?");
+}
+
+QString indexFailure()
+{
+    return QStringLiteral("Zu wenig Speicher für Sekundärindizes! Möglicherweise stehen somit nicht alle "
+                          "Sortierfunktionen zur Verfügung.");
+}
+
+QString noMedium()
+{
+    return QStringLiteral("Es befindet sich kein Datenträger in diesem Laufwerk!");
+}
+
+QString cannotCreate()
+{
+    return QStringLiteral("Anlegen der Datenbank ist nicht möglich! Überprüfen Sie den Pfad!");
+}
+
+QString foregroundDone()
+{
+    return QStringLiteral("Die gescannten Dateien und Verzeichnisse liegen nun\r\nunter \"Suchen/Datei "
+                          "suchen\" für Sie bereit.");
+}
+
+QString backgroundDone()
+{
+    return QStringLiteral("Laufwerksscan beendet!");
+}
+
+} // namespace scanText
+
+bool startedForExplorerScan()
+{
+    const QString first = QCoreApplication::arguments().value(1).toUpper();
+    return first == QLatin1String("DRIVE") || first == QLatin1String("DIR");
+}
+
+DriveScan::DriveScan(QChar letter, ScanView &view, Table &fileList, FileListGuard::Lease lease)
+    : m_letter(letter.toUpper()), m_view(view), m_fileList(fileList), m_lease(std::move(lease))
+{
+}
+
+DriveScan::~DriveScan() = default;
+
+std::optional<ScanMedium> DriveScan::readMedium()
+{
+    try {
+        if (!MediumPresent(m_letter))
+            return std::nullopt;
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    const DriveTable drives = DriveTable::load();
+    const DriveTable::Drive *drive = drives.drive(m_letter);
+    const std::optional<VolumeInformation> volume = drives.volumeInformation(m_letter);
+    // Without its label and serial number a medium cannot be told apart: it is not scanned.
+    if (!drive || !volume)
+        return std::nullopt;
+    m_root = QFile::encodeName(drive->root);
+    m_drive = std::make_unique<DriveWalk>(drive->root);
+    return ScanMedium{volume->label, volume->serialText()};
+}
+
+bool DriveScan::openFileList(const QString &logLine)
+{
+    filelist::OpenSteps steps;
+    steps.showSettingsDialog = [this] {
+        if (!m_view.ending())
+            m_view.showSettingsDialog();
+    };
+    const bool open = filelist::OpenFileList(m_fileList, steps);
+    if (!open)
+        WriteLog(logLine);
+    return open;
+}
+
+void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &options)
+{
+    filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
+    if (options.showProgress)
+        m_view.counts(NewFileCount, adder.recordCount());
+    // Records are written in groups: a group that is committed survives a crash of the program.
+    m_fileList.beginBatch();
+    try {
+        MediumWalk(*m_drive, adder, m_view, medium, options)
+            .walk(QString(m_letter) + QStringLiteral(":\\"), m_root.endsWith('/') ? m_root : m_root + '/');
+    } catch (...) {
+        adder.finalWrite();
+        m_fileList.endBatch();
+        throw;
+    }
+    m_pendingWritten = adder.finalWrite();
+    m_fileList.endBatch();
+}
+
+void DriveScan::closeFileList()
+{
+    filelist::closeFileList(m_fileList);
+}
+
+void DriveScan::releaseFileList()
+{
+    closeFileList();
+    m_checkFile.CloseCheckFile();
+    m_lease.release();
+}
+
+void DriveScan::NewBaum()
+{
+    NewFileCount = 0;
+    m_view.status(QStringLiteral("Scanner bereit..."));
+    const std::optional<ScanMedium> medium = readMedium();
+    if (!medium) {
+        m_view.box(MessageBoxKind::Error, scanText::noMedium());
+        m_view.windowState(ScanView::WindowState::Idle);
+        releaseFileList();
+        return;
+    }
+    const bool listed = m_checkFile.FindInCheckFile(medium->label, medium->serialText);
+    if (!listed) {
+        m_view.windowState(ScanView::WindowState::Scanning);
+        m_checkFile.AppendToCheckFile(medium->label, medium->serialText);
+    } else {
+        m_view.windowState(ScanView::WindowState::Asking);
+        if (m_view.box(MessageBoxKind::Question, scanText::rescanQuestion()) != MessageBoxButton::Yes) {
+            m_view.windowState(ScanView::WindowState::Idle);
+            releaseFileList();
+            ScanAbort = false;
+            return;
+        }
+        m_view.windowState(ScanView::WindowState::Scanning);
+    }
+
+    if (!openFileList(QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum"))) {
+        m_view.box(MessageBoxKind::Notice, scanText::cannotCreate());
+        m_view.closeScanWindow();
+        releaseFileList();
+        m_view.windowState(ScanView::WindowState::Idle);
+        return;
+    }
+    filelist::PrepareFileListIndexes(m_fileList, [this](const QString &text) { m_view.status(text); });
+
+    ScanInProgress = true;
+    DescriptionSteps descriptions(m_view, !startedForExplorerScan(), [] { return bool(ScanAbort); });
+    walk(*medium, MediumWalk::baum(!startedForExplorerScan(), &descriptions));
+
+    if (!m_pendingWritten) {
+        if (!ScanInProgress) {
+            m_view.windowState(ScanView::WindowState::CancelAsked);
+            ScanAbort = true;
+        } else if (m_view.box(MessageBoxKind::Question, listed ? scanText::finalWriteScannedMedium()
+                                                               : scanText::finalWriteNewMedium()) !=
+                   MessageBoxButton::Yes) {
+            closeFileList();
+            m_view.windowState(ScanView::WindowState::Idle);
+            m_view.showSearchMenus();
+            ScanInProgress = false;
+            releaseFileList();
+            ScanAbort = false;
+            return;
+        }
+    }
+
+    m_view.status(QStringLiteral("Primärindex wird aktualisiert..."));
+    filelist::reopenExclusively(m_fileList);
+    if (SekIndexActive && !m_view.ending()) {
+        const bool hide =
+            m_view.box(MessageBoxKind::ConfirmYesNo, scanText::indexQuestion()) == MessageBoxButton::Yes;
+        if (hide)
+            m_view.hideWindowsForIndexing();
+        try {
+            filelist::BuildSecondaryIndexes(m_fileList, [this](int number) {
+                m_view.status(QStringLiteral("Erstelle Sekundärindex (%1/3)").arg(number));
+            });
+        } catch (const Error &) {
+            m_view.box(MessageBoxKind::Notice, scanText::indexFailure());
+            closeFileList();
+            m_view.windowState(ScanView::WindowState::IndexFailed);
+            WriteLog(QStringLiteral("Zu wenig Speicher fuer Sekundaerindizes vorhanden: Newbaum"));
+            m_view.showFileSearchItem();
+            m_checkFile.CloseCheckFile();
+        }
+        if (hide)
+            m_view.showWindowsAfterIndexing();
+    }
+    closeFileList();
+    m_view.status(ScanAbort ? QStringLiteral("Vorgang vom Anwender abgebrochen!")
+                            : QStringLiteral("Laufwerk gescannt!"));
+    m_view.windowState(ScanView::WindowState::Idle);
+    m_view.showSearchMenus();
+    ScanInProgress = false;
+    releaseFileList();
+    m_view.box(MessageBoxKind::Information, scanText::foregroundDone());
+    ScanAbort = false;
+}
+
+void DriveScan::NewBaum3()
+{
+    BackgroundScanRunning = true;
+    const std::optional<ScanMedium> medium = readMedium();
+    if (!medium) {
+        m_view.box(MessageBoxKind::Error, scanText::noMedium());
+        m_view.windowState(ScanView::WindowState::Idle);
+        releaseFileList();
+        BackgroundScanRunning = false;
+        return;
+    }
+    const bool listed = m_checkFile.FindInCheckFile(medium->label, medium->serialText);
+    if (listed) {
+        if (m_view.box(MessageBoxKind::Question, scanText::rescanQuestionBackground()) !=
+            MessageBoxButton::Yes) {
+            m_view.windowState(ScanView::WindowState::Idle);
+            BackgroundScanRunning = false;
+            releaseFileList();
+            ScanAbort = false;
+            return;
+        }
+        BackgroundScanRunning = true;
+    }
+    m_view.hideFileSearch(CatalogueOpen);
+    if (!listed)
+        m_checkFile.AppendToCheckFile(medium->label, medium->serialText);
+
+    if (!openFileList(listed ? QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum3")
+                             : QStringLiteral("Datenbank kann nicht angelegt werden."))) {
+        m_view.box(MessageBoxKind::Notice, scanText::cannotCreate());
+        BackgroundScanRunning = false;
+        releaseFileList();
+        // The file-search items hidden above come back: the file list is as it was.
+        m_view.showSearchMenus();
+        return;
+    }
+    filelist::PrepareFileListIndexes(m_fileList);
+    m_view.closeScanWindow();
+    walk(*medium, MediumWalk::baum3());
+
+    if (!m_pendingWritten &&
+        m_view.box(MessageBoxKind::Question, scanText::finalWriteScannedMedium()) != MessageBoxButton::Yes) {
+        WriteLog(listed ? QStringLiteral("Datenbankproblem: Zu wenig Plattenspeicher vorhanden?")
+                        : QStringLiteral("Datenbankproblem: Zu wenig Plattenspeicher vorhanden? Newbaum3"));
+        closeFileList();
+        m_view.showSearchMenus();
+        releaseFileList();
+        BackgroundScanRunning = false;
+        ScanAbort = false;
+        return;
+    }
+
+    filelist::reopenExclusively(m_fileList);
+    if (SekIndexActive && !m_view.ending()) {
+        try {
+            filelist::BuildSecondaryIndexes(m_fileList);
+        } catch (const Error &) {
+            m_view.box(MessageBoxKind::Notice, scanText::indexFailure());
+            WriteLog(QStringLiteral("Zu wenig Speicher fuer Sekundaerindizes vorhanden: Newbaum3"));
+            closeFileList();
+            m_view.showFileSearchItem();
+            m_checkFile.CloseCheckFile();
+        }
+    }
+    closeFileList();
+    m_view.showSearchMenus();
+    releaseFileList();
+    BackgroundScanRunning = false;
+    m_view.box(MessageBoxKind::Information, scanText::backgroundDone());
+    ScanAbort = false;
+}
+
+void DriveScan::windUp()
+{
+    try {
+        if (m_fileList.inBatch())
+            m_fileList.endBatch();
+    } catch (const std::exception &) {
+    }
+    try {
+        closeFileList();
+    } catch (const std::exception &) {
+    }
+    m_checkFile.CloseCheckFile();
+    m_lease.release();
+    ScanInProgress = false;
+}
+
+} // namespace kv

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/FieldDef.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace kv {
+
+class Field;
+class Table;
+
+// The steps every scan takes on the file list "KV32LIST.DB" in the same way: opening (or creating) it,
+// preparing its indexes before the walk, adding a file without duplicates, the final write, and
+// building the secondary indexes after the walk. They work on any table object the caller owns (the
+// main window's ParadoxFiles on the main thread, a table of the scan's own in a worker) and take the
+// database folder from DatenbankPfad at the moment they need it.
+namespace filelist {
+
+// folder + "KV32LIST.DB"; empty for an empty folder (no file list without a folder).
+QString tablePath(const QString &folder);
+// The six fields of the primary index, in record order.
+QString primaryFields();
+// "DateinameIndex", "ErweiterungIndex", "GroesseIndex", in the order scans build and delete them.
+const QList<IndexDef> &secondaryIndexes();
+
+// Whether the file list in the folder has its primary index (the sign "kv32list.px" of old) and its
+// first secondary index "DateinameIndex" (the sign "kv32list.xg0"). False when there is no file list
+// or it cannot be read now (a scan holds it exclusively).
+bool primaryIndexExists(const QString &folder);
+bool secondaryIndexesExist(const QString &folder);
+
+// What OpenFileList does when the file list cannot be opened or created.
+struct OpenSteps {
+    // Shows the settings dialog, so the user can correct the database folder; returns when it closed.
+    std::function<void()> showSettingsDialog;
+    // The scan's failure report, after the table was closed; the scan ends.
+    std::function<void()> failureReport;
+};
+
+// Closes the table, points it at DatenbankPfad + "KV32LIST.DB" in primary order and opens it shared.
+// When that fails and no such file exists, the file list is created (the six fields, no index) and
+// opened. When that fails too, the settings dialog is shown and the same is tried in the folder set
+// there; when that fails, the table is closed and the failure report runs. A file that exists but
+// cannot be opened (damaged, foreign, held elsewhere) is never replaced. True when the table is open.
+bool OpenFileList(Table &table, const OpenSteps &steps);
+
+// After OpenFileList: with SekIndexActive on, deletes the three secondary indexes (a failure ends the
+// deleting silently); on a file list without its primary index (a new one), adds it, showing
+// "Primärindex wird erstellt..." and "Primärindex fertig!" through status when given. The table is
+// open shared again afterwards. Errors other than the deleting go to the caller.
+void PrepareFileListIndexes(Table &table, const std::function<void(const QString &)> &status = {});
+
+// Builds the three secondary indexes on the table, which the caller has opened exclusively;
+// beforeEach hears 1, 2 and 3 before each (status line, queued messages). A failure stops at that index
+// and goes to the caller.
+void BuildSecondaryIndexes(Table &table, const std::function<void(int)> &beforeEach = {});
+
+// Closes the table and clears its exclusive flag; opens it again exclusively.
+void closeFileList(Table &table);
+void reopenExclusively(Table &table);
+
+// The duplicate rule on an open file list. A file is looked up by its six values, each cut to its
+// field's width as it would be stored (an extension "backup" is stored and found as "backu"), exactly
+// and case-sensitively; when absent a record is appended with the six values and left pending: the
+// next look-up writes it, or the final write. A pending record that cannot be written (two names that
+// are the same after cutting) is dropped before the next look-up, so one refused file never stops the
+// files after it.
+//
+// A medium of which the file list holds no record yet cannot have a file listed already, and a walk
+// meets each file once: for its files the look-up is skipped, which halves the work of a first scan.
+// Files whose values would be cut, and those the caller marks, are still looked up.
+class FileRecordAdder {
+public:
+    // The table must be open; counts its records once. With the medium given, looks once whether the
+    // file list holds any record of it.
+    explicit FileRecordAdder(Table &table);
+    FileRecordAdder(Table &table, const QString &label, const QString &serialText);
+
+    enum class LookUp {
+        WhenNeeded, // skipped for a file of the new medium whose values are stored uncut
+        Always,     // the file's values may also stand for another file of the walk (a name with a
+                    // backslash reads like a sub-folder in the folder text)
+    };
+    // True when a record was appended.
+    bool AddFileRecord(const QString &folder, const QString &name, const QString &extension, qint64 size,
+                       const QString &label, const QString &serialText, LookUp lookUp = LookUp::WhenNeeded);
+    // Writes the pending record. False, with the pending record discarded, when none is pending or it
+    // cannot be written.
+    bool finalWrite();
+
+    // The file list's record count as of now (the pending record counted).
+    int recordCount() const { return m_count; }
+
+private:
+    Table &m_table;
+    Field &m_folder;
+    Field &m_name;
+    Field &m_extension;
+    Field &m_size;
+    Field &m_label;
+    Field &m_serial;
+    int m_count = 0;
+    // The medium of which the file list held no record when the adder was made.
+    std::optional<std::pair<QString, QString>> m_newMedium;
+};
+
+// The extension as the file list keeps it: the characters after the last "." of the name, empty
+// without a dot.
+QString extensionOf(const QString &name);
+
+} // namespace filelist
+} // namespace kv

@@ -1,0 +1,122 @@
+#include "cataloguer/scan/MediumWalk.h"
+
+#include "cataloguer/scan/DescriptionSteps.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/scan/ScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "platform/DriveWalk.h"
+#include "platform/Error.h"
+#include "platform/StoredFileName.h"
+
+namespace kv {
+
+MediumWalk::Options MediumWalk::baum(bool showProgress, DescriptionSteps *descriptions)
+{
+    Options options;
+    options.honourAbort = true;
+    options.showProgress = showProgress;
+    options.descriptions = descriptions;
+    options.reportFolderFailures = true;
+    return options;
+}
+
+MediumWalk::Options MediumWalk::baum3()
+{
+    Options options;
+    options.honourAbort = true;
+    return options;
+}
+
+MediumWalk::Options MediumWalk::baum2()
+{
+    Options options;
+    options.honourAbort = false;
+    return options;
+}
+
+MediumWalk::MediumWalk(const DriveWalk &drive, filelist::FileRecordAdder &adder, ScanView &view,
+                       const ScanMedium &medium, const Options &options)
+    : m_drive(drive), m_adder(adder), m_view(view), m_medium(medium), m_options(options)
+{
+}
+
+bool MediumWalk::stopRequested() const
+{
+    return m_options.honourAbort && ScanAbort;
+}
+
+void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
+{
+    try {
+        if (stopRequested())
+            return;
+        // The listing is read whole and closed before the entries are handled.
+        const QList<FolderEntry> entries = m_drive.listNative(hostFolder);
+        for (const FolderEntry &entry : entries) {
+            if (entry.isFolder()) {
+                if (!entry.nativeName.startsWith('.')) {
+                    if (entry.nativeName.contains('\\'))
+                        m_backslashSeen = true;
+                    try {
+                        walk(folderText + storedFileName::fromNative(entry.nativeName) + QLatin1Char('\\'),
+                             hostFolder + entry.nativeName + '/');
+                    } catch (const Abort &) {
+                        throw;
+                    } catch (const std::exception &) {
+                        if (m_options.reportFolderFailures)
+                            throw;
+                    }
+                }
+            } else {
+                try {
+                    handleFile(folderText, hostFolder, entry);
+                } catch (const Abort &) {
+                    throw;
+                } catch (const std::exception &) {
+                    // That file is left out; the walk goes on.
+                }
+            }
+            m_view.letMessagesRun();
+            if (stopRequested())
+                return;
+        }
+    } catch (const Abort &) {
+        throw;
+    } catch (const std::exception &) {
+        if (!m_options.reportFolderFailures)
+            return;
+        m_view.box(MessageBoxKind::Notice,
+                   QStringLiteral("SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden."));
+        WriteLog(QStringLiteral("Eine Datei konnte nicht gescannt werden (") + folderText +
+                 QStringLiteral("). Dateisystem möglicherweise inkonsistent."));
+    }
+}
+
+void MediumWalk::handleFile(const QString &folderText, const QByteArray &hostFolder, const FolderEntry &entry)
+{
+    const QString name = storedFileName::fromNative(entry.nativeName);
+    const QString extension = filelist::extensionOf(name);
+    if (Hidden && entry.isHidden())
+        return;
+    if (m_options.showProgress)
+        m_view.status(folderText + name);
+    // The folder text separates folders with backslashes: once a name holding one has come, two files
+    // may read alike, and every file is looked up.
+    if (name.contains(u'\\'))
+        m_backslashSeen = true;
+    const auto lookUp = m_backslashSeen ? filelist::FileRecordAdder::LookUp::Always
+                                        : filelist::FileRecordAdder::LookUp::WhenNeeded;
+    if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText,
+                              lookUp)) {
+        const int added = ++NewFileCount;
+        if (m_options.showProgress)
+            m_view.counts(added, m_adder.recordCount());
+        m_view.letMessagesRun();
+    }
+    if (m_options.descriptions)
+        m_options.descriptions->run(folderText, hostFolder, name, entry.nativeName, extension);
+}
+
+} // namespace kv

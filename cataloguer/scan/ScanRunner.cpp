@@ -1,0 +1,104 @@
+#include "cataloguer/scan/ScanRunner.h"
+
+#include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/scan/ScanThread.h"
+#include "cataloguer/scan/ScanWindowView.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+namespace kv {
+
+ScanRunner::ScanRunner(TKelvarimondex32Main &main, TProgrammdateneinlesen &window)
+    : m_main(main), m_window(window)
+{
+}
+
+ScanRunner::~ScanRunner()
+{
+    if (!m_thread)
+        return;
+    ScanAbort = true;
+    ScanInProgress = false;
+    m_ending = true;
+    // The worker may wait for a step of the main thread that will never come now: it ends instead.
+    if (m_view)
+        m_view->close();
+    m_thread->wait();
+    delete m_thread.data();
+    ForegroundScanRunning = false;
+    BackgroundScanRunning = false;
+}
+
+bool ScanRunner::start(QChar letter, bool background)
+{
+    if (m_thread)
+        return false;
+    std::optional<FileListGuard::Lease> lease = FileListGuard::takeOrTell(FileListGuard::User::Scan);
+    if (!lease)
+        return false;
+    // The scan works on a table object of its own; the main window's must not hold the file meanwhile.
+    m_main.ParadoxFiles.close();
+
+    m_ending = false;
+    m_view = std::make_unique<ScanWindowView>(m_main, m_window, m_ending);
+    ScanWorker *worker = nullptr;
+    if (background) {
+        BackgroundScanRunning = true;
+        worker = new ScanThread2(letter, *m_view, std::move(*lease));
+    } else {
+        ForegroundScanRunning = true;
+        worker = new ScanThread(letter, *m_view, std::move(*lease));
+    }
+    m_thread = worker;
+    connect(worker, &QThread::finished, this, &ScanRunner::threadFinished);
+    m_hold = std::make_unique<SessionEndHold>([this] { stopForSessionEnd(); });
+    worker->start();
+    return true;
+}
+
+void ScanRunner::stopForSessionEnd()
+{
+    m_ending = true;
+    ScanInProgress = false;
+    ScanAbort = true;
+    // A question the scan waits for is answered "no" by closing it; its own loop ends once this returns.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+void ScanRunner::threadFinished()
+{
+    QThread *thread = m_thread;
+    m_thread = nullptr;
+    if (thread) {
+        thread->wait();
+        thread->deleteLater();
+    }
+    if (m_view)
+        m_view->close();
+    m_view.reset();
+    ForegroundScanRunning = false;
+    BackgroundScanRunning = false;
+    ScanInProgress = false;
+    m_hold.reset();
+    emit scanEnded();
+}
+
+bool ScanRunner::waitForEnd(int timeoutMs)
+{
+    if (!m_thread)
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    connect(this, &ScanRunner::scanEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !m_thread;
+}
+
+} // namespace kv

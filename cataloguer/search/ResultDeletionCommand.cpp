@@ -1,0 +1,137 @@
+#include "cataloguer/search/ResultDeletionCommand.h"
+
+#include "cataloguer/search/ResultDeletion.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/Warten.h"
+#include "platform/DialogService.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <climits>
+#include <exception>
+
+namespace kv::search {
+
+namespace {
+
+const QString Question =
+    QStringLiteral("WARNUNG! Die Datensätze werden aus der Tabelle gelöscht! Fortfahren?");
+
+// Deletions and their undo copies are written in groups, the undo copies always committed first, so a
+// crash never leaves a deleted record without its copy.
+constexpr int rowsPerGroup = 256;
+
+// What the run sets up, undone in reverse order whatever happens.
+class DeletionRun {
+public:
+    DeletionRun(TKelvarimondex32Main &main, QWidget &overview) : m_main(main), m_overview(overview) {}
+
+    // Sets the run up; whatever is set up when this fails is undone by finish() or the destructor.
+    void start()
+    {
+        Form1 = new TForm1(&m_overview);
+        m_waitBox = Form1;
+        m_waitBox->show();
+        m_waitBox->repaint();
+        m_main.KV32SQL.disableControls();
+        m_frozen = true;
+        CatalogueBusy = true;
+        QProgressBar *progress = m_main.ProgressBar1;
+        progress->setMinimum(0);
+        progress->setValue(0);
+        progress->setMaximum(m_main.KV32SQL.recordCount());
+        progress->show();
+        QCoreApplication::processEvents();
+        if (m_main.Undo.active()) {
+            m_main.Undo.beginBatch(INT_MAX);
+            m_undoBatch = true;
+        }
+        m_main.KV32.beginBatch(INT_MAX);
+        m_catalogueBatch = true;
+    }
+
+    void commitGroup()
+    {
+        if (m_undoBatch)
+            m_main.Undo.commitBatch();
+        m_main.KV32.commitBatch();
+    }
+
+    // Ends the run; a failure of the last writes is raised after everything else is undone.
+    void finish()
+    {
+        std::exception_ptr failure;
+        const auto attempt = [&failure](auto step) {
+            try {
+                step();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        };
+        if (m_undoBatch) {
+            m_undoBatch = false;
+            attempt([this] { m_main.Undo.endBatch(); });
+        }
+        if (m_catalogueBatch) {
+            m_catalogueBatch = false;
+            attempt([this] { m_main.KV32.endBatch(); });
+        }
+        m_main.ProgressBar1->hide();
+        CancelRequested = false;
+        CatalogueBusy = false;
+        if (m_frozen) {
+            m_frozen = false;
+            attempt([this] { m_main.KV32SQL.enableControls(); });
+        }
+        if (m_waitBox != nullptr) {
+            m_waitBox->hide();
+            delete m_waitBox;
+            m_waitBox = nullptr;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    ~DeletionRun()
+    {
+        try {
+            finish();
+        } catch (...) {
+            // Only reached while another failure is on its way to the user.
+        }
+    }
+
+private:
+    TKelvarimondex32Main &m_main;
+    QWidget &m_overview;
+    TForm1 *m_waitBox = nullptr;
+    bool m_frozen = false;
+    bool m_undoBatch = false;
+    bool m_catalogueBatch = false;
+};
+
+} // namespace
+
+void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
+{
+    if (kv::dialogs().showBox(MessageBoxKind::WarningYesNo, Question) != MessageBoxButton::Yes)
+        return;
+    DeletionRun run(main, overview);
+    run.start();
+    // The wait box stays responsive while the catalogue's names are read.
+    ResultDeletion deletion(main.KV32, main.KV32SQL, [] { QCoreApplication::processEvents(); });
+    int walked = 0;
+    while (deletion.rowsRemain() && !CancelRequested) {
+        QCoreApplication::processEvents();
+        deletion.deleteCurrentRow();
+        main.ProgressBar1->setValue(main.ProgressBar1->value() + 1);
+        if (++walked % rowsPerGroup == 0)
+            run.commitGroup();
+    }
+    run.finish();
+}
+
+} // namespace kv::search

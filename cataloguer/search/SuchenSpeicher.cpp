@@ -1,0 +1,87 @@
+#include "cataloguer/search/SuchenSpeicher.h"
+
+#include "cataloguer/search/SearchResult.h"
+#include "cataloguer/search/SearchStatements.h"
+#include "cataloguer/shell/HelpPage.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "platform/UserAction.h"
+
+#include "ui_SuchenSpeicher.h"
+
+#include <QPushButton>
+
+Tspeichersuchen *speichersuchen = nullptr;
+
+Tspeichersuchen::Tspeichersuchen(TKelvarimondex32Main &owner)
+    : SearchDialog(owner), m_ui(std::make_unique<Ui::Tspeichersuchen>())
+{
+    setObjectName(QStringLiteral("speichersuchen"));
+    m_ui->setupUi(this);
+    digitsOnly(m_ui->speicher, 9);
+    finishForm();
+
+    connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &Tspeichersuchen::RxSpeedButton1Click);
+    connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &Tspeichersuchen::RxSpeedButton2Click);
+    connect(m_ui->RxSpeedButton3, &QPushButton::clicked, this, &Tspeichersuchen::RxSpeedButton3Click);
+    connect(Button1, &QPushButton::clicked, this, &Tspeichersuchen::Button1Click);
+    FormCreate();
+}
+
+Tspeichersuchen::~Tspeichersuchen()
+{
+    if (speichersuchen == this)
+        speichersuchen = nullptr;
+}
+
+Tspeichersuchen &Tspeichersuchen::createOnFirstUse(TKelvarimondex32Main &owner)
+{
+    if (speichersuchen == nullptr)
+        speichersuchen = new Tspeichersuchen(owner);
+    return *speichersuchen;
+}
+
+void Tspeichersuchen::FormCreate()
+{
+    // The title bar is the window manager's; it gets no gradient of ours.
+}
+
+void Tspeichersuchen::chooseFirstValue()
+{
+    m_ui->mehrAls->setChecked(true);
+}
+
+void Tspeichersuchen::RxSpeedButton1Click()
+{
+    const QString kbytes = m_ui->speicher->text();
+    if (kbytes.isEmpty())
+        return;
+    const kv::search::SizeComparison comparison =
+        m_ui->genau->isChecked()        ? kv::search::SizeComparison::Exactly
+        : m_ui->wenigerAls->isChecked() ? kv::search::SizeComparison::LessThan
+                                        : kv::search::SizeComparison::MoreThan;
+    TKelvarimondex32Main &main = owner();
+    const bool shown = kv::runUserAction([&] {
+        kv::search::showSearchResult(main,
+                                     kv::search::freeSpaceSearch(kv::search::catalogueFileName(main.KV32),
+                                                                 comparison, kbytes,
+                                                                 m_ui->NullByte->isChecked()),
+                                     kv::search::ResultShowing::Modeless);
+    });
+    if (shown)
+        close();
+}
+
+void Tspeichersuchen::RxSpeedButton2Click()
+{
+    OpenHelpPage(QStringLiteral("hilfe/s_freespace.html"));
+}
+
+void Tspeichersuchen::RxSpeedButton3Click()
+{
+    close();
+}
+
+void Tspeichersuchen::Button1Click()
+{
+    close();
+}

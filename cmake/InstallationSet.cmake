@@ -1,0 +1,15 @@
+# Lays out the installation set afresh (cmake -P): setup, SYSTEM/ with the programs and shipped files,
+# SYSTEM/HILFE/ with the help pages, DESKTOP/ with the desktop integration files.
+file(REMOVE_RECURSE "${SET_DIR}")
+file(MAKE_DIRECTORY "${SET_DIR}/SYSTEM/HILFE")
+file(COPY "${SETUP}" DESTINATION "${SET_DIR}")
+file(COPY ${PROGRAMS} ${SYSTEM_FILES} DESTINATION "${SET_DIR}/SYSTEM")
+file(COPY ${HELP_PAGES} DESTINATION "${SET_DIR}/SYSTEM/HILFE")
+if(IS_DIRECTORY "${DESKTOP_ROOT}")
+  file(COPY "${DESKTOP_ROOT}/" DESTINATION "${SET_DIR}/DESKTOP")
+endif()
+if(STRIP)
+  foreach(program "${SET_DIR}/setup" "${SET_DIR}/SYSTEM/kv32" "${SET_DIR}/SYSTEM/uninstall")
+    execute_process(COMMAND "${STRIP}" "${program}" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+endif()

@@ -1,0 +1,116 @@
+#include "installation/Deinstall.h"
+
+#include "controls/ScreenCentre.h"
+#include "controls/TPanel.h"
+#include "installation/ShortcutFile.h"
+#include "installation/Uninstallation.h"
+#include "installation/WindowsInfo.h"
+#include "platform/Application.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+#include "platform/GuardedApplication.h"
+
+#include "ui_Deinstall.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+
+QString UninstallDir;
+TUninstallMain *UninstallMain = nullptr;
+
+namespace {
+
+void warn(const QString &text)
+{
+    kv::dialogs().showBox(kv::MessageBoxKind::WarningOk, text);
+}
+
+} // namespace
+
+TUninstallMain::TUninstallMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::TUninstallMain>())
+{
+    m_ui->setupUi(this);
+    Panel1 = m_ui->Panel1;
+    Label1 = m_ui->Label1;
+    Label2 = m_ui->Label2;
+    ProgressBar1 = m_ui->ProgressBar1;
+    BitBtn1 = m_ui->BitBtn1;
+    BitBtn2 = m_ui->BitBtn2;
+    Panel1->setBevelInner(kv::ctl::bvRaised);
+    Panel1->setBevelOuter(kv::ctl::bvLowered);
+    kv::centreOnScreen(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TUninstallMain::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TUninstallMain::BitBtn2Click);
+    FormCreate();
+}
+
+TUninstallMain::~TUninstallMain() = default;
+
+void TUninstallMain::FormCreate()
+{
+    UninstallDir = kv::folders::programDir();
+}
+
+void TUninstallMain::BitBtn1Click()
+{
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    ProgressBar1->setValue(0);
+    delete_registry();
+    dateidelete();
+    ProgressBar1->setValue(0);
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    kv::dialogs().showBox(kv::MessageBoxKind::Information,
+                          QStringLiteral("Die Software wurde deinstalliert."));
+}
+
+void TUninstallMain::delete_registry()
+{
+    if (!kv::deleteProductKey())
+        warn(QStringLiteral("Fehler beim Entfernen der Registry-Einträge!"));
+}
+
+void TUninstallMain::dateidelete()
+{
+    kv::Uninstallation uninstallation(UninstallDir);
+    ProgressBar1->setMaximum(std::max(1, uninstallation.stepCount()));
+    const kv::UninstallProblems problems = uninstallation.removeAll([this] {
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        QApplication::processEvents();
+    });
+    if (problems.manifestMissing)
+        warn(QStringLiteral("Die Liste der installierten Dateien „%1“ fehlt.\r\n"
+                            "Es werden keine Dateien gelöscht.")
+                 .arg(kv::InstallManifest(UninstallDir).path()));
+    if (problems.folderKept)
+        warn(QStringLiteral("WARNUNG: Verzeichnis konnte nicht gelöscht werden!"));
+    if (problems.menuKept)
+        warn(QStringLiteral("Fehler beim Löschen der Startmenü-Einträge!!"));
+    if (problems.desktopKept)
+        warn(QStringLiteral("Fehler beim Löschen der Dateimanager-Einträge!!"));
+}
+
+void TUninstallMain::BitBtn2Click()
+{
+    close();
+}
+
+int RunUninstall(int argc, char *argv[])
+{
+    kv::GuardedApplication app(argc, argv);
+    kv::prepareApplication(app);
+    ShortcutFile = new TShortcutFile;
+    WindowsInfo = new TWindowsInfo;
+    kv::setApplicationTitle(QStringLiteral("UnInstall für Kelvarimondex/32"));
+    QApplication::setApplicationName(QStringLiteral("UnInstall für Kelvarimondex/32"));
+    UninstallMain = new TUninstallMain;
+    UninstallMain->show();
+    const int result = QApplication::exec();
+    delete UninstallMain;
+    UninstallMain = nullptr;
+    return result;
+}

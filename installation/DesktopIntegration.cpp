@@ -1,0 +1,53 @@
+#include "installation/DesktopIntegration.h"
+
+#include "installation/DesktopEntry.h"
+#include "installation/FileCopy.h"
+#include "installation/InstallManifest.h"
+#include "installation/InstallationSet.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kv::desktopIntegration {
+
+QByteArray substitute(const QByteArray &contents, const QString &programFolder)
+{
+    const QString kv32 = programFolder + QStringLiteral("kv32");
+    QByteArray result = contents;
+    result.replace("@KV32_EXEC@", desktopEntry::escapeValue(desktopEntry::execArgument(kv32)).toUtf8());
+    result.replace("@PROGRAMDIR@", QFile::encodeName(programFolder));
+    return result;
+}
+
+QString install(const InstallationSet &set, const QString &relative, const QString &programFolder,
+                InstallManifest &manifest)
+{
+    const QString base = folders::xdgDataHome();
+    const QString destination = base + relative;
+    try {
+        // The folders missing on the way, outermost first, so uninstall can take them away again.
+        const QStringList names = relative.split(QLatin1Char('/'));
+        QString folder = base;
+        for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+            folder += names[i] + QLatin1Char('/');
+            if (QFileInfo(folder).isDir())
+                continue;
+            if (!QDir().mkdir(folder))
+                return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
+            manifest.add(InstalledKind::DesktopFolder, QDir::cleanPath(folder));
+        }
+        const QString failure = fileCopy::replaceFile(
+            set.desktopFolder() + relative, destination,
+            [&](const QByteArray &contents) { return substitute(contents, programFolder); });
+        if (!failure.isEmpty())
+            return failure;
+        manifest.add(InstalledKind::DesktopFile, destination);
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace kv::desktopIntegration

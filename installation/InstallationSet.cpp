@@ -1,0 +1,57 @@
+#include "installation/InstallationSet.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+namespace kv {
+
+InstallationSet::InstallationSet(const QString &sourceDir)
+    : m_sourceDir(paths::includeTrailingSeparator(sourceDir))
+{
+}
+
+QString InstallationSet::systemFolder() const
+{
+    return m_sourceDir + QStringLiteral("SYSTEM/");
+}
+
+QString InstallationSet::helpFolder() const
+{
+    return m_sourceDir + QStringLiteral("SYSTEM/HILFE/");
+}
+
+QString InstallationSet::engineFolder() const
+{
+    return m_sourceDir + QStringLiteral("BDE/");
+}
+
+QString InstallationSet::desktopFolder() const
+{
+    return m_sourceDir + QStringLiteral("DESKTOP/");
+}
+
+QStringList InstallationSet::filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QStringList InstallationSet::desktopFiles() const
+{
+    const QDir root(desktopFolder());
+    QStringList files;
+    QDirIterator it(desktopFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(root.relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+int InstallationSet::fileCount(bool withEngine) const
+{
+    return int(filesIn(systemFolder()).size() + filesIn(helpFolder()).size() +
+               (withEngine ? filesIn(engineFolder()).size() : 0) + desktopFiles().size());
+}
+
+} // namespace kv

@@ -1,0 +1,148 @@
+#include "installation/SafeRemoval.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv::safeRemoval {
+namespace {
+
+// Closes the descriptor it holds.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(-1); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool validRelative(const QString &relative, QStringList *names)
+{
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative))
+        return false;
+    *names = relative.split(QLatin1Char('/'));
+    for (const QString &name : *names)
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+Outcome outcomeOf(int error)
+{
+    if (error == ENOENT)
+        return Outcome::Missing;
+    if (error == ELOOP || error == ENOTDIR)
+        return Outcome::NotOurs;
+    return Outcome::Failed;
+}
+
+// Opens the folder that holds the last name of names, walking from base without following links.
+// On failure returns the outcome through *outcome.
+bool openParent(const QString &base, const QStringList &names, Descriptor &folder, Outcome *outcome)
+{
+    folder.reset(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        *outcome = outcomeOf(errno);
+        return false;
+    }
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        const int next = ::openat(folder.get(), QFile::encodeName(names[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            *outcome = outcomeOf(errno);
+            return false;
+        }
+        folder.reset(next);
+    }
+    return true;
+}
+
+bool hasContents(int folder, const QByteArray &name, const QByteArray &sha256)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result() == sha256;
+}
+
+} // namespace
+
+Outcome removeFile(const QString &base, const QString &relative, const QByteArray &expectedSha256)
+{
+    QStringList names;
+    if (!validRelative(relative, &names))
+        return Outcome::NotOurs;
+    Descriptor folder;
+    Outcome outcome = Outcome::Failed;
+    if (!openParent(base, names, folder, &outcome))
+        return outcome;
+    const QByteArray name = QFile::encodeName(names.last());
+    struct stat status = {};
+    if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return outcomeOf(errno);
+    if (!S_ISREG(status.st_mode))
+        return Outcome::NotOurs;
+    if (!expectedSha256.isEmpty() && !hasContents(folder.get(), name, expectedSha256))
+        return Outcome::NotOurs;
+    if (::unlinkat(folder.get(), name.constData(), 0) != 0)
+        return errno == ENOENT ? Outcome::Missing : Outcome::Failed;
+    return Outcome::Removed;
+}
+
+Outcome removeFolder(const QString &base, const QString &relative)
+{
+    QStringList names;
+    if (!validRelative(relative, &names))
+        return Outcome::NotOurs;
+    Descriptor folder;
+    Outcome outcome = Outcome::Failed;
+    if (!openParent(base, names, folder, &outcome))
+        return outcome;
+    const QByteArray name = QFile::encodeName(names.last());
+    struct stat status = {};
+    if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return outcomeOf(errno);
+    if (!S_ISDIR(status.st_mode))
+        return Outcome::NotOurs;
+    if (::unlinkat(folder.get(), name.constData(), AT_REMOVEDIR) != 0)
+        return errno == ENOENT ? Outcome::Missing : Outcome::Failed;
+    return Outcome::Removed;
+}
+
+bool splitBelow(const QStringList &bases, const QString &path, QString *base, QString *relative)
+{
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        return false;
+    for (const QString &candidate : bases) {
+        if (path.startsWith(candidate) && path.size() > candidate.size()) {
+            *base = candidate;
+            *relative = path.mid(candidate.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kv::safeRemoval

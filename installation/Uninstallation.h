@@ -1,0 +1,44 @@
+#pragma once
+
+#include "installation/InstallManifest.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kv {
+
+// What went wrong in removing the installed files; each names one of the uninstaller's messages.
+struct UninstallProblems {
+    bool manifestMissing = false; // no record of what setup installed: no file is removed
+    bool folderKept = false;      // the help folder could not be removed
+    bool menuKept = false;        // the menu group could not be removed whole
+    bool desktopKept = false;     // a desktop integration file could not be removed
+};
+
+// Removes what setup installed into the program folder and the desktop, as its manifest lists it, and
+// nothing else: the uninstaller itself stays, files the user or kv32 made (catalogues, backups, the
+// log) are never listed, links are never followed, and a menu or desktop file that has changed since
+// setup wrote it is no longer setup's and stays. The manifest keeps what is left.
+class Uninstallation {
+public:
+    explicit Uninstallation(const QString &programFolder);
+
+    // The name of the uninstaller in the program folder, which stays.
+    static QString selfName();
+
+    // The number of steps removeAll() reports.
+    int stepCount() const;
+    UninstallProblems removeAll(const std::function<void()> &step);
+
+private:
+    QString m_programFolder;
+    InstallManifest m_manifest;
+    QList<InstalledItem> m_items;
+};
+
+// Deletes the product's key with everything below it (kv32's settings and recent files); a key that is
+// not there is nothing to delete. False when the registry cannot be changed.
+bool deleteProductKey();
+
+} // namespace kv

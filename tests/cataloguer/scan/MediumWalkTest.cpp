@@ -1,0 +1,236 @@
+#include "cataloguer/scan/MediumWalk.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "engine/Table.h"
+#include "platform/DriveWalk.h"
+#include "platform/StoredFileName.h"
+#include "tests/cataloguer/scan/RecordingScanView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kv;
+
+namespace {
+
+const ScanMedium Medium{QStringLiteral("TESTCD"), QStringLiteral("1A2B3C4D")};
+
+// A medium with what real media hold: hidden files and dot folders, links (inside, off the medium, in a
+// circle), odd names, empty folders, files above 2 GB and 4 GB (sparse).
+void makeMedium(const QString &root, const QString &outside)
+{
+    test::makeFile(root + "README.TXT", "Hallo");
+    test::makeFile(root + ".versteckt", "abc");
+    test::makeFile(root + ".config/einstellung", "1");
+    test::makeFile(root + "SPIELE/doom.exe", "MZ1234");
+    test::makeFile(root + "SPIELE/.spielstand", "x");
+    test::makeFile(root + "Mein Ordner/datei mit blank.txt", "b");
+    test::makeFile(root + "zeile\numbruch.txt", "n");
+    test::makeNativeFile(QFile::encodeName(root) + "caf\xe9.txt", "latin1");
+    test::makeFile(root + QString(251, u'L') + ".txt", "255");
+    QDir().mkpath(root + "leer");
+    test::makeSparseFile(root + "gross.iso", 3000000000LL);
+    test::makeSparseFile(root + "riesig.img", 5000000000LL);
+    test::makeFile(outside + "draussen.txt", "weit weg");
+    QFile::link("README.TXT", root + "link-readme");
+    QFile::link(outside + "draussen.txt", root + "link-raus");
+    QFile::link(outside, root + "ordner-raus");
+    QFile::link("..", root + "SPIELE/schleife");
+    QFile::link("nirgends", root + "kaputt");
+}
+
+QString row(const QString &folder, const QString &name, const QString &extension, qint64 size)
+{
+    return QStringList{folder, name, extension, QString::number(size), Medium.label, Medium.serialText}.join(
+        u'|');
+}
+
+} // namespace
+
+class MediumWalkTest : public test::ScanTest {
+protected:
+    void SetUp() override
+    {
+        root = env.workDir() + "medium/";
+        outside = env.workDir() + "anderswo/";
+        makeMedium(root, outside);
+    }
+
+    // Walks the medium as E: into a new file list and returns its records.
+    QStringList walk(const MediumWalk::Options &options)
+    {
+        Table table;
+        [&] {
+            ASSERT_TRUE(filelist::OpenFileList(table, {}));
+            filelist::PrepareFileListIndexes(table);
+        }();
+        filelist::FileRecordAdder adder(table);
+        const DriveWalk drive(root);
+        MediumWalk(drive, adder, view, Medium, options).walk("E:\\", QFile::encodeName(root));
+        adder.finalWrite();
+        table.close();
+        return test::fileListRows(DatenbankPfad);
+    }
+
+    QString root;
+    QString outside;
+    test::RecordingScanView view;
+    test::ScriptedDialogs dialogs;
+};
+
+TEST_F(MediumWalkTest, ListsEveryFileOfTheMediumOnceAndNeverLeavesIt)
+{
+    const QStringList rows = walk(MediumWalk::baum(true, nullptr));
+    QStringList expected{
+        row("E:\\", "README.TXT", "TXT", 5),
+        row("E:\\", ".versteckt", "verst", 3),
+        row("E:\\SPIELE\\", "doom.exe", "exe", 6),
+        row("E:\\SPIELE\\", ".spielstand", "spiel", 1),
+        row("E:\\Mein Ordner\\", "datei mit blank.txt", "txt", 1),
+        row("E:\\", "zeile\numbruch.txt", "txt", 1),
+        row("E:\\", storedFileName::fromNative("caf\xe9.txt"), "txt", 6),
+        row("E:\\", QString(251, u'L') + ".txt", "txt", 3),
+        row("E:\\", "gross.iso", "iso", 3000000000LL),
+        row("E:\\", "riesig.img", "img", 5000000000LL),
+        row("E:\\", "link-readme", "", 5),
+        row("E:\\", "kaputt", "", 0),
+    };
+    QStringList sortedRows = rows;
+    sortedRows.sort();
+    expected.sort();
+    EXPECT_EQ(sortedRows, expected);
+    // The name that is not UTF-8 turns back into its bytes.
+    EXPECT_EQ(storedFileName::toNative(storedFileName::fromNative("caf\xe9.txt")), QByteArray("caf\xe9.txt"));
+    EXPECT_EQ(NewFileCount, expected.size());
+    EXPECT_EQ(view.lastCounts, qMakePair(int(expected.size()), int(expected.size())));
+    EXPECT_TRUE(view.statuses.contains("E:\\SPIELE\\doom.exe"));
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+// A folder named with a backslash reads like two folders in the file list: its file and the file of the
+// folders it reads like are the same record, listed once.
+TEST_F(MediumWalkTest, NamesWithBackslashesNeverGiveTheSameRecordTwice)
+{
+    QDir(root).removeRecursively();
+    test::makeFile(root + "a/b/x");
+    test::makeFile(root + "a\\b/x");
+    test::makeFile(root + "c\\d");
+    test::makeFile(root + "c/d");
+    const QStringList rows = walk(MediumWalk::baum3());
+    EXPECT_EQ(rows.filter("E:\\a\\b\\|x|").size(), 1) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter("|c\\d|").size() + rows.filter("E:\\c\\|d|").size(), 2);
+}
+
+TEST_F(MediumWalkTest, HiddenSettingSkipsHiddenFilesButWalksHiddenFolders)
+{
+    Hidden = true;
+    test::makeFile(root + "SPIELE/.versteckt2", "z");
+    const QStringList rows = walk(MediumWalk::baum3());
+    EXPECT_EQ(rows.filter(QStringLiteral("|.")).size(), 0) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(row("E:\\SPIELE\\", "doom.exe", "exe", 6)));
+    EXPECT_EQ(rows.size(), 10);
+    // baum3 shows nothing.
+    EXPECT_TRUE(view.statuses.isEmpty());
+    EXPECT_EQ(view.lastCounts, qMakePair(-1, -1));
+}
+
+TEST_F(MediumWalkTest, AbortStopsBeforeTheNextEntryButTheCommandLineWalkGoesOn)
+{
+    for (int i = 0; i < 50; ++i)
+        test::makeFile(root + QStringLiteral("viele/datei%1.txt").arg(i), "x");
+    int seen = 0;
+    view.onMessages = [&] {
+        if (++seen == 5)
+            ScanAbort = true;
+    };
+    const int stopped = int(walk(MediumWalk::baum(false, nullptr)).size());
+    EXPECT_LT(stopped, 8);
+    EXPECT_TRUE(view.statuses.isEmpty());
+
+    QFile::remove(DatenbankPfad + "KV32LIST.DB");
+    seen = 0;
+    ScanAbort = true;
+    EXPECT_EQ(walk(MediumWalk::baum2()).size(), 62);
+}
+
+// The child side of the unreadable-folder test: runs without root rights (the parent starts it so), walks
+// the medium named in KV32_WALK_MEDIUM and prints the records and the boxes.
+TEST(WalkChild, DISABLED_Run)
+{
+    const QString root = qEnvironmentVariable("KV32_WALK_MEDIUM");
+    ASSERT_FALSE(root.isEmpty()) << "started by the walk tests only";
+    test::TempEnvironment env;
+    ProgramDir = qEnvironmentVariable("KV32_WALK_OUT");
+    DatenbankPfad = ProgramDir;
+    CreateLogFile = true;
+    test::RecordingScanView view;
+    test::ScriptedDialogs dialogs;
+    dialogs.expectExactBox(MessageBoxKind::Notice, "SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden.",
+                           MessageBoxButton::Ok);
+    Table table;
+    ASSERT_TRUE(filelist::OpenFileList(table, {}));
+    filelist::PrepareFileListIndexes(table);
+    filelist::FileRecordAdder adder(table);
+    MediumWalk(DriveWalk(root), adder, view, Medium, MediumWalk::baum(true, nullptr))
+        .walk("E:\\", QFile::encodeName(root));
+    adder.finalWrite();
+    table.close();
+    for (const QString &r : test::fileListRows(DatenbankPfad))
+        std::cout << "row " << r.toStdString() << std::endl;
+}
+
+// An unreadable folder shows the box and the log line, and the walk goes on with its parent; run as an
+// unprivileged user, since root reads every folder.
+TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString medium = shared.path() + "/medium/";
+    const QString out = shared.path() + "/out/";
+    test::makeFile(medium + "A.TXT", "a");
+    test::makeFile(medium + "GESPERRT/geheim.txt", "g");
+    test::makeFile(medium + "Z/z.txt", "z");
+    QDir().mkpath(out);
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(out).constData(), 0777);
+    ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0000);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KV32_WALK_MEDIUM", medium);
+    environment.insert("KV32_WALK_OUT", out);
+    child.setProcessEnvironment(environment);
+    QStringList arguments{"--gtest_filter=WalkChild.DISABLED_Run", "--gtest_also_run_disabled_tests"};
+    QString program = QCoreApplication::applicationFilePath();
+    if (::geteuid() == 0) {
+        arguments.prepend(program);
+        arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
+        program = "setpriv";
+    }
+    child.start(program, arguments);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    QStringList rows = output.split('\n')
+                           .filter(QRegularExpression("^row "))
+                           .replaceInStrings(QRegularExpression("^row "), "");
+    rows.sort();
+    QStringList expected{row("E:\\", "A.TXT", "TXT", 1), row("E:\\Z\\", "z.txt", "txt", 1)};
+    expected.sort();
+    EXPECT_EQ(rows, expected);
+    ProgramDir = out;
+    EXPECT_TRUE(logLines().contains(
+        "Eine Datei konnte nicht gescannt werden (E:\\GESPERRT\\). Dateisystem möglicherweise inkonsistent."))
+        << logLines().join('\n').toStdString();
+    ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0755);
+}
