@@ -97,6 +97,15 @@ bool Table::tableFileExists(const QString &path)
     return tableFiles::exists(path);
 }
 
+bool Table::tableFileWritable(const QString &path)
+{
+    try {
+        return tableFiles::accessFor(path) == tableFiles::Access::Writable;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 void Table::setExclusive(bool exclusive)
 {
     if (active())

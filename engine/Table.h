@@ -91,6 +91,8 @@ public:
     // Deletes a table file with its companions; kv::Error when a table holds it.
     static void deleteTableFile(const QString &path);
     static bool tableFileExists(const QString &path);
+    // Whether the file can be written here: false on read-only media (or when it cannot be read at all).
+    static bool tableFileWritable(const QString &path);
     // Removes what copies cut short by a crash left in a folder (temporary files of processes that are
     // gone); copyTable does so for its target's folder.
     static void removeLeftoverCopies(const QString &folder);
