@@ -1,6 +1,7 @@
 #include "engine/Query.h"
 
 #include "engine/EngineError.h"
+#include "engine/ResultSpool.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableFile.h"
 #include "engine/TableNameRewriter.h"
@@ -13,14 +14,12 @@
 namespace kv {
 
 // The connection of one run of the statement: an in-memory database with the named table files
-// attached, the prepared statement, and the statements that keep and read back its rows.
+// attached, and the prepared statement.
 struct Query::Prepared {
     bool refused = false; // the confinement refused a step of the statement
     std::vector<std::unique_ptr<tableFiles::SqliteName>> names; // released after the connection closed
     std::unique_ptr<SqliteConnection> db;
     std::unique_ptr<SqliteStatement> statement;
-    std::unique_ptr<SqliteStatement> keep;   // INSERT INTO the temporary table
-    std::unique_ptr<SqliteStatement> window; // SELECT a window of kept rows
 };
 
 namespace {
@@ -160,10 +159,6 @@ std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
             throw refuse();
         throw;
     }
-    // The confinement judges the user's statement; the engine's own statements for its rows (a
-    // temporary table on disk) come after it.
-    if (confined)
-        sqlite3_set_authorizer(prepared->db->handle(), nullptr, nullptr);
     if (!onlyBlankOrComments(tail))
         throw Error(engineMessages::oneStatementOnly());
     if (confined && !sqlite3_stmt_readonly(prepared->statement->handle()))
@@ -203,23 +198,8 @@ QList<FieldDef> Query::doOpen()
 
 void Query::startResult()
 {
-    SqliteConnection &db = *m_result->db;
     // The rows passed go to disk, not into memory: a result of a million rows costs its file only.
-    db.exec(QStringLiteral("PRAGMA temp_store=FILE"));
-    db.exec(QStringLiteral("PRAGMA temp.cache_size=-1024"));
-    QStringList columns;
-    QStringList marks;
-    for (int i = 0; i < m_columns; ++i) {
-        columns.append(QStringLiteral("c%1").arg(i));
-        marks.append(QStringLiteral("?"));
-    }
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.kv_rows"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE kv_rows (%1)").arg(columns.join(u',')));
-    m_result->keep = std::make_unique<SqliteStatement>(
-        db, QStringLiteral("INSERT INTO temp.kv_rows VALUES (%1)").arg(marks.join(u',')));
-    m_result->window = std::make_unique<SqliteStatement>(
-        db, QStringLiteral("SELECT * FROM temp.kv_rows WHERE rowid > ? ORDER BY rowid LIMIT ?"));
-    m_fetched = 0;
+    m_spool = std::make_unique<ResultSpool>(m_columns);
     m_count = -1;
     m_complete = false;
     m_pos = -1;
@@ -231,8 +211,8 @@ void Query::startResult()
 void Query::doClose()
 {
     m_result.reset();
+    m_spool.reset();
     m_window.clear();
-    m_fetched = 0;
     m_count = -1;
     m_complete = false;
     m_pos = -1;
@@ -249,33 +229,16 @@ int Query::execSql()
 
 bool Query::fetchTo(qint64 row)
 {
-    if (row < m_fetched || m_complete)
-        return row < m_fetched;
-    SqliteConnection &db = *m_result->db;
-    SqliteStatement &statement = *m_result->statement;
-    SqliteStatement &keep = *m_result->keep;
-    db.exec(QStringLiteral("BEGIN"));
-    try {
-        while (m_fetched <= row) {
-            if (!statement.step()) {
-                m_complete = true;
-                m_count = m_fetched;
-                break;
-            }
-            keep.reset();
-            for (int i = 0; i < m_columns; ++i)
-                sqlite3_bind_value(keep.handle(), i + 1, sqlite3_column_value(statement.handle(), i));
-            keep.step();
-            ++m_fetched;
+    while (m_spool->size() <= row && !m_complete) {
+        SqliteStatement &statement = *m_result->statement;
+        if (!statement.step()) {
+            m_complete = true;
+            m_count = m_spool->size();
+            break;
         }
-        keep.reset();
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        keep.reset();
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        m_spool->append(statement.handle());
     }
-    return row < m_fetched;
+    return row < m_spool->size();
 }
 
 void Query::fetchAll()
@@ -292,19 +255,7 @@ const QVariantList &Query::rowAt(qint64 row)
         // A window around the row, a little of it before: grids scroll both ways.
         constexpr qint64 windowRows = 256;
         m_windowStart = std::max<qint64>(0, row - windowRows / 4);
-        m_window.clear();
-        SqliteStatement &window = *m_result->window;
-        window.reset();
-        window.bind(1, m_windowStart); // rowids count from 1
-        window.bind(2, windowRows);
-        while (window.step()) {
-            QVariantList values;
-            values.reserve(m_columns);
-            for (int i = 0; i < m_columns; ++i)
-                values.append(window.column(i));
-            m_window.push_back(std::move(values));
-        }
-        window.reset();
+        m_window = m_spool->read(m_windowStart, windowRows);
     }
     const qint64 offset = row - m_windowStart;
     return offset < qint64(m_window.size()) ? m_window[size_t(offset)] : none;
@@ -319,7 +270,7 @@ bool Query::cursorFirst()
 bool Query::cursorLast()
 {
     fetchAll();
-    m_pos = m_fetched - 1;
+    m_pos = m_spool->size() - 1;
     return m_pos >= 0;
 }
 
@@ -329,7 +280,7 @@ int Query::cursorMoveBy(int distance)
         return 0;
     qint64 target = std::max<qint64>(0, m_pos + distance);
     if (!fetchTo(target))
-        target = m_fetched - 1;
+        target = m_spool->size() - 1;
     const int moved = int(target - m_pos);
     m_pos = target;
     return moved;
@@ -365,7 +316,7 @@ int Query::cursorKnownCount(int wanted)
     if (m_count >= 0)
         return int(m_count);
     fetchTo(qint64(wanted) - 1);
-    return int(m_fetched);
+    return int(m_spool->size());
 }
 
 bool Query::cursorAllKnown()

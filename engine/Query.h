@@ -9,6 +9,7 @@
 
 namespace kv {
 
+class ResultSpool;
 class SqliteConnection;
 
 // An SQL statement over the table files of a database folder. In the statement a table file is named by
@@ -17,8 +18,8 @@ class SqliteConnection;
 // bound parameters (":name"), never into the text. The result is read-only. UPPER() folds only a to z.
 //
 // Large results: rows are fetched as far as they are asked for (a grid's first screen needs the first
-// rows only), and every row fetched goes into a temporary table on disk, from which rows already passed
-// are read again in windows; memory holds one window. Counting runs the statement once more without
+// rows only), and every row fetched goes into a temporary file (ResultSpool), from which rows already
+// passed are read again in windows; memory holds one window. Counting runs the statement once more without
 // keeping its rows.
 class Query : public DataSet {
 public:
@@ -77,8 +78,8 @@ private:
     QString m_confinedTo;
     std::unique_ptr<Prepared> m_result;
     int m_columns = 0;
-    qint64 m_fetched = 0; // rows fetched (and kept in the temporary table)
-    qint64 m_count = -1;  // -1 until counted or fetched to the end
+    std::unique_ptr<ResultSpool> m_spool; // the rows fetched so far
+    qint64 m_count = -1;                  // -1 until counted or fetched to the end
     bool m_complete = false;
     qint64 m_pos = -1;
     qint64 m_windowStart = 0;
