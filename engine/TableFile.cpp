@@ -2,7 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/SystemErrorText.h"
-#include "platform/NativeNames.h"
+#include "platform/StoredFileName.h"
 
 #include <QAtomicInteger>
 #include <QList>
@@ -212,7 +212,7 @@ bool FileUse::isFree(const QString &path)
 
 QByteArray encoded(const QString &path)
 {
-    return nativeNames::encode(path);
+    return storedFileName::toNative(path);
 }
 
 bool exists(const QString &path)
@@ -349,9 +349,9 @@ QString temporaryCopyPath(const QString &targetPath)
     static QAtomicInteger<quint32> counter;
     const QByteArray target = encoded(targetPath);
     const QByteArray folder = folderOf(target);
-    return nativeNames::decode((folder == "/" ? QByteArray() : folder) + '/' + copyPrefix +
-                               QByteArray::number(::getpid()) + '-' +
-                               QByteArray::number(counter.fetchAndAddRelaxed(1)) + ".db");
+    return storedFileName::fromNative((folder == "/" ? QByteArray() : folder) + '/' + copyPrefix +
+                                      QByteArray::number(::getpid()) + '-' +
+                                      QByteArray::number(counter.fetchAndAddRelaxed(1)) + ".db");
 }
 
 void removeLeftoverCopies(const QString &folder)

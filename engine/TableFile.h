@@ -10,7 +10,7 @@ namespace kv::tableFiles {
 // write-protected share), which SQLite reads without locks or companion files.
 enum class Access { Writable, ReadOnly, Immutable };
 
-// The bytes of a path (non-UTF-8 names included, see NativeNames).
+// The bytes of a path (names that are no UTF-8 included, see StoredFileName).
 QByteArray encoded(const QString &path);
 bool exists(const QString &path); // a regular file (a link to one included)
 // How the file can be opened; kv::Error naming the file and saying why when it cannot be read at all.

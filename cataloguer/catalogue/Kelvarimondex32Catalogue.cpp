@@ -362,7 +362,7 @@ void TKelvarimondex32Main::OpenLastFile()
     const QString extension = upperExtension(path);
     if (extension == KvExtension)
         openKvFile(path, true);
-    if (extension != DbExtension || !QFileInfo(path).isFile())
+    if (extension != DbExtension || !kv::Table::tableFileExists(path))
         return;
     openChosenCatalogue(path);
 }
@@ -382,7 +382,7 @@ void TKelvarimondex32Main::OpenItemClick()
 
     if (chosen.filterIndex == MergeFilter) {
         // Merging replaces the chosen file; one that holds a catalogue is kept unless the user agrees.
-        if (QFileInfo::exists(path) &&
+        if (kv::Table::tableFileExists(path) &&
             kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
                                   QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
                                                  "werden?")) != kv::MessageBoxButton::Yes)
@@ -419,7 +419,7 @@ void TKelvarimondex32Main::NeuItemClick()
     if (upperExtension(path) != DbExtension)
         path += QStringLiteral(".db");
     try {
-        if (QFileInfo::exists(path)) {
+        if (kv::Table::tableFileExists(path)) {
             if (kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
                                       QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
                                                      "werden?")) != kv::MessageBoxButton::Yes) {

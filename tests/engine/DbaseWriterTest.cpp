@@ -1,5 +1,5 @@
-#include "EngineFixtures.h"
 #include "engine/DbaseWriter.h"
+#include "EngineFixtures.h"
 #include "platform/Error.h"
 #include "tests/support/TempEnvironment.h"
 

@@ -6,7 +6,7 @@
 #include "engine/EngineError.h"
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"
-#include "platform/NativeNames.h"
+#include "platform/StoredFileName.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
@@ -232,8 +232,8 @@ class FileNameTest : public IsolatedTest, public ::testing::WithParamInterface<F
 TEST_P(FileNameTest, TablesOpenSaveAndGoUnderEveryName)
 {
     const QString folder = env.workDir();
-    const QString path = folder + nativeNames::decode(GetParam().bytes);
-    const QString copy = folder + nativeNames::decode("2" + GetParam().bytes.mid(1));
+    const QString path = folder + storedFileName::fromNative(GetParam().bytes);
+    const QString copy = folder + storedFileName::fromNative("2" + GetParam().bytes.mid(1));
     createTable(path, catalogueFields(), QStringLiteral("Name"));
     {
         Table table;

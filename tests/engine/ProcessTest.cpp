@@ -2,7 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/Table.h"
-#include "platform/NativeNames.h"
+#include "platform/StoredFileName.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ TEST(EngineChild, DISABLED_Run)
 {
     const QString action = qEnvironmentVariable("KV32_ENGINE_CHILD");
     ASSERT_FALSE(action.isEmpty()) << "started by the process tests only";
-    const QString path = nativeNames::decode(QByteArray::fromHex(qgetenv("KV32_ENGINE_TABLE")));
+    const QString path = storedFileName::fromNative(QByteArray::fromHex(qgetenv("KV32_ENGINE_TABLE")));
     Table table;
     table.setTableName(path);
     table.setExclusive(action == QLatin1String("exclusive"));
@@ -89,7 +89,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KV32_ENGINE_CHILD"), action);
         environment.insert(QStringLiteral("KV32_ENGINE_TABLE"),
-                           QString::fromLatin1(nativeNames::encode(path).toHex()));
+                           QString::fromLatin1(storedFileName::toNative(path).toHex()));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=EngineChild.DISABLED_Run"),
@@ -168,7 +168,7 @@ const FileName fileNames[] = {
 
 class NamedProcessTest : public ProcessTest, public ::testing::WithParamInterface<FileName> {
 protected:
-    NamedProcessTest() { path = env.workDir() + nativeNames::decode(GetParam().bytes); }
+    NamedProcessTest() { path = env.workDir() + storedFileName::fromNative(GetParam().bytes); }
 };
 
 TEST_P(NamedProcessTest, PostedRecordSurvivesKill)
