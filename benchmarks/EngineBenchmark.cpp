@@ -123,7 +123,8 @@ void appendToLargeFileList(benchmark::State &state)
 
 // The record editor's post into a catalogue whose overview is open: a new record with all thirteen
 // fields, at its place in name order, each one its own synced transaction. Plain SQLite inserts the same
-// record into a copy of the same file.
+// record into a copy of the same file. The one-time costs stand apart: the first post after opening and
+// reading the whole order of places.
 void postWithBoundModel(benchmark::State &state)
 {
     const int records = int(state.range(0));
@@ -149,8 +150,14 @@ void postWithBoundModel(benchmark::State &state)
         table.post();
         benchmark::DoNotOptimize(bound.model.currentRow());
     };
-    // The first post after opening finds its place in the whole order once.
+    // Places far into the order are read once, as far as they are asked for: here the whole order (as a
+    // jump to the end does), so the posts after it show the steady cost.
     state.counters["first_post_ms"] = secondsOf(post) * 1000.0;
+    state.counters["order_read_ms"] = secondsOf([&] {
+                                          table.last();
+                                          benchmark::DoNotOptimize(bound.model.currentRow());
+                                      }) *
+                                      1000.0;
 
     sqlite3 *db = openPlain(plainPath);
     execPlain(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
@@ -374,7 +381,8 @@ void findNearest(benchmark::State &state)
     }
 }
 
-// The file search's shape, counted: every name that contains the text, upper-cased on both sides.
+// The file search's shape, opened and counted: every name that contains the text, upper-cased on both
+// sides.
 void substringQueryCount(benchmark::State &state)
 {
     const QString folder = fileListFolder(int(state.range(0)));
@@ -392,12 +400,18 @@ void substringQueryCount(benchmark::State &state)
                 rows = query.recordCount();
             },
             [&] {
+                // The same work: the first row (an open data set stands on it), then the count.
                 sqlite3 *db = openPlain(folder + QStringLiteral("/KV32LIST.DB"), SQLITE_OPEN_READONLY);
+                sqlite3_stmt *first = preparePlain(db, sql.arg(QStringLiteral("records")));
+                bindText(first, 1, QStringLiteral("%I12345%"));
+                if (sqlite3_step(first) == SQLITE_ROW)
+                    readRow(first);
                 sqlite3_stmt *count = preparePlain(
                     db, QStringLiteral("SELECT count(*) FROM (%1)").arg(sql.arg(QStringLiteral("records"))));
                 bindText(count, 1, QStringLiteral("%I12345%"));
                 sqlite3_step(count);
                 sqlite3_finalize(count);
+                sqlite3_finalize(first);
                 sqlite3_close(db);
             });
     }
