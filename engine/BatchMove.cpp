@@ -31,6 +31,14 @@ int BatchMove::execute()
     m_source->open();
     m_destination->open();
     Table &target = *m_destination;
+    // The target is written directly, past the data set's own check.
+    if (!target.canModify()) {
+        if (openedSource)
+            m_source->close();
+        if (openedDestination)
+            target.close();
+        throw Error(engineMessages::writeProtected(target.filePath()));
+    }
 
     // Pairs of (target column, source field).
     QList<QPair<int, int>> pairs;

@@ -147,3 +147,29 @@ TEST_F(BatchMoveTest, MappingsPairFieldsByName)
 
 } // namespace
 } // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A target that may only be read (read-only media) takes no records: the move says so before copying.
+TEST_F(BatchMoveTest, ATargetForReadingOnlyIsRefused)
+{
+    target.close();
+    target.setReadOnly(true);
+    BatchMove move;
+    move.setSource(&source);
+    move.setDestination(&target);
+    try {
+        move.execute();
+        FAIL() << "moved records into a table opened for reading";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), engineMessages::writeProtected(target.filePath()));
+    }
+    EXPECT_FALSE(target.active());
+    target.setReadOnly(false);
+    target.open();
+    EXPECT_EQ(target.recordCount(), 2);
+}
+
+} // namespace
+} // namespace kv::test
