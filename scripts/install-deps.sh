@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3-dbfread desktop-file-utils
+  libgtest-dev libgmock-dev libbenchmark-dev python3-dbfread desktop-file-utils poppler-utils
   # unpacking FILE_ID.DIZ, and the packers the tests make archives with
   unar zip arj jlha-utils arc
   # running and looking at windows without a display

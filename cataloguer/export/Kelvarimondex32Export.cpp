@@ -1,6 +1,163 @@
+// The exports of the main window: the menu commands, and the writers that the export dialogs end in.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::ASCIIItemClick() {}
-void TKelvarimondex32Main::dBaseItemClick() {}
-void TKelvarimondex32Main::ExpHTMLItemClick() {}
-void TKelvarimondex32Main::DatenmengeexportierenASCII1Click() {}
+#include "cataloguer/export/ASCIIExport.h"
+#include "cataloguer/export/ASCIIExportSQL.h"
+#include "cataloguer/export/DbaseExport.h"
+#include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/ExportFile.h"
+#include "cataloguer/export/ExportFileName.h"
+#include "cataloguer/export/ExportIndicators.h"
+#include "cataloguer/export/HTMLExport.h"
+#include "cataloguer/export/HtmlPagesExport.h"
+#include "cataloguer/export/TextExport.h"
+#include "cataloguer/shell/Globals.h"
+#include "platform/Error.h"
+#include "platform/UserAction.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Runs an export: its own failures as "Fehler: " and the message, anything else through the
+// application's error box; nothing reaches the event loop.
+void runExport(const std::function<void()> &step)
+{
+    kv::runUserAction([&step] {
+        try {
+            step();
+        } catch (const kv::Error &error) {
+            kv::exportConfirmation::reportFailure(error.message());
+        }
+    });
+}
+
+} // namespace
+
+void TKelvarimondex32Main::ASCIIItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    TDateiASCIIExp dialog(this);
+    DateiASCIIExp = &dialog;
+    dialog.exec();
+}
+
+void TKelvarimondex32Main::DatenmengeexportierenASCII1Click()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    // The overview that lists the query may be modal: the dialog comes in front of it.
+    TDateiASCIIExpSQL dialog(this, QApplication::activeModalWidget());
+    DateiASCIIExpSQL = &dialog;
+    dialog.exec();
+}
+
+void TKelvarimondex32Main::ExpHTMLItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    THTMLExp dialog(this);
+    HTMLExp = &dialog;
+    dialog.exec();
+}
+
+void TKelvarimondex32Main::dBaseItemClick()
+{
+    if (!CatalogueOpen || TreeBuildRunning)
+        return;
+    const kv::FileDialogResult chosen = kv::dialogs().chooseFile(DBASEExport);
+    if (!chosen.accepted || chosen.fileName().isEmpty())
+        return;
+    // The dialog shows this name at its next use in this run.
+    DBASEExport.fileName = chosen.fileName();
+    const QString name = kv::exportName::withExtension(chosen.fileName(), QStringLiteral(".DBF"));
+    if (QFileInfo::exists(name) &&
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::WarningYesNo,
+            QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
+            kv::MessageBoxButton::Yes)
+        return;
+    dBase(name);
+}
+
+// A record still being edited is written first: the export shows the catalogue as the user sees it,
+// and closing or reordering the table never drops it.
+void TKelvarimondex32Main::postBeforeExport()
+{
+    if (KV32.active() && KV32.isEditing())
+        KV32.post();
+}
+
+void TKelvarimondex32Main::ASCII(const kv::ExportSections &sections, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    kv::ExportIndicators indicators(*this, true);
+    runExport([&] {
+        kv::ExportFile file(path);
+        postBeforeExport();
+        // The catalogue is written in name order, and stays in it.
+        KV32.setIndexName(QString());
+        const kv::ExportRows rows(KV32);
+        indicators.start(rows.count());
+        indicators.repaintNow();
+        kv::writeText(file, rows, sections, kv::TextExportWriter::Source::Table,
+                      {{}, [&indicators](int done) { indicators.advance(done); }});
+    });
+}
+
+void TKelvarimondex32Main::ASCIISQL(const kv::ExportSections &sections, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    kv::ExportIndicators indicators(*this, false);
+    runExport([&] {
+        kv::ExportFile file(path);
+        const kv::ExportRows rows(KV32SQL);
+        indicators.start(rows.count());
+        indicators.repaintNow();
+        kv::writeText(file, rows, sections, kv::TextExportWriter::Source::Query,
+                      {{}, [&indicators](int done) { indicators.advance(done); }});
+    });
+}
+
+void TKelvarimondex32Main::HTML(const kv::ExportSections &sections, bool split, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    kv::ExportIndicators indicators(*this, true);
+    runExport([&] {
+        kv::ExportFile chosen(path);
+        postBeforeExport();
+        KV32.setIndexName(QString());
+        const kv::ExportRows rows(KV32);
+        indicators.start(rows.count());
+        indicators.repaintNow();
+        kv::writeHtml(chosen, rows, sections, split,
+                      {[&indicators] { indicators.letWindowRepaint(); },
+                       [&indicators](int done) { indicators.advance(done); }});
+    });
+}
+
+void TKelvarimondex32Main::dBase(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    kv::ExportIndicators indicators(*this, true);
+    runExport([&] {
+        postBeforeExport();
+        // In the catalogue's current order; its cursor stays where it is.
+        const kv::ExportRows rows(KV32);
+        indicators.start(rows.count());
+        const int cut =
+            kv::exportDbase(rows, path, {{}, [&indicators](int done) { indicators.advance(done); }});
+        if (cut > 0)
+            kv::dialogs().showBox(
+                kv::MessageBoxKind::Notice,
+                QStringLiteral("Die dBase-Datei wurde geschrieben; %1 zu lange Werte wurden auf "
+                               "die Breite ihrer Spalte gekürzt.")
+                    .arg(cut));
+    });
+}

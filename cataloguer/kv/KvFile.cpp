@@ -11,7 +11,7 @@ bool KvFile::open(const QString &path)
 {
     m_file.close();
     m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    return m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly);
 }
 
 quint8 KvFile::formatByte()

@@ -6,9 +6,8 @@
 
 namespace kv {
 
-// The one file through which KV files are read; at most one is open at a time. It is opened with read
-// and write access although it is only read, so a file that cannot be written (marked read-only, on a
-// read-only medium) counts as one that cannot be opened.
+// The one file through which KV files are read; at most one is open at a time. It is opened for reading
+// only, so that old KV files on CDs and write-protected shares can be opened and imported.
 class KvFile {
 public:
     // False when the file does not exist or cannot be opened so.

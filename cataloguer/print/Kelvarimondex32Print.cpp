@@ -1,4 +1,28 @@
+// Printing of the main window: the catalogue, and the result of the current query.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-void TKelvarimondex32Main::QuickReport1Click() {}
-void TKelvarimondex32Main::Datenmengedrucken1Click() {}
+#include "cataloguer/print/QREin.h"
+#include "cataloguer/print/QREinSQL.h"
+#include "cataloguer/shell/Globals.h"
+
+#include <QApplication>
+
+void TKelvarimondex32Main::QuickReport1Click()
+{
+    // A running tree build does not keep the catalogue from being printed.
+    if (!CatalogueOpen)
+        return;
+    TQREinstell dialog(this);
+    QREinstell = &dialog;
+    dialog.exec();
+}
+
+void TKelvarimondex32Main::Datenmengedrucken1Click()
+{
+    if (!CatalogueOpen)
+        return;
+    // The overview that lists the query may be modal: the dialog and the preview come in front of it.
+    TQREinstellSQL dialog(this, QApplication::activeModalWidget());
+    QREinstellSQL = &dialog;
+    dialog.exec();
+}

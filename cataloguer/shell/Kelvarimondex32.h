@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/settings/SettingsView.h"
 
 #include "engine/BatchMove.h"
@@ -33,6 +34,7 @@ class SpeedBar;
 class SpeedItem;
 class TDBStatusLabel;
 struct CategoryTreeNode;
+struct ExportSections;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
@@ -279,6 +281,17 @@ public:
     // while no catalogue is open; a failure goes to the caller.
     void hinzu2(const QString &name, const QString &memo);
 
+    // Exports: the save dialogs (DBASEExport shows the name chosen last) and the writers, each of the
+    // catalogue (ASCII and HTML in name order, dBase in the current order) or of the query's result
+    // (ASCIISQL) into the file at path.
+    kv::FileDialogRequest ASCIIExport = kv::exportDialogs::ascii();
+    kv::FileDialogRequest HTMLExport = kv::exportDialogs::html();
+    kv::FileDialogRequest DBASEExport = kv::exportDialogs::dbase();
+    void ASCII(const kv::ExportSections &sections, const QString &path);
+    void ASCIISQL(const kv::ExportSections &sections, const QString &path);
+    void HTML(const kv::ExportSections &sections, bool split, const QString &path);
+    void dBase(const QString &path);
+
 public slots:
     void FormCreate();
 
@@ -416,6 +429,9 @@ private:
     void showProgress(qint64 maximum);
     void stepProgress();
     qint64 m_progressSteps = 0;
+
+    // Exports
+    void postBeforeExport();
 };
 
 // The one main window, set while it exists.

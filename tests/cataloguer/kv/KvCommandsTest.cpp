@@ -335,8 +335,9 @@ TEST_F(KvCommandsTest, AKvFileThatCannotBeOpenedLeavesNoCatalogueWithoutAMessage
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("Gibtesnicht.KV"))));
 }
 
-// A file the user may only read counts as one that cannot be opened; run without root rights.
-TEST_F(KvCommandsTest, AReadOnlyKvFileCannotBeOpened)
+// A file the user may only read (a CD, a write-protected share) is read all the same; run without root
+// rights so that the permission counts.
+TEST_F(KvCommandsTest, AReadOnlyKvFileIsRead)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/kv32-readonly-%1").arg(getpid());
     QDir().mkpath(folder);
@@ -354,9 +355,9 @@ TEST_F(KvCommandsTest, AReadOnlyKvFileCannotBeOpened)
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(3);
         kv::KvFile file;
-        const bool opened = file.open(path);
-        const bool readable = QFile(path).open(QIODevice::ReadOnly);
-        _exit(!opened && readable ? 0 : 1);
+        if (!file.open(path))
+            _exit(1);
+        _exit(file.readAll() == kv::test::kvFileOf({QStringLiteral("Eins")}) ? 0 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -1,0 +1,273 @@
+// Speed goals of the exports and the report on a catalogue of 100,000 records, through the main
+// window's own writers (the progress bar included): the text and HTML exports within 3 times, the dBase
+// export within 4 times the time the sqlite3 shell needs to write the same records in name order as CSV
+// ("ratio"; readingOnly shows how much of it reading the records through the engine takes); a 100-page
+// report shows its first page in the preview in under 1 s (beside it, plain QPainter drawing the same
+// texts onto the same number of pages).
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/export/ExportRows.h"
+#include "cataloguer/export/ExportSections.h"
+#include "cataloguer/print/ListReport.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int Records = 100000;
+constexpr int ReportRecords = 3400; // 100 pages of A4 in two columns
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString catalogue()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = scratch().filePath(QStringLiteral("Gross.db"));
+    const QStringList media = {QStringLiteral("CD-ROM"), QStringLiteral("DVD"), QStringLiteral("Diskette"),
+                               QStringLiteral("Festplatte"), QStringLiteral("ZIP-Medium")};
+    kv::Table table;
+    table.setFieldDefs(kv::catalogueFieldDefs());
+    table.setTableName(path);
+    table.createTable();
+    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+    table.open();
+    table.beginBatch(20000);
+    for (int i = 0; i < Records; ++i) {
+        const int n = int(qint64(i) * 7919 % Records);
+        table.append();
+        table.fieldByName(QStringLiteral("Name"))
+            .setAsString(QStringLiteral("%1 Programm %2").arg(QChar(u'A' + n % 26)).arg(n));
+        table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(n % 30000);
+        table.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1 + n % 3);
+        table.fieldByName(QStringLiteral("von")).setAsInteger(3);
+        table.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
+        table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QString(QChar(u'A' + n % 26)));
+        table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK%1").arg(n % 5000));
+        table.fieldByName(QStringLiteral("Serien_Nr"))
+            .setAsString(QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')));
+        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
+        table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(n * 1000));
+        table.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Original"));
+        table.fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(QStringLiteral("01.02.1999 10:00:00"));
+        table.fieldByName(QStringLiteral("Kategorie"))
+            .setAsString(QStringLiteral("Kategorie %1").arg(n % 40));
+        table.fieldByName(QStringLiteral("Memo")).setAsString(QStringLiteral("Beschreibung %1").arg(n));
+        table.post();
+    }
+    table.endBatch();
+    return path;
+}
+
+std::unique_ptr<TKelvarimondex32Main> &mainWindow()
+{
+    static std::unique_ptr<TKelvarimondex32Main> main;
+    return main;
+}
+
+TKelvarimondex32Main &window()
+{
+    std::unique_ptr<TKelvarimondex32Main> &main = mainWindow();
+    if (main)
+        return *main;
+    main = std::make_unique<TKelvarimondex32Main>();
+    FileToLoad = catalogue();
+    main->OpenLastFile();
+    QApplication::processEvents();
+    return *main;
+}
+
+// The reference: the sqlite3 shell writing the same records, in name order, as CSV into a file.
+double sqliteCsvSeconds()
+{
+    static double seconds = 0;
+    if (seconds > 0)
+        return seconds;
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        QProcess shell;
+        shell.setStandardOutputFile(scratch().filePath(QStringLiteral("referenz.csv")));
+        QElapsedTimer timer;
+        timer.start();
+        shell.start(
+            QStringLiteral("sqlite3"),
+            {QStringLiteral("-csv"), catalogue(),
+             QStringLiteral("SELECT Name, DatentraegerNr, Datentraeger_Anzahl, von, Datentraeger, Laufwerk, "
+                            "Label, Serien_Nr, Gesamte_Groesse, Freier_Speicher, Status, Datum_Uhrzeit, "
+                            "Kategorie, Memo FROM records ORDER BY Name")});
+        shell.waitForFinished(-1);
+        runs.append(timer.nsecsElapsed() / 1e9);
+    }
+    std::sort(runs.begin(), runs.end());
+    seconds = runs[1];
+    return seconds;
+}
+
+kv::ExportSections everySection()
+{
+    kv::ExportSections sections;
+    sections.mediumCount = sections.mediumInfo = sections.status = sections.dateTime = sections.memo = true;
+    return sections;
+}
+
+template <typename Run> void measureAgainstCsv(benchmark::State &state, Run run)
+{
+    window();
+    const double reference = sqliteCsvSeconds();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["sqlite3_csv_ms"] = reference * 1000;
+    state.counters["ratio"] = total / double(state.iterations()) / reference;
+}
+
+// The engine's share of every export: reading the 100,000 records in name order, each by its place.
+void readingOnly(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = window();
+    main.KV32.setIndexName(QString());
+    measureAgainstCsv(state, [&main] {
+        const kv::ExportRows rows(main.KV32);
+        for (int i = 0; i < rows.count(); ++i)
+            benchmark::DoNotOptimize(rows.row(i));
+    });
+}
+
+void textExport(benchmark::State &state)
+{
+    const QString path = scratch().filePath(QStringLiteral("liste.TXT"));
+    measureAgainstCsv(state, [&] { window().ASCII(everySection(), path); });
+    if (QFileInfo(path).size() < Records * 100)
+        state.SkipWithError("the text export did not write every record");
+}
+
+void htmlExport(benchmark::State &state)
+{
+    const bool split = state.range(0) == 1;
+    state.SetLabel(split ? "split by letter" : "one page");
+    QDir().mkpath(scratch().filePath(QStringLiteral("web")));
+    const QString path = scratch().filePath(QStringLiteral("web/kat.HTML"));
+    measureAgainstCsv(state, [&] { window().HTML(everySection(), split, path); });
+}
+
+void dbaseExport(benchmark::State &state)
+{
+    const QString path = scratch().filePath(QStringLiteral("kat.DBF"));
+    measureAgainstCsv(state, [&] { window().dBase(path); });
+    if (QFileInfo(path).size() < qint64(Records) * 1117)
+        state.SkipWithError("the dBase export did not write every record");
+}
+
+// The time from asking for the preview to its first page painted on the screen: the report walks all
+// its records and lays out all its pages before the preview shows, as the preview dialog does.
+void reportPreview(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = window();
+    main.KV32SQL.setDatabaseName(scratch().path());
+    main.KV32SQL.setSql(
+        QStringLiteral("SELECT Name, DatentraegerNr, Kategorie FROM Gross ORDER BY Name LIMIT %1")
+            .arg(ReportRecords));
+    main.KV32SQL.open();
+    int pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        kv::ListReport report(main.KV32SQL);
+        report.QuickReport1.leftMarginMm = 15;
+        report.QuickReport1.paperSize = QPageSize(QPageSize::A4);
+        kv::report::preparePrinter(report.printer(), report.QuickReport1);
+        QPrintPreviewWidget preview(&report.printer());
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                         [&report](QPrinter *printer) { report.Print(*printer); });
+        preview.resize(800, 1000);
+        preview.show();
+        preview.updatePreview();
+        benchmark::DoNotOptimize(preview.grab());
+        pages = preview.pageCount();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["pages"] = pages;
+    if (pages != 100)
+        state.SkipWithError("the report did not take 100 pages");
+}
+
+// The reference: the same texts drawn with plain QPainter onto 100 recorded pages.
+void plainPainting(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = window();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<QPicture> pages(100);
+        for (int page = 0; page < 100; ++page) {
+            QPainter painter(&pages[page]);
+            painter.setFont(font);
+            for (int i = 0; i < 34; ++i) {
+                const QVariantList row = main.KV32SQL.recordAt(page * 34 + i);
+                const double x = i < 17 ? 60 : 400;
+                const double y = 110 + (i % 17) * 56;
+                painter.drawText(QPointF(x, y), row.value(0).toString());
+                painter.drawText(QPointF(x, y + 16), QStringLiteral("Datenträgernr.:"));
+                painter.drawText(QPointF(x + 80, y + 16), row.value(1).toString());
+                painter.drawText(QPointF(x, y + 32), QStringLiteral("Kategorie:"));
+                painter.drawText(QPointF(x + 80, y + 32), row.value(2).toString());
+            }
+            painter.drawText(QPointF(60, 1080), QStringLiteral("Seite: %1").arg(page + 1));
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+} // namespace
+
+BENCHMARK(readingOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(textExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(htmlExport)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(dbaseExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(reportPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(plainPainting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
+        const QString folder = scratch().filePath(QLatin1String(name)) + u'/';
+        QDir().mkpath(folder);
+        qputenv(name, QFile::encodeName(folder));
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mainWindow().reset();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cataloguer/export/ASCIIExport.h"
+
+// The text export's dialog for the result of the current query: as the catalogue's, but ending in the
+// writer ASCIISQL.
+class TDateiASCIIExpSQL : public TDateiASCIIExp {
+    Q_OBJECT
+public:
+    explicit TDateiASCIIExpSQL(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
+    ~TDateiASCIIExpSQL() override;
+
+protected:
+    void runWriter(const QString &fileName) override;
+};
+
+// The dialog while it is shown.
+extern TDateiASCIIExpSQL *DateiASCIIExpSQL;

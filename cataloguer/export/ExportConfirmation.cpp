@@ -1,0 +1,71 @@
+#include "cataloguer/export/ExportConfirmation.h"
+
+#include "cataloguer/export/ExportFileName.h"
+#include "cataloguer/export/FixedLayout.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+namespace kv::exportConfirmation {
+
+void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    fitFixedLayout(dialog);
+    dialog.setProperty("helpContext", helpContext);
+    // The hidden cancel button answers Esc wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
+    QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+}
+
+QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, const QString &extension)
+{
+    saveDialog.fileName = exportName::presetFrom(main.KV32.tableName());
+    if (!CatalogueOpen || TreeBuildRunning)
+        return {};
+    const FileDialogResult chosen = dialogs().chooseFile(saveDialog);
+    if (!chosen.accepted || chosen.fileName().isEmpty())
+        return {};
+    const QString name = exportName::withExtension(chosen.fileName(), extension);
+    if (QFileInfo::exists(name) &&
+        dialogs().showBox(MessageBoxKind::WarningYesNo,
+                          QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
+            MessageBoxButton::Yes)
+        return {};
+    return name;
+}
+
+ExportSections sectionsOf(const QDialog &dialog)
+{
+    const auto on = [&dialog](const char *name) {
+        const auto *box = dialog.findChild<QCheckBox *>(QLatin1String(name));
+        return box != nullptr && box->isChecked();
+    };
+    ExportSections s;
+    s.mediumNumber = on("MedNrCheckBox");
+    s.mediumCount = on("AnzCheckBox");
+    s.mediumInfo = on("InfoCheckBox");
+    s.mediumType = on("MedCheckBox");
+    s.status = on("StatCheckBox");
+    s.dateTime = on("DateCheckBox");
+    s.category = on("KatCheckBox");
+    s.memo = on("Memo");
+    return s;
+}
+
+void reportFailure(const QString &message)
+{
+    dialogs().showBox(MessageBoxKind::Error, QStringLiteral("Fehler: ") + message);
+}
+
+} // namespace kv::exportConfirmation

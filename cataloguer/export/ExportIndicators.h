@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+class TKelvarimondex32Main;
+
+namespace kv {
+
+// The main window's signs of a running export: CatalogueBusy set, the progress bar (and, for the
+// catalogue's exports, the busy image) shown. All of it is undone when the guard goes, also after a
+// failure.
+class ExportIndicators {
+public:
+    ExportIndicators(TKelvarimondex32Main &main, bool busyImage);
+    ~ExportIndicators();
+    ExportIndicators(const ExportIndicators &) = delete;
+    ExportIndicators &operator=(const ExportIndicators &) = delete;
+
+    // The progress bar from 0 to count, at 0.
+    void start(int count);
+    // Moves the bar to the records done (in steps of a thousandth, and at the end).
+    void advance(int done);
+    // Lets queued window events run (paints, timers), no user input, at most every few hundredths of a
+    // second so that the export keeps its speed.
+    void letWindowRepaint();
+    // The same at once.
+    void repaintNow();
+
+private:
+    TKelvarimondex32Main &m_main;
+    bool m_busyImage;
+    QElapsedTimer m_sinceEvents;
+    int m_count = 0;
+    int m_step = 1;
+};
+
+} // namespace kv

@@ -1,0 +1,74 @@
+#include "cataloguer/export/HTMLExport.h"
+
+#include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/shell/HelpPage.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+#include "ui_HTMLExport.h"
+
+#include <QStyle>
+
+THTMLExp *HTMLExp = nullptr;
+
+THTMLExp::THTMLExp(TKelvarimondex32Main *owner)
+    : QDialog(owner), m_main(owner), m_ui(std::make_unique<Ui::THTMLExp>())
+{
+    m_ui->setupUi(this);
+    m_ui->HTMLEdit->hide();
+    m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->RxSpeedButton2->setIcon(kv::artwork::cancelGlyph());
+    m_ui->RxSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    connect(m_ui->BitBtn2, &QToolButton::clicked, this, &THTMLExp::BitBtn2Click);
+    connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton2Click);
+    connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton1Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &THTMLExp::Button1Click);
+    kv::exportConfirmation::fixDialog(*this, m_ui->Button1, 42);
+    FormCreate();
+}
+
+THTMLExp::~THTMLExp()
+{
+    if (HTMLExp == this)
+        HTMLExp = nullptr;
+}
+
+kv::ExportSections THTMLExp::sections() const
+{
+    return kv::exportConfirmation::sectionsOf(*this);
+}
+
+bool THTMLExp::split() const
+{
+    return m_ui->DatenTeilen->isChecked();
+}
+
+void THTMLExp::BitBtn2Click()
+{
+    done(QDialog::Accepted);
+    const QString name =
+        kv::exportConfirmation::chooseTarget(*m_main, m_main->HTMLExport, QStringLiteral(".HTML"));
+    m_ui->HTMLEdit->setText(name);
+    if (!name.isEmpty())
+        m_main->HTML(sections(), split(), name);
+}
+
+void THTMLExp::RxSpeedButton2Click()
+{
+    close();
+}
+
+void THTMLExp::Button1Click()
+{
+    close();
+}
+
+void THTMLExp::RxSpeedButton1Click()
+{
+    OpenHelpPage(QStringLiteral("hilfe/datei_html_exp.html"));
+}
+
+void THTMLExp::FormCreate()
+{
+    // The title bar is the window manager's; it gets no gradient of ours.
+}

@@ -1,0 +1,82 @@
+// The HTML pages as a browser reads them (headless Chromium, Debian package chromium, when installed):
+// every link of the index page leads to its letter page, every record is one table, and names with
+// characters that mean something in HTML appear as they were entered.
+#include "tests/cataloguer/support/CatalogueFixture.h"
+
+#include "cataloguer/export/ExportRows.h"
+#include "cataloguer/export/HtmlPagesExport.h"
+#include "engine/Table.h"
+#include "tests/support/TempEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+namespace {
+
+// The page as the browser's document after parsing it.
+QString documentOf(const QString &browser, const QString &page)
+{
+    QProcess chromium;
+    chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                             QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(chromium.waitForFinished(60000)) << "chromium did not finish";
+    return QString::fromUtf8(chromium.readAllStandardOutput());
+}
+
+TEST(HtmlInBrowser, LinksLeadToTheirPagesAndNamesShowAsEntered)
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    TempEnvironment env;
+    CatalogueText text;
+    text.fields = {QStringLiteral("Name"), QStringLiteral("Kategorie")};
+    const QStringList names = {"<B>Tom & Jerry", "#1 Hits", "?Frage", "Ähnlich",
+                               "Apfel",          "Äpfel",   "Ωmega",  "\"Zitat\""};
+    for (const QString &name : names)
+        text.records.append({name, QStringLiteral("a < b")});
+    createCatalogueFrom(env.workDir() + QStringLiteral("kat.db"), text);
+    Table table;
+    table.setTableName(env.workDir() + QStringLiteral("kat.db"));
+    table.open();
+    const QString folder = env.workDir() + QStringLiteral("web #1/");
+    QDir().mkpath(folder);
+    exportHtml(ExportRows(table), {}, true, folder + QStringLiteral("Spiele & Co.HTML"));
+
+    const QString index = documentOf(browser, folder + QStringLiteral("Spiele & Co.HTML"));
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
+    int links = 0;
+    int tables = 0;
+    QString shown;
+    for (auto match = link.globalMatch(index); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        ++links;
+        const QString href = found.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QString page = folder + QUrl::fromPercentEncoding(href.toUtf8());
+        ASSERT_TRUE(QFileInfo::exists(page)) << href.toStdString();
+        const QString document = documentOf(browser, page);
+        tables += int(document.count(QStringLiteral("<table")));
+        shown += document;
+    }
+    EXPECT_EQ(links, 7) << index.toStdString();
+    EXPECT_EQ(tables, names.size());
+    for (const QString &name : names) {
+        QString asText = name;
+        asText.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"));
+        EXPECT_TRUE(shown.contains(QStringLiteral("<font size=\"4\">") + asText)) << name.toStdString();
+    }
+    EXPECT_FALSE(shown.contains(QStringLiteral("<b>tom"), Qt::CaseInsensitive))
+        << "a name never becomes markup";
+}
+
+} // namespace
+} // namespace kv::test
