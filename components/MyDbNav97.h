@@ -53,7 +53,8 @@ class TMyDBNavigator97 : public TComponentForm {
     Q_PROPERTY(kv::TMyNavClick97 BeforeProcessClick READ beforeProcessClick WRITE setBeforeProcessClick)
     Q_PROPERTY(kv::TMyNavClick97 OnClick READ onNavClick WRITE setOnNavClick)
     Q_CLASSINFO("Published",
-                "Left Top Width Height Align Cursor Enabled ShowHint Visible ConfirmDelete VisibleButtons "
+                "Left Top Width Height Align Cursor Enabled ParentShowHint ShowHint Visible ConfirmDelete "
+                "VisibleButtons "
                 "Hints GlyphFirst GlyphPrior GlyphNext GlyphLast GlyphInsert GlyphDelete GlyphEdit "
                 "GlyphPost GlyphCancel GlyphRefresh GlyphBookmark NumGlyphsFirst NumGlyphsPrior "
                 "NumGlyphsNext NumGlyphsLast NumGlyphsInsert NumGlyphsDelete NumGlyphsEdit NumGlyphsPost "

@@ -38,7 +38,7 @@ QString TRUrllabel::address() const
 void TRUrllabel::click()
 {
     // The result is not examined: without a program for the address nothing happens.
-    shell::shellOpen(address());
+    shell::shellOpenWithoutWaiting(address());
 }
 
 void TRUrllabel::enterEvent(QEnterEvent *event)

@@ -142,15 +142,38 @@ void Control::setHint(const QString &hint)
     updateToolTip();
 }
 
+bool Control::showHint() const
+{
+    if (!m_parentShowHint)
+        return m_showHint;
+    for (const QWidget *parent = parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+        if (const auto *control = qobject_cast<const Control *>(parent))
+            return control->showHint();
+        const QVariant formFlag = parent->property("ShowHint");
+        if (formFlag.isValid())
+            return formFlag.toBool();
+        if (parent->isWindow())
+            break;
+    }
+    return false;
+}
+
 void Control::setShowHint(bool show)
 {
     m_showHint = show;
+    m_parentShowHint = false;
+    updateToolTip();
+}
+
+void Control::setParentShowHint(bool fromParent)
+{
+    m_parentShowHint = fromParent;
     updateToolTip();
 }
 
 void Control::updateToolTip()
 {
-    setToolTip(m_showHint ? m_hint : QString());
+    setToolTip(showHint() ? m_hint : QString());
 }
 
 void Control::setCursorKind(ctl::TCursor cursor)
@@ -253,6 +276,14 @@ void Control::resizeEvent(QResizeEvent *event)
     realign();
     if (m_onResize)
         m_onResize(this);
+}
+
+void Control::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A control placed into another parent takes that parent's ShowHint.
+    if (event->type() == QEvent::ParentChange && m_parentShowHint)
+        updateToolTip();
 }
 
 } // namespace kv

@@ -23,6 +23,7 @@ class Control : public QWidget, public Persistent {
     Q_PROPERTY(bool Enabled READ enabledFlag WRITE setEnabledFlag)
     Q_PROPERTY(bool Visible READ visibleFlag WRITE setVisibleFlag)
     Q_PROPERTY(QString Hint READ hint WRITE setHint)
+    Q_PROPERTY(bool ParentShowHint READ parentShowHint WRITE setParentShowHint)
     Q_PROPERTY(bool ShowHint READ showHint WRITE setShowHint)
     Q_PROPERTY(kv::ctl::TCursor Cursor READ cursorKind WRITE setCursorKind)
     Q_PROPERTY(kv::TFont *Font READ fontObject)
@@ -33,8 +34,10 @@ class Control : public QWidget, public Persistent {
     Q_PROPERTY(kv::MouseMoveEvent OnMouseMove READ onMouseMove WRITE setOnMouseMove)
     Q_PROPERTY(kv::MouseEvent OnMouseUp READ onMouseUp WRITE setOnMouseUp)
     Q_PROPERTY(kv::NotifyEvent OnResize READ onResize WRITE setOnResize)
-    Q_CLASSINFO("Published", "Left Top Width Height Align Color Cursor Enabled Font Hint ShowHint Visible "
-                             "OnClick OnDblClick OnMouseDown OnMouseMove OnMouseUp OnResize")
+    Q_CLASSINFO("Published",
+                "Left Top Width Height Align Color Cursor Enabled Font Hint ParentShowHint ShowHint "
+                "Visible "
+                "OnClick OnDblClick OnMouseDown OnMouseMove OnMouseUp OnResize")
 
 public:
     explicit Control(QWidget *parent = nullptr);
@@ -56,8 +59,13 @@ public:
     void setVisibleFlag(bool visible);
     QString hint() const { return m_hint; }
     void setHint(const QString &hint);
-    bool showHint() const { return m_showHint; }
+    // Whether the hint shows: the control's own flag, or while ParentShowHint is on (the default) that of
+    // its parent: a parent control's ShowHint, or a form's "ShowHint" property (off when it has none).
+    // Setting ShowHint turns ParentShowHint off, as setting ParentShowHint takes the parent's again.
+    bool showHint() const;
     void setShowHint(bool show);
+    bool parentShowHint() const { return m_parentShowHint; }
+    void setParentShowHint(bool fromParent);
     ctl::TCursor cursorKind() const { return m_cursor; }
     void setCursorKind(ctl::TCursor cursor);
     TFont *fontObject() const { return m_font; }
@@ -99,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void updateToolTip();
@@ -107,6 +116,7 @@ private:
     bool m_visible = true;
     QString m_hint;
     bool m_showHint = false;
+    bool m_parentShowHint = true;
     ctl::TCursor m_cursor = ctl::crDefault;
     TFont *m_font;
     QColor m_color;

@@ -62,12 +62,21 @@ bool FieldDataLink::commit()
 {
     if (!m_modified)
         return true;
+    // Showing the box takes the focus from the control, which hands its value over again: one box.
+    if (m_reporting)
+        return false;
     try {
         writeValue();
         return true;
     } catch (const Error &error) {
-        dialogs().showBox(MessageBoxKind::ApplicationError, error.message());
-        reset();
+        m_reporting = true;
+        try {
+            dialogs().showBox(MessageBoxKind::ApplicationError, error.message());
+        } catch (...) {
+            m_reporting = false;
+            throw;
+        }
+        m_reporting = false;
         return false;
     }
 }
@@ -113,6 +122,10 @@ void FieldDataLink::editingChanged()
 {
     if (onStateChange)
         onStateChange();
+    // Editing reads the record afresh: a value only shown in the control (never stored) gives way to the
+    // stored one, as it does when another record is shown. The control being typed into keeps its text.
+    if (editing() && !m_modified)
+        showField();
 }
 
 void FieldDataLink::recordChanged(Field *changed)

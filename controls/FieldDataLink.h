@@ -16,9 +16,10 @@ class Field;
 // beginChange() first: that starts editing (the source's autoEdit) without the control's value being
 // overwritten by the reports editing causes, and marks the control modified. Its value reaches the
 // record through onUpdateData before every post and when the control hands it over itself (commit(),
-// on leaving the control). A value the field refuses (a text that is not a number) is reported in the
-// application's error box and the control shows the field's value again; inside a post the post is
-// then stopped with kv::Abort, so no record is stored with a value the user did not see.
+// on leaving the control). A value the field refuses (a number out of range) is reported in the
+// application's error box and stays in the control, still modified, until it is corrected or reset;
+// inside a post the post is then stopped with kv::Abort, so no record is stored with a value the user
+// did not see, and nothing the user typed is lost.
 class FieldDataLink : public DataLink {
 public:
     FieldDataLink() = default;
@@ -63,6 +64,7 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     bool m_changing = false;
+    bool m_reporting = false;
 };
 
 } // namespace kv

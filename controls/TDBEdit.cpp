@@ -1,13 +1,16 @@
 #include "controls/TDBEdit.h"
 
-#include "platform/UserAction.h"
 #include "engine/Field.h"
+#include "platform/UserAction.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 
 namespace kv {
 
-TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
+TDBEdit::TDBEdit(QWidget *parent)
+    : QLineEdit(parent),
+      m_wholeNumber(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this))
 {
     m_link.onDataChange = [this] { showField(); };
     m_link.onStateChange = [this] { updateLooks(); };
@@ -59,6 +62,10 @@ void TDBEdit::updateLooks()
         length = field->size();
     setMaxLength(length > 0 ? length : 32767);
     setReadOnly(!m_link.canModify());
+    // A whole-number field takes digits and a leading minus sign only; its range is the field's to check.
+    const bool wholeNumber =
+        field && (field->dataType() == FieldType::SmallInt || field->dataType() == FieldType::Integer);
+    setValidator(wholeNumber ? m_wholeNumber : nullptr);
 }
 
 void TDBEdit::showField()
@@ -99,7 +106,11 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    m_link.commit();
+    const bool toAnotherControl =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    // A value the field refuses keeps the user in the box until it is corrected or Esc resets it.
+    if (!m_link.commit() && toAnotherControl)
+        setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kv

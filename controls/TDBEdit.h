@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 namespace kv {
 
 class DataSource;
@@ -11,7 +13,8 @@ class DataSource;
 // The data-aware one-line edit: shows DataField of the current record of DataSource and edits it.
 // Typing starts editing (the source's autoEdit); the text reaches the record when the edit is left and
 // before every post; Esc while changed brings the field's value back. Without a MaxLength of its own it
-// takes a text field's width. ReadOnly shows the value without letting it change.
+// takes a text field's width. ReadOnly shows the value without letting it change. A whole-number field
+// takes only digits and a minus sign; a value the field refuses stays in the box, which keeps the focus.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
@@ -45,6 +48,7 @@ private:
     void userEdited(const QString &text);
 
     FieldDataLink m_link;
+    QValidator *m_wholeNumber;
     int m_maxLength = 0;
     bool m_showing = false;
 };

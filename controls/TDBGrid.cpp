@@ -2,12 +2,12 @@
 
 #include "controls/TDBGridHeader.h"
 #include "controls/TFont.h"
-#include "platform/UserAction.h"
 #include "engine/DataLink.h"
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"
 #include "engine/Field.h"
 #include "platform/DialogService.h"
+#include "platform/UserAction.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -420,7 +420,10 @@ void TDBGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     viewport()->update();
-    emit entered();
+    // Entered from another control of the window; the focus coming back with the window (after a message
+    // box, say) enters nothing.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit entered();
 }
 
 void TDBGrid::focusOutEvent(QFocusEvent *event)

@@ -97,6 +97,7 @@ signals:
     void dblClick();
     void colEnter();
     void colExit();
+    // The grid got the focus from another control (not back with its window).
     void entered();
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
 

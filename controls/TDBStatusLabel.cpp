@@ -2,6 +2,8 @@
 
 #include "engine/DataSet.h"
 
+#include <algorithm>
+
 namespace kv {
 
 TDBStatusLabel::TDBStatusLabel(QWidget *parent)
@@ -41,7 +43,8 @@ void TDBStatusLabel::refresh()
         return;
     }
     const int number = set->state() == DataSetState::Insert ? 0 : set->recNo();
-    QString numberText = number > 0 ? QString::number(number) : QString();
+    // An empty data set stands at record 0.
+    QString numberText = QString::number(std::max(number, 0));
     if (set->state() == DataSetState::Insert)
         numberText = QStringLiteral("neu");
     const QString countText = QString::number(set->recordCount());

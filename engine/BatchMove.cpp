@@ -85,8 +85,9 @@ int BatchMove::execute()
             QVariantList values;
             QVariantList row(target.m_fileDefs.size());
             for (const auto &pair : std::as_const(pairs)) {
-                const QVariant value = FieldRules::apply(target.m_fileDefs[pair.first],
-                                                         m_source->fields()[size_t(pair.second)]->value());
+                const QVariant value =
+                    FieldRules::apply(target.m_fileDefs[pair.first],
+                                      m_source->fields()[size_t(pair.second)]->value(), m_keepLongTexts);
                 values.append(value);
                 row[pair.first] = value;
             }

@@ -21,6 +21,9 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
     void setMappings(const QStringList &mappings) { m_mappings = mappings; }
     void setRowsPerCommit(int rows) { m_rowsPerCommit = rows; }
+    // Texts longer than their target field (written by another program) are copied whole instead of cut:
+    // for records moving between tables of the same layout, which must arrive unchanged.
+    void setKeepLongTexts(bool keep) { m_keepLongTexts = keep; }
 
     // Returns the number of records copied; also movedCount().
     int execute();
@@ -32,6 +35,7 @@ private:
     Mode m_mode = Mode::Append;
     QStringList m_mappings;
     int m_rowsPerCommit = 1000;
+    bool m_keepLongTexts = false;
     int m_moved = 0;
 };
 

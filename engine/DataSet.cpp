@@ -382,9 +382,9 @@ void DataSet::setDisplayLabel(const QString &fieldName, const QString &label)
         field->setDisplayLabel(label);
 }
 
-QVariant DataSet::normalizedValue(const Field &field, const QVariant &value) const
+QVariant DataSet::normalizedValue(const Field &field, const QVariant &value, bool keepLongTexts) const
 {
-    return FieldRules::apply(field.def(), value);
+    return FieldRules::apply(field.def(), value, keepLongTexts);
 }
 
 const QVariant &DataSet::bufferValue(int index) const
@@ -395,12 +395,12 @@ const QVariant &DataSet::bufferValue(int index) const
     return m_buffer[index];
 }
 
-void DataSet::setBufferValue(int index, const QVariant &value, Field *field)
+void DataSet::setBufferValue(int index, const QVariant &value, Field *field, bool keepLongTexts)
 {
     requireActive();
     if (!isEditing())
         throw Error(engineMessages::notEditing());
-    const QVariant normalized = normalizedValue(*m_fields[size_t(index)], value);
+    const QVariant normalized = normalizedValue(*m_fields[size_t(index)], value, keepLongTexts);
     m_buffer[index] = normalized;
     m_modified = true;
     report(Report::Record, field);

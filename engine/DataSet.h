@@ -123,7 +123,7 @@ public:
 
     // Internal to the engine: the field writers and the data sources use these.
     const QVariant &bufferValue(int index) const;
-    void setBufferValue(int index, const QVariant &value, Field *field);
+    void setBufferValue(int index, const QVariant &value, Field *field, bool keepLongTexts = false);
     void attachSource(DataSource *source);
     void detachSource(DataSource *source);
     bool ownerThreadIsCurrent() const { return QThread::currentThread() == m_ownerThread; }
@@ -160,7 +160,7 @@ protected:
         m_bof = bof;
         m_eof = eof;
     }
-    QVariant normalizedValue(const Field &field, const QVariant &value) const;
+    QVariant normalizedValue(const Field &field, const QVariant &value, bool keepLongTexts = false) const;
 
 private:
     friend class DataSource;

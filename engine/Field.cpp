@@ -95,6 +95,11 @@ void Field::setValue(const QVariant &value)
     m_dataSet.setBufferValue(m_index, value, this);
 }
 
+void Field::setStoredValue(const QVariant &value)
+{
+    m_dataSet.setBufferValue(m_index, value, this, true);
+}
+
 void Field::setAsString(const QString &text)
 {
     setValue(QVariant(text));

@@ -38,6 +38,10 @@ public:
     static QString displayTextOf(const FieldDef &def, const QVariant &value);
 
     void setValue(const QVariant &value); // a null QVariant clears
+    // Takes a value as a table of the same layout stored it: the field's rules, except that a text
+    // longer than the field (written by another program) is kept whole rather than cut. For copies of
+    // whole records between such tables, which must change nothing.
+    void setStoredValue(const QVariant &value);
     void setAsString(const QString &text);
     void setAsInteger(qint64 value);
     void setAsBytes(const QByteArray &bytes);

@@ -30,7 +30,7 @@ bool FieldRules::isEmpty(const QVariant &value)
     return false;
 }
 
-QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
+QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keepLongTexts)
 {
     if (isEmpty(value))
         return QVariant();
@@ -38,7 +38,7 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
     case FieldType::Text:
         return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                                   : value.toString(),
-                          def.size);
+                          keepLongTexts ? 0 : def.size);
     case FieldType::Memo:
         return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                        : value.toString();
@@ -85,7 +85,9 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value)
             max = def.type == FieldType::Integer && *def.maxValue > max ? *def.maxValue
                                                                         : std::min(max, *def.maxValue);
         if (number < min || number > max)
-            throw Error(engineMessages::outOfRange(number, def.name, min, max));
+            // Named as the user sees the field: by its label when it has one.
+            throw Error(engineMessages::outOfRange(
+                number, def.displayLabel.isEmpty() ? def.name : def.displayLabel, min, max));
         return QVariant(number);
     }
     }

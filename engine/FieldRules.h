@@ -12,7 +12,9 @@ namespace kv {
 // and the definition's range; kv::ConversionError for a text that is not a number.
 class FieldRules {
 public:
-    static QVariant apply(const FieldDef &def, const QVariant &value);
+    // keepLongTexts: a text longer than its field is kept whole (a record copied as another table of the
+    // same layout stored it, which another program may have written longer).
+    static QVariant apply(const FieldDef &def, const QVariant &value, bool keepLongTexts = false);
     static bool isEmpty(const QVariant &value);
     static QString cutToWidth(const QString &text, int width);
 };

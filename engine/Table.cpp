@@ -20,6 +20,9 @@ namespace kv {
 namespace {
 
 const QString primaryIndexSqlName = QStringLiteral("kv_primary");
+// SQLite lets any number of NULLs through a unique index; this partial index beside a unique one-field
+// index holds its empty keys and lets only one through. Never listed as an index of its own.
+const QString blankKeyPrefix = QStringLiteral("kv_blank_");
 const QString inner = QStringLiteral("\"records\"");
 
 QString quoted(const QString &name)
@@ -227,8 +230,10 @@ QList<IndexDef> Table::readIndexDefs(SqliteConnection &db) const
     SqliteStatement list(db, QStringLiteral("PRAGMA index_list(\"records\")"));
     QList<QPair<QString, bool>> names;
     while (list.step()) {
-        if (list.column(3).toString() == QLatin1String("c"))
-            names.append({list.column(1).toString(), list.column(2).toLongLong() != 0});
+        const QString sqlName = list.column(1).toString();
+        if (list.column(3).toString() == QLatin1String("c") &&
+            !sqlName.startsWith(blankKeyPrefix, Qt::CaseInsensitive))
+            names.append({sqlName, list.column(2).toLongLong() != 0});
     }
     for (const auto &[sqlName, unique] : names) {
         IndexDef def;
@@ -865,10 +870,15 @@ void Table::addIndex(const IndexDef &index)
             keys.append(keyExpression(field, index.caseInsensitive));
         }
         const bool unique = index.primary || index.unique;
+        const QString sqlName = index.primary ? primaryIndexSqlName : index.name;
         db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                         quoted(index.primary ? primaryIndexSqlName : index.name), inner,
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
                          keys.join(QStringLiteral(", "))));
+        if (unique && index.fields.size() == 1) {
+            const QString column = quoted(m_fileDefs[fileFieldIndex(index.fields.first())].name);
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
+                        .arg(quoted(blankKeyPrefix + sqlName), inner, column));
+        }
     });
     if (active()) {
         invalidateOrder();
@@ -886,6 +896,7 @@ void Table::deleteIndex(const QString &name)
         if (!found)
             throw Error(engineMessages::indexNotFound(name));
         db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(blankKeyPrefix + name)));
     });
     if (active()) {
         if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {

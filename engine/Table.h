@@ -57,6 +57,8 @@ public:
     void rebuildIndexes(); // closed or exclusive
     void
     addIndex(const IndexDef &index); // closed or exclusive; an empty name with primary = the primary index
+    // A unique index on one field keeps an empty value unique too (the old engine's blank was a value);
+    // on several fields that is left to the callers, who look their keys up first (the file list).
     void addIndex(const QString &name, const QString &semicolonFields, bool primary = false,
                   bool unique = false, bool caseInsensitive = false);
     void deleteIndex(const QString &name); // kv::Error when there is none; closed or exclusive

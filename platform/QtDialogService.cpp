@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,6 +87,14 @@ MessageBoxButton QtDialogService::box(MessageBoxKind kind, const QString &captio
         if (spec.button == style.escape)
             box.setEscapeButton(button);
     }
+    // A short text alone would make the box narrower than its caption in the title bar, beside the title
+    // bar's icon and buttons (which take about 120 pixels).
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(QFontMetrics(titleFont).horizontalAdvance(caption) + 120, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     return answers.value(box.clickedButton(), style.escape);
 }

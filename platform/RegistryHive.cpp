@@ -117,14 +117,18 @@ QString RegistryHive::fileName() const
     return folders::configDir() + rootName(m_root) + QStringLiteral(".reg");
 }
 
-std::unique_ptr<RegistryNode> RegistryHive::read() const
+namespace {
+
+QByteArray readHiveFile(const QString &name, bool &missing)
 {
-    const QString name = fileName();
     const QByteArray path = QFile::encodeName(name);
     Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    missing = false;
     if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::make_unique<RegistryNode>();
+        if (errno == ENOENT) {
+            missing = true;
+            return {};
+        }
         throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gelesen werden: %2.")
                         .arg(name, systemMessage(errno)));
     }
@@ -142,7 +146,29 @@ std::unique_ptr<RegistryNode> RegistryHive::read() const
         }
         contents.append(buffer, n);
     }
+    return contents;
+}
+
+} // namespace
+
+std::unique_ptr<RegistryNode> RegistryHive::read() const
+{
+    const QString name = fileName();
+    bool missing = false;
+    const QByteArray contents = readHiveFile(name, missing);
+    if (missing)
+        return std::make_unique<RegistryNode>();
     return RegistryText::parse(contents, name);
+}
+
+std::unique_ptr<RegistryNode> RegistryHive::readReadable(QStringList &problems) const
+{
+    const QString name = fileName();
+    bool missing = false;
+    const QByteArray contents = readHiveFile(name, missing);
+    if (missing)
+        return std::make_unique<RegistryNode>();
+    return RegistryText::parseReadable(contents, name, problems);
 }
 
 bool RegistryHive::update(const std::function<bool(RegistryNode &root)> &change) const

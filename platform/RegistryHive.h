@@ -3,6 +3,7 @@
 #include "platform/RegistryNode.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ public:
 
     // Raises kv::Error when the file cannot be read or is damaged.
     std::unique_ptr<RegistryNode> read() const;
+    // What the file still holds when it is damaged, its damaged lines named in problems (empty for a
+    // sound file); raises kv::Error only when the file cannot be read at all.
+    std::unique_ptr<RegistryNode> readReadable(QStringList &problems) const;
 
     // Under the lock: reads the latest contents, runs change on them and, when change returns true,
     // writes them to a temporary file beside the hive, syncs it and renames it over the hive. Returns

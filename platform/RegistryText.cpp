@@ -320,56 +320,100 @@ void formatKey(QByteArray &out, const RegistryNode &node, const QString &path)
 
 } // namespace
 
-std::unique_ptr<RegistryNode> RegistryText::parse(const QByteArray &contents, const QString &fileName)
+namespace {
+
+QString damagedLine(const QString &fileName, int number, const QString &reason)
+{
+    return QStringLiteral("Die Registry-Datei „%1“ ist in Zeile %2 beschädigt: %3.")
+        .arg(fileName)
+        .arg(number)
+        .arg(reason);
+}
+
+// Without problems the first damaged line raises; with them every damaged line is listed there and
+// skipped (the values after a damaged key line with it), and the rest is read.
+std::unique_ptr<RegistryNode> parseLines(const QByteArray &contents, const QString &fileName,
+                                         QStringList *problems)
 {
     auto root = std::make_unique<RegistryNode>();
     if (contents.isEmpty())
         return root;
     const QList<QByteArray> lines = contents.split('\n');
     RegistryNode *key = nullptr;
+    bool inDamagedKey = false;
     QSet<QString> declaredKeys;
     int number = 0;
-    try {
-        for (const QByteArray &bytes : lines) {
-            ++number;
+    const auto readLine = [&](const QString &line) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            return;
+        if (line.startsWith(QLatin1Char('['))) {
+            inDamagedKey = true;
+            key = nullptr;
+            const QStringList path = keyPath(line);
+            const QString folded = path.join(QLatin1Char('\\')).toCaseFolded();
+            if (declaredKeys.contains(folded))
+                throw LineError{QStringLiteral("Schlüssel steht zweimal in der Datei")};
+            declaredKeys.insert(folded);
+            key = root->create(path);
+            inDamagedKey = false;
+            return;
+        }
+        if (!line.startsWith(QLatin1Char('"')) && !line.startsWith(QLatin1Char('@')))
+            throw LineError{QStringLiteral("unverständliche Zeile")};
+        if (inDamagedKey)
+            return; // listed with its key line
+        if (!key)
+            throw LineError{QStringLiteral("Wert vor der ersten Schlüsselzeile")};
+        const RegistryValue value = LineReader(line).value();
+        if (key->value(value.name))
+            throw LineError{QStringLiteral("Wert „%1“ steht zweimal im Schlüssel").arg(value.name)};
+        key->setValue(value);
+    };
+    for (const QByteArray &bytes : lines) {
+        ++number;
+        try {
             QStringDecoder decoder(QStringDecoder::Utf8);
             const QString raw = decoder.decode(bytes);
             if (decoder.hasError())
                 throw LineError{QStringLiteral("kein gültiger UTF-8-Text")};
             const QString line = trimmedLeft(trimmedRight(raw));
             if (number == 1) {
-                if (line != QLatin1String(headerLine))
-                    throw LineError{
-                        QStringLiteral("erste Zeile „%1“ erwartet").arg(QLatin1String(headerLine))};
+                if (line == QLatin1String(RegistryText::headerLine))
+                    continue;
+                if (!problems)
+                    throw LineError{QStringLiteral("erste Zeile „%1“ erwartet")
+                                        .arg(QLatin1String(RegistryText::headerLine))};
+                problems->append(damagedLine(fileName, number,
+                                             QStringLiteral("erste Zeile „%1“ erwartet")
+                                                 .arg(QLatin1String(RegistryText::headerLine))));
+                // Without its header the file may still begin with a key: that much is read.
+                try {
+                    readLine(line);
+                } catch (const LineError &) {
+                }
                 continue;
             }
-            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-                continue;
-            if (line.startsWith(QLatin1Char('['))) {
-                const QStringList path = keyPath(line);
-                const QString folded = path.join(QLatin1Char('\\')).toCaseFolded();
-                if (declaredKeys.contains(folded))
-                    throw LineError{QStringLiteral("Schlüssel steht zweimal in der Datei")};
-                declaredKeys.insert(folded);
-                key = root->create(path);
-                continue;
-            }
-            if (!line.startsWith(QLatin1Char('"')) && !line.startsWith(QLatin1Char('@')))
-                throw LineError{QStringLiteral("unverständliche Zeile")};
-            if (!key)
-                throw LineError{QStringLiteral("Wert vor der ersten Schlüsselzeile")};
-            const RegistryValue value = LineReader(line).value();
-            if (key->value(value.name))
-                throw LineError{QStringLiteral("Wert „%1“ steht zweimal im Schlüssel").arg(value.name)};
-            key->setValue(value);
+            readLine(line);
+        } catch (const LineError &e) {
+            if (!problems)
+                throw Error(damagedLine(fileName, number, e.reason));
+            problems->append(damagedLine(fileName, number, e.reason));
         }
-    } catch (const LineError &e) {
-        throw Error(QStringLiteral("Die Registry-Datei „%1“ ist in Zeile %2 beschädigt: %3.")
-                        .arg(fileName)
-                        .arg(number)
-                        .arg(e.reason));
     }
     return root;
+}
+
+} // namespace
+
+std::unique_ptr<RegistryNode> RegistryText::parse(const QByteArray &contents, const QString &fileName)
+{
+    return parseLines(contents, fileName, nullptr);
+}
+
+std::unique_ptr<RegistryNode> RegistryText::parseReadable(const QByteArray &contents, const QString &fileName,
+                                                          QStringList &problems)
+{
+    return parseLines(contents, fileName, &problems);
 }
 
 QByteArray RegistryText::format(const RegistryNode &root)

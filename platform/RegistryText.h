@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -36,6 +37,11 @@ public:
     // fileName only names the file in the error. Empty contents are an empty hive. Raises kv::Error
     // naming the file and the line when the text is damaged.
     static std::unique_ptr<RegistryNode> parse(const QByteArray &contents, const QString &fileName);
+    // What a damaged text still holds: every damaged line is skipped (with the values of a damaged key
+    // line) and named in problems in the words of parse(); everything else is read. For a program that
+    // runs on what it can read, never for a change that is written back.
+    static std::unique_ptr<RegistryNode> parseReadable(const QByteArray &contents, const QString &fileName,
+                                                       QStringList &problems);
     static QByteArray format(const RegistryNode &root);
 };
 

@@ -47,6 +47,29 @@ int fromExitCode(int code)
 
 } // namespace
 
+namespace {
+
+// What the opener gets: an address as it is, a plain path made absolute (so that a name beginning with
+// "-" can never pass for an option). Empty when the target is a local file that does not exist.
+QString openerArgument(const QString &target, const QString &workingFolder)
+{
+    if (hasScheme(target))
+        return target;
+    const QString base = workingFolder.isEmpty() ? QDir::currentPath() : workingFolder;
+    QFileInfo file(QDir(base), target);
+    if (!file.exists())
+        return {};
+    return file.absoluteFilePath();
+}
+
+int openWithDesktopService(const QString &argument)
+{
+    const QUrl url = hasScheme(argument) ? QUrl(argument) : QUrl::fromLocalFile(argument);
+    return QDesktopServices::openUrl(url) ? Opened : OpenerMissing;
+}
+
+} // namespace
+
 int shellOpen(const QString &target, const QString &workingFolder)
 {
     if (target.isEmpty())
@@ -54,21 +77,13 @@ int shellOpen(const QString &target, const QString &workingFolder)
     if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir())
         return PathNotFound;
 
-    QString argument = target;
-    if (!hasScheme(target)) {
-        // A plain path: made absolute so that a name beginning with "-" can never pass for an option.
-        const QString base = workingFolder.isEmpty() ? QDir::currentPath() : workingFolder;
-        QFileInfo file(QDir(base), target);
-        if (!file.exists())
-            return FileNotFound;
-        argument = file.absoluteFilePath();
-    }
+    const QString argument = openerArgument(target, workingFolder);
+    if (argument.isEmpty())
+        return FileNotFound;
 
     const QString program = openerProgram();
-    if (program.isEmpty()) {
-        const QUrl url = hasScheme(argument) ? QUrl(argument) : QUrl::fromLocalFile(argument);
-        return QDesktopServices::openUrl(url) ? Opened : OpenerMissing;
-    }
+    if (program.isEmpty())
+        return openWithDesktopService(argument);
 
     auto *process = new QProcess;
     process->setProgram(program);
@@ -90,6 +105,23 @@ int shellOpen(const QString &target, const QString &workingFolder)
         process->exitStatus() == QProcess::NormalExit ? fromExitCode(process->exitCode()) : NoAssociation;
     delete process;
     return result;
+}
+
+int shellOpenWithoutWaiting(const QString &target)
+{
+    if (target.isEmpty())
+        return FileNotFound;
+    const QString argument = openerArgument(target, QString());
+    if (argument.isEmpty())
+        return FileNotFound;
+    const QString program = openerProgram();
+    if (program.isEmpty())
+        return openWithDesktopService(argument);
+    QProcess opener;
+    opener.setProgram(program);
+    opener.setArguments({argument});
+    opener.setStandardInputFile(QProcess::nullDevice());
+    return opener.startDetached() ? Opened : OpenerMissing;
 }
 
 } // namespace kv::shell

@@ -24,4 +24,9 @@ constexpr int Opened = 42;
 
 int shellOpen(const QString &target, const QString &workingFolder = QString());
 
+// The same hand-over for callers that do not examine the result (help pages, links): the opener is
+// started on its own and never waited for, so the window never stops while it starts a browser. Gives
+// FileNotFound for a missing local file, OpenerMissing when nothing could be started, Opened otherwise.
+int shellOpenWithoutWaiting(const QString &target);
+
 } // namespace kv::shell

@@ -95,11 +95,16 @@ bool truthy(const QJsonValue &value)
     return value.isBool() ? value.toBool() : value.toInt() != 0;
 }
 
-// The index of the member to extract: a file whose last name component matches, that stays inside the
-// archive's own tree; the one nearest the root first, then the first listed.
-std::optional<int> findMember(const QJsonDocument &listing, const QString &member)
+struct Member {
+    int index = 0;
+    qint64 size = 0; // as listed
+};
+
+// The member to extract: a file whose last name component matches, that stays inside the archive's own
+// tree; the one nearest the root first, then the first listed.
+std::optional<Member> findMember(const QJsonDocument &listing, const QString &member)
 {
-    std::optional<int> best;
+    std::optional<Member> best;
     qsizetype bestDepth = 0;
     const QJsonArray contents = listing.object().value(QLatin1String("lsarContents")).toArray();
     for (const QJsonValue &entry : contents) {
@@ -118,7 +123,7 @@ std::optional<int> findMember(const QJsonDocument &listing, const QString &membe
             parts.last().compare(member, Qt::CaseInsensitive) != 0)
             continue;
         if (!best || parts.size() < bestDepth) {
-            best = index.toInt();
+            best = Member{index.toInt(), qint64(item.value(QLatin1String("XADFileSize")).toDouble())};
             bestDepth = parts.size();
         }
     }
@@ -186,7 +191,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
     const ProcessResult listing =
         ChildProcess::run(QStringLiteral("lsar"), {QStringLiteral("-j"), archive}, options, cancelled);
 
-    std::optional<int> index;
+    std::optional<Member> found;
     if (listing.succeeded()) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(listing.output, &error);
@@ -195,11 +200,17 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
             result.message =
                 QStringLiteral("Das Inhaltsverzeichnis von %1 konnte nicht gelesen werden.").arg(archive);
         } else {
-            index = findMember(document, command->member());
-            if (!index) {
+            found = findMember(document, command->member());
+            if (!found) {
                 result.status = UnpackResult::Status::NoDescription;
                 result.message = QStringLiteral("Das Archiv %1 enthält keine Datei %2.")
                                      .arg(archive, command->member().toUpper());
+            } else if (found->size > DescriptionSizeLimit) {
+                result.status = UnpackResult::Status::Failed;
+                result.message = QStringLiteral("%1 in %2 ist mit %3 Bytes zu groß für eine Beschreibung.")
+                                     .arg(command->member().toUpper(), archive)
+                                     .arg(found->size);
+                found.reset();
             }
         }
     } else {
@@ -209,16 +220,18 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
                              : listing.message;
     }
 
-    if (index) {
+    if (found) {
         options.captureOutput = false;
         options.timeoutMs = remaining(timeoutMs, clock);
         const ProcessResult unpacking = ChildProcess::run(
             QStringLiteral("unar"),
             {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("-D"), QStringLiteral("-nr"),
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
-             QStringLiteral("-i"), archive, QString::number(*index)},
+             QStringLiteral("-i"), archive, QString::number(found->index)},
             options, cancelled);
-        result.descriptionFile = findExtracted(result.extractionFolder, command->member());
+        // What an unpacker ended at the limit wrote is a part at best: it is not taken.
+        if (unpacking.outcome != ProcessResult::Outcome::TimedOut)
+            result.descriptionFile = findExtracted(result.extractionFolder, command->member());
         if (unpacking.succeeded() && !result.descriptionFile.isEmpty()) {
             result.status = UnpackResult::Status::Extracted;
         } else if (unpacking.succeeded()) {
@@ -228,6 +241,7 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
         } else {
             result.status = statusOf(unpacking);
             result.message = unpacking.message;
+            result.descriptionFile.clear();
         }
     }
 

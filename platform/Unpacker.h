@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -18,8 +19,8 @@ struct UnpackResult {
     };
 
     Status status = Status::NotStarted;
-    // Where the extracted description lies now (inside extractionFolder), or empty when none was
-    // written. Set whatever the status: an unpacker ended at the limit may have written it in time.
+    // Where the extracted description lies now (inside extractionFolder): only after Extracted. What an
+    // unpacker ended at the limit may have written is a part at best, and is never handed back.
     QString descriptionFile;
     // The fresh folder below the private temporary folder that holds what was extracted; empty when
     // nothing is left to clean up.
@@ -35,6 +36,10 @@ struct UnpackResult {
 // ("../", absolute paths), a link or a folder is never taken.
 class Unpacker {
 public:
+    // The largest description extracted. FILE_ID.DIZ holds a few lines by convention; a member of that
+    // name listed larger is not extracted (the reader of an extracted one reads no further either).
+    static constexpr qint64 DescriptionSizeLimit = 64 * 1024;
+
     // commandLine: one of the five forms of UnpackerCommand. workingFolder: the archive's folder; the
     // argument names the archive in it. archivePath: the full path of the archive when the caller knows
     // it; it settles which file a cut argument (the first 12 characters of a longer name, as DOS short

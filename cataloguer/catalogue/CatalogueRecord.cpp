@@ -1,5 +1,7 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 
+#include "engine/DataSet.h"
+
 #include <limits>
 
 namespace kv {
@@ -36,6 +38,18 @@ QList<FieldDef> fileListFieldDefs()
         FieldDef::text(QStringLiteral("Erweiterung"), 5),   size,
         FieldDef::text(QStringLiteral("Label"), 11),        FieldDef::text(QStringLiteral("VolID"), 8),
     };
+}
+
+void postPendingCatalogueRecord(DataSet &catalogue)
+{
+    if (!catalogue.active() || !catalogue.isEditing())
+        return;
+    // The controls hand over what was typed first: the Name box may hold the name not yet taken.
+    catalogue.updateRecord();
+    if (catalogue.fieldByName(QStringLiteral("Name")).isNull())
+        catalogue.cancel();
+    else
+        catalogue.post();
 }
 
 } // namespace kv

@@ -180,6 +180,11 @@ void TDBUeber::FormActivate()
 
 void TDBUeber::showRecordPosition()
 {
+    // A closed data set is reported once, not again at every entry, click and key after the box.
+    const bool closed = !DataSetInUse()->active();
+    if (closed && m_closedReported)
+        return;
+    m_closedReported = closed;
     kv::runUserAction([this] {
         kv::DataSet *dataSet = DataSetInUse();
         const int recNo = dataSet->recNo();

@@ -72,7 +72,13 @@ private:
 
     TKelvarimondex32Main &m_owner;
     std::unique_ptr<Ui::TDBUeber> m_ui;
+    bool m_closedReported = false;
 };
 
 // The overview; empty until its first opening, then kept until the program ends.
 extern TDBUeber *DBUeber;
+
+// Opens the overview in table mode on the open catalogue. Only the main window's own command
+// (postPending) writes or drops the pending record and re-reads the catalogue first; the record editor's
+// button leaves a record being edited as it is.
+void ShowOverviewOnCatalogue(TKelvarimondex32Main &owner, bool postPending);

@@ -7,6 +7,7 @@
 #include "cataloguer/catalogue/RecordEditorHist.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
@@ -170,7 +171,22 @@ void TKelvarimondex32Main::recentStep(const QString &path)
 
 void TKelvarimondex32Main::settingStep(const QString &path)
 {
-    kv::settings::writeFileToLoad(path);
+    // Opening and creating never depend on the setting being written (a damaged settings file refuses
+    // every write): the catalogue stays open, and the failure is said once in a run and logged.
+    static bool said = false;
+    try {
+        kv::settings::writeFileToLoad(path);
+    } catch (const kv::Error &error) {
+        WriteLog(error.message());
+        if (said)
+            return;
+        said = true;
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::Error,
+            QStringLiteral("Der geöffnete Katalog kann nicht als zuletzt geöffneter vermerkt "
+                           "werden; er wird beim nächsten Start nicht wieder geöffnet.\n") +
+                error.message());
+    }
 }
 
 void TKelvarimondex32Main::setCatalogueCaption(const QString &path)
@@ -538,7 +554,24 @@ void TKelvarimondex32Main::makeIndizes()
 
 void TKelvarimondex32Main::sortBy(const QString &indexName)
 {
-    kv::runUserAction([&] { KV32.setIndexName(indexName); });
+    kv::runUserAction([&] {
+        // A catalogue made by "&Neu..." and opened at the next start has only its name index; the sort
+        // builds the indexes its settings keep (the record being entered is written first) and sorts.
+        const auto keptBySettings = [&] {
+            for (const SortIndex &index : SortIndexes)
+                if (indexName.compare(QLatin1String(index.name), Qt::CaseInsensitive) == 0)
+                    return index.setting->load();
+            return false;
+        };
+        if (!indexName.isEmpty() && KV32.active() && !KV32.hasIndex(indexName) && keptBySettings()) {
+            KV32.checkBrowseMode();
+            const kv::Bookmark here = KV32.bookmark();
+            MakeIndizes();
+            if (here.isValid() && KV32.bookmarkValid(here))
+                KV32.gotoBookmark(here);
+        }
+        KV32.setIndexName(indexName);
+    });
 }
 
 void TKelvarimondex32Main::Name1Click()

@@ -15,17 +15,25 @@ void TKelvarimondex32Main::UebersichtBtnClick()
 {
     if (!CatalogueOpen)
         return;
-    TDBUeber &overview = TDBUeber::createOnFirstUse(*this);
+    ShowOverviewOnCatalogue(*this, true);
+}
+
+void ShowOverviewOnCatalogue(TKelvarimondex32Main &owner, bool postPending)
+{
+    kv::Table &KV32 = owner.KV32;
+    TDBUeber &overview = TDBUeber::createOnFirstUse(owner);
     OverviewSQLMode = false;
     try {
-        KV32SQL.close();
+        owner.KV32SQL.close();
     } catch (const kv::Error &) {
         // A result that will not close is left as it is; table mode does not read it.
     }
-    overview.ui()->Uebersicht->setDataSource(&KV32DS);
-    // The grid shows what the engine holds now; a pending record is posted if changed, else dropped.
-    KV32.checkBrowseMode();
-    KV32.refresh();
+    overview.ui()->Uebersicht->setDataSource(&owner.KV32DS);
+    if (postPending) {
+        // The grid shows what the engine holds now; a pending record is posted if changed, else dropped.
+        KV32.checkBrowseMode();
+        KV32.refresh();
+    }
     overview.RestoreNormalCentred();
     overview.ui()->KriterienLoeschen->hide();
     overview.show();

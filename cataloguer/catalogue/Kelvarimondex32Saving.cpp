@@ -3,6 +3,7 @@
 
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
@@ -56,8 +57,7 @@ QString TKelvarimondex32Main::backupPathFor(const QString &catalogueFile)
 // could not write, nor calls the catalogue saved while one is left.
 void TKelvarimondex32Main::postPendingRecord()
 {
-    if (KV32.active() && KV32.isEditing())
-        KV32.post();
+    kv::postPendingCatalogueRecord(KV32);
 }
 
 void TKelvarimondex32Main::copyWithProgress(const QString &source, const QString &target)

@@ -1,5 +1,6 @@
 // Undo of deletions: the main window's part. The window itself is TUndoForm (Undo.h).
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/Undo.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
@@ -12,6 +13,50 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace {
+
+// The record being inserted or edited in the catalogue, set aside while a batch copy writes the table
+// and taken up again afterwards, so the copy never depends on posting it first.
+class PendingRecord {
+public:
+    explicit PendingRecord(kv::DataSet &table) : m_table(table)
+    {
+        if (!table.isEditing())
+            return;
+        table.updateRecord();
+        m_state = table.state();
+        if (m_state == kv::DataSetState::Edit)
+            m_mark = table.bookmark();
+        for (const auto &field : table.fields())
+            m_values.append(field->value());
+        table.cancel();
+    }
+
+    // Starts the record again with the values it had; it is not posted here.
+    void takeUp()
+    {
+        if (m_state == kv::DataSetState::Insert) {
+            m_table.append();
+        } else if (m_state == kv::DataSetState::Edit && m_mark.isValid() && m_table.bookmarkValid(m_mark)) {
+            m_table.gotoBookmark(m_mark);
+            m_table.edit();
+        } else {
+            return;
+        }
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            m_table.fields()[size_t(i)]->setStoredValue(m_values[i]);
+        m_state = kv::DataSetState::Browse;
+    }
+
+private:
+    kv::DataSet &m_table;
+    kv::DataSetState m_state = kv::DataSetState::Browse;
+    kv::Bookmark m_mark;
+    QVariantList m_values;
+};
+
+} // namespace
 
 void TKelvarimondex32Main::connectUndo()
 {
@@ -41,8 +86,8 @@ void TKelvarimondex32Main::KV32BeforeDelete(kv::DataSet &DataSet)
             Undo.fieldByName(picture).value() != DataSet.fieldByName(picture).value()) {
             Undo.edit();
             try {
-                Undo.fieldByName(memo).setValue(DataSet.fieldByName(memo).value());
-                Undo.fieldByName(picture).setValue(DataSet.fieldByName(picture).value());
+                Undo.fieldByName(memo).setStoredValue(DataSet.fieldByName(memo).value());
+                Undo.fieldByName(picture).setStoredValue(DataSet.fieldByName(picture).value());
                 Undo.post();
             } catch (...) {
                 Undo.cancel();
@@ -54,8 +99,9 @@ void TKelvarimondex32Main::KV32BeforeDelete(kv::DataSet &DataSet)
 
     Undo.append();
     try {
+        // As stored: a text another program wrote longer than its field comes back whole.
         for (const QString &field : kv::undo::recordFields())
-            Undo.fieldByName(field).setValue(DataSet.fieldByName(field).value());
+            Undo.fieldByName(field).setStoredValue(DataSet.fieldByName(field).value());
         Undo.post();
     } catch (...) {
         // A refused undo record must not block every later deletion.
@@ -85,7 +131,7 @@ void TKelvarimondex32Main::UndoStep()
 void TKelvarimondex32Main::Undo1Click()
 {
     if (UndoForm == nullptr)
-        UndoForm = new TUndoForm(this);
+        UndoForm = new TUndoForm(this, Undo, UndoDataSource, KV32);
     UndoForm->setWindowState(Qt::WindowNoState);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         UndoForm->move(screen->availableGeometry().center() - UndoForm->rect().center());
@@ -127,7 +173,16 @@ void TKelvarimondex32Main::UndoFASTClick()
         KV32.disableControls();
         catalogueDisabled = true;
 
-        UndoBatch.execute();
+        // Copied first; the record being entered is posted afterwards, and only then meets the names
+        // that came back.
+        PendingRecord pending(KV32);
+        try {
+            UndoBatch.execute();
+        } catch (...) {
+            pending.takeUp();
+            throw;
+        }
+        pending.takeUp();
 
         try {
             Undo.close();
@@ -139,12 +194,10 @@ void TKelvarimondex32Main::UndoFASTClick()
 
         enableControls();
         freeWaitBox();
-        if (KV32.isEditing()) {
-            try {
-                KV32.post();
-            } catch (const kv::Error &) {
-                // The record stays pending for the user to correct.
-            }
+        try {
+            kv::postPendingCatalogueRecord(KV32);
+        } catch (const kv::Error &) {
+            // The record stays pending for the user to correct.
         }
         kv::dialogs().showBox(
             kv::MessageBoxKind::Notice,

@@ -73,6 +73,15 @@ void ListEditorForm::FormShow()
 
 void ListEditorForm::RxSpeedButton1Click()
 {
+    // The stored list could not be read: it is kept, and what was typed is not thrown away unsaid.
+    if (m_readFailed && !Memo1->toPlainText().isEmpty()) {
+        dialogs().showBox(
+            MessageBoxKind::Error,
+            QStringLiteral("Die Liste wird nicht gespeichert: die Datei %1 konnte nicht gelesen "
+                           "werden, und ihre Einträge bleiben, wie sie sind.")
+                .arg(m_fileName));
+        return;
+    }
     if (!m_readFailed) {
         try {
             ListFile::writeText(m_fileName, Memo1->toPlainText());

@@ -4,8 +4,8 @@
 #include "cataloguer/catalogue/BuiltInLists.h"
 #include "cataloguer/catalogue/StrEditLines.h"
 #include "cataloguer/catalogue/StrEditLines2.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
+#include "controls/LoadingScope.h"
 #include "controls/TDBComboBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBImage.h"
@@ -13,6 +13,7 @@
 #include "controls/TDriveComboBox.h"
 #include "controls/TFilenameEdit.h"
 #include "controls/TGauge.h"
+#include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
 #include "platform/Drives.h"
@@ -79,14 +80,17 @@ std::optional<long double> byteCount(const QString &text)
 
 } // namespace
 
-TProgrammdateneingeben::TProgrammdateneingeben(QWidget *parent) : QWidget(parent, Qt::Window)
+TProgrammdateneingeben::TProgrammdateneingeben(QWidget *owner, kv::Table &catalogue, kv::DataSource &source)
+    : QWidget(owner, Qt::Window), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("Programmdateneingeben"));
     setWindowTitle(QStringLiteral("Programmdaten editieren"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    createControls();
+    // The form shows the hints of its controls; the navigator takes this through ParentShowHint.
+    setProperty("ShowHint", true);
+    createControls(source);
     FormCreate();
     kv::RecordEditorHist::setReader([this] { return histValues(); });
 }
@@ -103,9 +107,9 @@ TProgrammdateneingeben::~TProgrammdateneingeben()
         Programmdateneingeben = nullptr;
 }
 
-void TProgrammdateneingeben::createControls()
+void TProgrammdateneingeben::createControls(kv::DataSource &dataSource)
 {
-    kv::DataSource *source = Kelvarimondex32Main != nullptr ? &Kelvarimondex32Main->KV32DS : nullptr;
+    kv::DataSource *source = &dataSource;
     auto dbEdit = [&](QWidget *parent, const char *name, const char *field) {
         auto *edit = named(new kv::TDBEdit(parent), name);
         edit->setDataSource(source);
@@ -124,16 +128,21 @@ void TProgrammdateneingeben::createControls()
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    MyDBNavigator971 = named(new kv::TMyDBNavigator97(this), "MyDBNavigator971");
-    MyDBNavigator971->setDataSource(source);
-    MyDBNavigator971->setVisibleButtons(kv::allButtons97 & ~(1u << kv::nav97::nbBookmark97));
-    MyDBNavigator971->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"),
-                                QStringLiteral("Nächster"), QStringLiteral("Letzter"),
-                                QStringLiteral("Hinzufügen"), QStringLiteral("Löschen"),
-                                QStringLiteral("Edit"), QStringLiteral("Speichern"),
-                                QStringLiteral("Rückgängig"), QStringLiteral("Refresh")});
-    MyDBNavigator971->setConfirmDelete(true);
-    MyDBNavigator971->setFixedHeight(25);
+    {
+        // The navigator takes its hints, and its ShowHint from this form, in its Loaded step.
+        kv::LoadingScope loading;
+        MyDBNavigator971 = named(new kv::TMyDBNavigator97(this), "MyDBNavigator971");
+        MyDBNavigator971->setDataSource(source);
+        MyDBNavigator971->setVisibleButtons(kv::allButtons97 & ~(1u << kv::nav97::nbBookmark97));
+        MyDBNavigator971->setHints({QStringLiteral("Erster"), QStringLiteral("Voriger"),
+                                    QStringLiteral("Nächster"), QStringLiteral("Letzter"),
+                                    QStringLiteral("Hinzufügen"), QStringLiteral("Löschen"),
+                                    QStringLiteral("Edit"), QStringLiteral("Speichern"),
+                                    QStringLiteral("Rückgängig"), QStringLiteral("Refresh")});
+        MyDBNavigator971->setConfirmDelete(true);
+        MyDBNavigator971->setFixedHeight(25);
+        loading.finish();
+    }
     MyDBNavigator971->setBeforeProcessClick([this](QObject *sender, kv::TMyNavigateBtn97 button) {
         MyDBNavigator971BeforeProcessClick(sender, button);
     });
@@ -354,11 +363,6 @@ void TProgrammdateneingeben::createControls()
     groesse2Change();
     freespace2Change();
     LWChange();
-}
-
-kv::Table *TProgrammdateneingeben::catalogue() const
-{
-    return Kelvarimondex32Main != nullptr ? &Kelvarimondex32Main->KV32 : nullptr;
 }
 
 // --- helpers ---------------------------------------------------------------------------------------
@@ -687,15 +691,15 @@ void TProgrammdateneingeben::RxSpeedButton3Click()
 void TProgrammdateneingeben::scanbtnClick()
 {
     emptyNameRule();
-    if (Kelvarimondex32Main != nullptr)
-        Kelvarimondex32Main->ScanBtnClick();
+    if (scanCommand)
+        scanCommand();
 }
 
 void TProgrammdateneingeben::RxSpeedButton5Click()
 {
     emptyNameRule();
-    if (Kelvarimondex32Main != nullptr)
-        Kelvarimondex32Main->UebersichtBtnClick();
+    if (overviewCommand)
+        overviewCommand();
 }
 
 void TProgrammdateneingeben::RxSpeedButton1Click()
@@ -717,7 +721,7 @@ void TProgrammdateneingeben::Button1Click()
 
 // --- showing ---------------------------------------------------------------------------------------
 
-void ShowRecordEditor()
+void ShowRecordEditor(const RecordEditorLinks &links)
 {
     if (Programmdateneingeben != nullptr) {
         Programmdateneingeben->setWindowState(Qt::WindowNoState);
@@ -726,7 +730,11 @@ void ShowRecordEditor()
         Programmdateneingeben->activateWindow();
         return;
     }
-    auto *editor = new TProgrammdateneingeben(Kelvarimondex32Main);
+    if (links.catalogue == nullptr || links.source == nullptr)
+        return;
+    auto *editor = new TProgrammdateneingeben(links.owner, *links.catalogue, *links.source);
+    editor->scanCommand = links.scanCommand;
+    editor->overviewCommand = links.overviewCommand;
     Programmdateneingeben = editor;
     const QDateTime now = QDateTime::currentDateTime();
     EditorOpenTime = {quint16(now.date().year()), quint16(now.date().month()),  quint16(now.date().day()),

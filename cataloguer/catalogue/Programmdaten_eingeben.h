@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -24,6 +25,7 @@ class TDriveComboBox;
 class TFilenameEdit;
 class TGauge;
 class TMyDBNavigator97;
+class DataSource;
 class Table;
 } // namespace kv
 
@@ -39,12 +41,13 @@ struct EditorTime {
 };
 extern EditorTime EditorOpenTime;
 
-// The record editor: the open catalogue's current record, one at a time, through the main window's
-// KV32DS. Modeless; closing hides it (minimised), ShowRecordEditor shows it again.
+// The record editor: the open catalogue's current record, one at a time, through the catalogue's data
+// source (the main window's KV32 and KV32DS). Modeless; closing hides it (minimised), ShowRecordEditor
+// shows it again.
 class TProgrammdateneingeben : public QWidget {
     Q_OBJECT
 public:
-    explicit TProgrammdateneingeben(QWidget *parent = nullptr);
+    TProgrammdateneingeben(QWidget *owner, kv::Table &catalogue, kv::DataSource &source);
     ~TProgrammdateneingeben() override;
 
     // "5.3.1999 -- 14:7:9": the stamp every Insert of the run gives "Datum_Uhrzeit".
@@ -62,6 +65,11 @@ public:
     void reloadList(kv::ListFile::Kind kind);
     // The empty-Name rule: with an empty Name box the catalogue's pending insert or edit is cancelled.
     void emptyNameRule();
+
+    // The commands of the main window that the buttons "&Laufwerk scannen..." and "Übersicht" start (the
+    // overview in table mode, keeping the pending record); nothing happens while they are not set.
+    std::function<void()> scanCommand;
+    std::function<void()> overviewCommand;
 
     kv::TMyDBNavigator97 *MyDBNavigator971 = nullptr;
     QTabWidget *PageControl1 = nullptr;
@@ -145,8 +153,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void createControls();
-    kv::Table *catalogue() const;
+    void createControls(kv::DataSource &source);
+    kv::Table *catalogue() const { return &m_catalogue; }
     void stampNewRecord(QObject *Sender, kv::TMyNavigateBtn97 Button);
     // Puts a value into a field of the record being inserted or edited; while the record is only
     // browsed it is shown in the field's box until another record is shown.
@@ -157,8 +165,9 @@ private:
     void loadListAtCreation(kv::ListFile::Kind kind);
     void openListEditor(kv::ListFile::Kind kind);
 
-    friend void ShowRecordEditor();
+    friend void ShowRecordEditor(const struct RecordEditorLinks &links);
 
+    kv::Table &m_catalogue;
     mutable std::mutex m_histMutex;
     kv::HistValues m_hist;
 };
@@ -166,8 +175,21 @@ private:
 // The record editor once the first ShowRecordEditor has made it.
 extern TProgrammdateneingeben *Programmdateneingeben;
 
-// The one way to show the record editor: the first call creates it (owned by the main window), every
-// call restores its normal state, shows it and brings it to the front.
+// What the record editor is made with on its first showing: its owner, the catalogue and its data
+// source, and the main window's commands its buttons start.
+struct RecordEditorLinks {
+    QWidget *owner = nullptr;
+    kv::Table *catalogue = nullptr;
+    kv::DataSource *source = nullptr;
+    std::function<void()> scanCommand;
+    std::function<void()> overviewCommand;
+};
+
+// The one way to show the record editor: the first call creates it (owned by the main window, on the
+// open catalogue), every call restores its normal state, shows it and brings it to the front. Does
+// nothing while there is no main window.
 void ShowRecordEditor();
+// The same with the links given; the main window's handler passes its own.
+void ShowRecordEditor(const RecordEditorLinks &links);
 // Frees the record editor before the data it shows goes away (the main window's destruction).
 void FreeRecordEditor();

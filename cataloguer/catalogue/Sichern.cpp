@@ -1,18 +1,19 @@
 #include "cataloguer/catalogue/Sichern.h"
 
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include <utility>
 
 TDatenSichern *DatenSichern = nullptr;
 
-TDatenSichern::TDatenSichern(QWidget *owner) : kv::SavePrompt(owner)
+TDatenSichern::TDatenSichern(QWidget *owner, std::function<void()> save)
+    : kv::SavePrompt(owner), m_save(std::move(save))
 {
     setObjectName(QStringLiteral("DatenSichern"));
 }
 
 void TDatenSichern::YESClick()
 {
-    if (Kelvarimondex32Main != nullptr)
-        Kelvarimondex32Main->SaveItemClick();
+    if (m_save)
+        m_save();
     if (DatenSichern != nullptr)
         DatenSichern->accept();
 }

@@ -1,10 +1,11 @@
 #include "cataloguer/catalogue/Sichern2.h"
 
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include <utility>
 
 TDatenSichern1 *DatenSichern1 = nullptr;
 
-TDatenSichern1::TDatenSichern1(QWidget *owner) : kv::SavePrompt(owner)
+TDatenSichern1::TDatenSichern1(QWidget *owner, std::function<void()> save)
+    : kv::SavePrompt(owner), m_save(std::move(save))
 {
     setObjectName(QStringLiteral("DatenSichern1"));
 }
@@ -13,8 +14,8 @@ void TDatenSichern1::YESClick()
 {
     if (DatenSichern1 != nullptr)
         DatenSichern1->accept();
-    if (Kelvarimondex32Main != nullptr)
-        Kelvarimondex32Main->ExitItemClick2();
+    if (m_save)
+        m_save();
 }
 
 void TDatenSichern1::NOClick()

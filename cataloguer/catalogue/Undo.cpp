@@ -3,13 +3,13 @@
 
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
 #include "controls/TDBGrid.h"
 #include "controls/TFont.h"
 #include "controls/TPanel.h"
+#include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -51,8 +51,9 @@ const QStringList &recordFields()
 
 } // namespace kv::undo
 
-TUndoForm::TUndoForm(TKelvarimondex32Main *owner)
-    : QWidget(owner, Qt::Window), m_main(owner), m_ui(std::make_unique<Ui::TUndoForm>())
+TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue)
+    : QWidget(owner, Qt::Window), m_undo(undo), m_catalogue(catalogue),
+      m_ui(std::make_unique<Ui::TUndoForm>())
 {
     using kv::ctl::bvLowered;
     using kv::ctl::bvRaised;
@@ -64,7 +65,7 @@ TUndoForm::TUndoForm(TKelvarimondex32Main *owner)
         m_ui->Panel1->setBevelInner(bvRaised);
         m_ui->Panel1->setBevelOuter(bvLowered);
         m_ui->DBNUndo->setAlign(kv::ctl::alClient);
-        m_ui->DBNUndo->setDataSource(&owner->UndoDataSource);
+        m_ui->DBNUndo->setDataSource(&undoSource);
         m_ui->DBNUndo->setVisibleButtons((1 << kv::nav97::nbFirst97) | (1 << kv::nav97::nbPrior97) |
                                          (1 << kv::nav97::nbNext97) | (1 << kv::nav97::nbLast97) |
                                          (1 << kv::nav97::nbRefresh97));
@@ -105,7 +106,7 @@ TUndoForm::TUndoForm(TKelvarimondex32Main *owner)
         gridColumns.append(column);
     }
     grid->setColumns(gridColumns);
-    grid->setDataSource(&owner->UndoDataSource);
+    grid->setDataSource(&undoSource);
 
     m_ui->Panel2->setBevelInner(kv::ctl::bvNone);
     m_ui->RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
@@ -141,8 +142,8 @@ void TUndoForm::RxSpeedButton2Click()
 {
     if (TreeBuildRunning || !CatalogueOpen)
         return;
-    kv::Table &undo = m_main->Undo;
-    kv::Table &catalogue = m_main->KV32;
+    kv::Table &undo = m_undo;
+    kv::Table &catalogue = m_catalogue;
 
     Form1 = new TForm1(this);
     Form1->show();
@@ -175,7 +176,7 @@ void TUndoForm::RxSpeedButton2Click()
                     continue;
                 catalogue.append();
                 for (const QString &field : kv::undo::recordFields())
-                    catalogue.fieldByName(field).setValue(undo.fieldByName(field).value());
+                    catalogue.fieldByName(field).setStoredValue(undo.fieldByName(field).value());
             }
             if (position.isValid() && undo.bookmarkValid(position))
                 undo.gotoBookmark(position);

@@ -9,15 +9,18 @@ namespace Ui {
 class TUndoForm;
 }
 
-class TKelvarimondex32Main;
+namespace kv {
+class DataSource;
+class Table;
+} // namespace kv
 
-// The undo window: the records deleted in this run, from which the user writes chosen ones back into
-// the open catalogue. A tool window: created once, hidden by its close buttons and shown again with its
-// grid and selection as they were.
+// The undo window: the records deleted in this run (the undo table, shown through its data source),
+// from which the user writes chosen ones back into the open catalogue. A tool window of its owner:
+// created once, hidden by its close buttons and shown again with its grid and selection as they were.
 class TUndoForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TUndoForm(TKelvarimondex32Main *owner);
+    TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue);
     ~TUndoForm() override;
 
     Ui::TUndoForm *ui() const { return m_ui.get(); }
@@ -31,7 +34,8 @@ public slots:
     void Button1Click();
 
 private:
-    TKelvarimondex32Main *m_main;
+    kv::Table &m_undo;
+    kv::Table &m_catalogue;
     std::unique_ptr<Ui::TUndoForm> m_ui;
 };
 

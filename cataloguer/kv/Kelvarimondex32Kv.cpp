@@ -275,7 +275,7 @@ void TKelvarimondex32Main::Import()
     if (!CatalogueOpen || TreeBuildRunning)
         return;
     if (!CatalogueSaved) {
-        auto prompt = std::make_unique<TDatenSichern>(this);
+        auto prompt = std::make_unique<TDatenSichern>(this, [this] { SaveItemClick(); });
         DatenSichern = prompt.get();
         prompt->exec();
         DatenSichern = nullptr;

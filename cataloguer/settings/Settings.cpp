@@ -2,17 +2,21 @@
 
 #include "cataloguer/shell/ExplorerRegistration.h"
 #include "cataloguer/shell/Log.h"
+#include "platform/DialogService.h"
 #include "platform/DriveTable.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Product.h"
 #include "platform/RegIniFile.h"
+#include "platform/RegistryHive.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <climits>
+#include <functional>
+#include <optional>
 
 QString Email;
 QString URL;
@@ -69,24 +73,65 @@ const IndexFlag indexFlags[] = {
     {"LaufwerkInd", &LaufwerkInd, &SettingsValues::LaufwerkInd, false, true, "Laufwerk1"},
 };
 
-QString text(const RegIniFile &ini, const char *name, const QString &defaultValue)
+// Where a read finds the stored values of the settings key: through the registry, or in what a damaged
+// hive still holds. Nothing when the value is not stored.
+using StoredValues = std::function<std::optional<RegistryValue>(const QString &name)>;
+
+StoredValues valuesOf(const RegIniFile &ini)
 {
-    return ini.readString(QString(), QLatin1String(name), defaultValue);
+    return [&ini](const QString &name) -> std::optional<RegistryValue> {
+        RegistryValue value;
+        value.name = name;
+        value.type = ini.dataType(name);
+        if (value.type == RegistryType::None)
+            return std::nullopt;
+        if (value.type == RegistryType::String || value.type == RegistryType::ExpandString)
+            value.text = ini.Registry::readString(name);
+        return value;
+    };
 }
 
-void flag(const RegIniFile &ini, const char *name, std::atomic<bool> &global, bool defaultValue)
+StoredValues valuesOf(const RegistryNode &root)
 {
-    global = ini.readBool(QString(), QLatin1String(name), defaultValue);
+    const RegistryNode *settings = root.find(key().split(u'\\', Qt::SkipEmptyParts));
+    return [settings](const QString &name) -> std::optional<RegistryValue> {
+        const RegistryValue *value = settings != nullptr ? settings->value(name) : nullptr;
+        if (value == nullptr)
+            return std::nullopt;
+        return *value;
+    };
+}
+
+bool isText(const RegistryValue &value)
+{
+    return value.type == RegistryType::String || value.type == RegistryType::ExpandString;
+}
+
+QString text(const StoredValues &stored, const char *name, const QString &defaultValue)
+{
+    const std::optional<RegistryValue> value = stored(QLatin1String(name));
+    if (!value)
+        return defaultValue;
+    if (!isText(*value))
+        throw Error(QStringLiteral("Ungültiger Datentyp für '%1'").arg(QLatin1String(name)));
+    return value->text;
+}
+
+void flag(const StoredValues &stored, const char *name, std::atomic<bool> &global, bool defaultValue)
+{
+    const QString storedText = text(stored, name, QString());
+    bool ok = false;
+    const int value = RegIniFile::toInteger(storedText, &ok);
+    global = ok ? value != 0 : defaultValue;
 }
 
 // Numbers never fail: a value of another registry type counts as not a number.
-void number(const RegIniFile &ini, const char *name, std::atomic<int> &global, int defaultValue)
+void number(const StoredValues &stored, const char *name, std::atomic<int> &global, int defaultValue)
 {
-    const RegistryType type = ini.dataType(QLatin1String(name));
-    if (type != RegistryType::None && type != RegistryType::String && type != RegistryType::ExpandString)
-        global = defaultValue;
-    else
-        global = ini.readInteger(QString(), QLatin1String(name), defaultValue);
+    const std::optional<RegistryValue> value = stored(QLatin1String(name));
+    bool ok = false;
+    const int read = value && isText(*value) ? RegIniFile::toInteger(value->text, &ok) : 0;
+    global = ok ? read : defaultValue;
 }
 
 void showSortItems(SettingsView &view)
@@ -95,7 +140,7 @@ void showSortItems(SettingsView &view)
         view.setSortItemVisible(QLatin1String(f.sortItem), *f.global);
 }
 
-void readAtStart(const RegIniFile &ini, SettingsView &view)
+void readAtStart(const StoredValues &ini, SettingsView &view)
 {
     DatenbankPfad = databaseFolder(text(ini, "DatenbankPfad", QStringLiteral("C:\\TEMP\\")));
     Email = text(ini, "Email", defaultEmail());
@@ -135,6 +180,49 @@ void writeFlag(Registry &registry, const char *name, bool value)
 void writeNumber(Registry &registry, const char *name, int value)
 {
     registry.writeString(QLatin1String(name), QString::number(value));
+}
+
+// The start on a damaged settings file (garbage, text that is not UTF-8, a missing header): the program
+// runs on the values the file still holds and the defaults for the rest, says once which lines are
+// damaged (and logs them), and never writes the file. False when the file is sound (or cannot be read
+// at all, which the ordinary start read reports).
+bool readDamagedAtStartAndRegisterExplorer(SettingsView &view)
+{
+    QStringList problems;
+    std::unique_ptr<RegistryNode> readable;
+    try {
+        readable = RegistryHive(RootKey::CurrentUser).readReadable(problems);
+    } catch (const Error &) {
+        return false;
+    }
+    if (problems.isEmpty())
+        return false;
+    try {
+        readAtStart(valuesOf(*readable), view);
+    } catch (const std::exception &) {
+        // A value of another type ends the read there, as it does in a sound file.
+    }
+    WriteLog(QStringLiteral("Fehler beim Schreiben/Lesen der Registry: FormCreate"));
+    for (const QString &problem : std::as_const(problems))
+        WriteLog(problem);
+    constexpr qsizetype shown = 5;
+    QString listed = problems.mid(0, shown).join(u'\n');
+    if (problems.size() > shown)
+        listed += QStringLiteral("\n… und %1 weitere beschädigte Zeilen.").arg(problems.size() - shown);
+    dialogs().showBox(
+        MessageBoxKind::WarningOk,
+        QStringLiteral("Die Einstellungen sind beschädigt:\n%1\n\nKelvarimondex/32 arbeitet mit "
+                       "den lesbaren Einstellungen und den Voreinstellungen weiter. Die Datei "
+                       "wird nicht verändert; Einstellungen werden erst wieder gespeichert, "
+                       "wenn sie repariert oder entfernt ist.")
+            .arg(listed));
+    try {
+        Registry classes(RootKey::ClassesRoot);
+        explorerRegistration::write(classes, ProgramDir);
+    } catch (const std::exception &) {
+        WriteLog(QStringLiteral("Fehler beim Schreiben/Lesen der Registry: FormCreate"));
+    }
+    return true;
 }
 
 } // namespace
@@ -180,10 +268,12 @@ QString databaseFolder(const QString &stored)
 
 bool readAtStartAndRegisterExplorer(SettingsView &view)
 {
+    if (readDamagedAtStartAndRegisterExplorer(view))
+        return false;
     std::unique_ptr<RegIniFile> ini;
     try {
         ini = std::make_unique<RegIniFile>(key());
-        readAtStart(*ini, view);
+        readAtStart(valuesOf(*ini), view);
         explorerRegistration::write(*ini, ProgramDir);
         ini->closeKey();
         return true;
@@ -197,7 +287,8 @@ bool readAtStartAndRegisterExplorer(SettingsView &view)
 
 void readForDialog()
 {
-    const RegIniFile ini(key());
+    const RegIniFile registry(key());
+    const StoredValues ini = valuesOf(registry);
     flag(ini, "AutoSave", AutoSave, true);
     flag(ini, "ASAender", ASAender, false);
     flag(ini, "ASZeit", ASZeit, true);

@@ -89,9 +89,11 @@ QString databaseFolder(const QString &stored);
 // The main window's start block. First the start read into the globals, in the stored order, setting
 // the autosave interval after "AutoSaveValueZeit" and the sort items' visibility at the end; then the
 // Explorer registration with the same registry object. A failure anywhere (a value of a non-string
-// registry type, a damaged hive) ends the block: what was read before it stays read, the rest keeps its
-// zero state, the log line "Fehler beim Schreiben/Lesen der Registry: FormCreate" is written and false
-// returned; nothing is raised.
+// registry type, a hive that cannot be read) ends the block: what was read before it stays read, the rest
+// keeps its zero state, the log line "Fehler beim Schreiben/Lesen der Registry: FormCreate" is written and
+// false returned; nothing is raised. A damaged settings file is read for what it still holds, the rest
+// taking the start defaults; its damaged lines are logged and shown once in a warning box, the file is
+// never written, the Explorer entries are written all the same, and false is returned.
 bool readAtStartAndRegisterExplorer(SettingsView &view);
 
 // The read when the settings dialog opens: every value but "DatenbankPfad", "Email", "URL" and

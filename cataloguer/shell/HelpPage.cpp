@@ -5,5 +5,5 @@
 
 void OpenHelpPage(const QString &page)
 {
-    kv::shell::shellOpen(ProgramDir + page);
+    kv::shell::shellOpenWithoutWaiting(ProgramDir + page);
 }

@@ -12,6 +12,7 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
+#include "cataloguer/shell/SessionEnd.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
@@ -20,6 +21,7 @@
 #include "controls/TDBStatusLabel.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
+#include "platform/DriveTable.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/NamedLock.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +48,20 @@
 
 namespace {
 const QString Bereit = QStringLiteral("Bereit");
+
+// Lines of the drive table that were skipped (unknown keys, letters named twice, drives without a
+// folder) are said once at start and logged, so a pinned drive that seems to be missing has a reason.
+void reportDriveTableProblems()
+{
+    const QStringList problems = kv::DriveTable::load().problems();
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        WriteLog(problem);
+    kv::dialogs().showBox(kv::MessageBoxKind::WarningOk,
+                          QStringLiteral("Diese Zeilen der Laufwerkstabelle „%1“ werden nicht beachtet:\n%2")
+                              .arg(kv::DriveTable::fileName(), problems.join(u'\n')));
+}
 } // namespace
 
 TKelvarimondex32Main *Kelvarimondex32Main = nullptr;
@@ -53,6 +70,9 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 {
     Kelvarimondex32Main = this;
     setObjectName(QStringLiteral("Kelvarimondex32Main"));
+    // Only the close of this window ends the program (closeEvent); a box closing while the window lies in
+    // the tray must not.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     setWindowTitle(QStringLiteral("Kelvarimondex/32 V3.20"));
     setWindowIcon(kv::artwork::programIcon());
     resize(641, 481);
@@ -132,6 +152,7 @@ void TKelvarimondex32Main::FormCreate()
 
     // Reads the settings and writes the Explorer entries; a failure is only logged.
     kv::settings::readAtStartAndRegisterExplorer(*this);
+    reportDriveTableProblems();
 
     if (!kv::settings::fileListExists()) {
         SuchenMenu->menuAction()->setVisible(false);
@@ -179,6 +200,7 @@ void TKelvarimondex32Main::createDataComponents()
     UndoBatch.setSource(&Undo);
     UndoBatch.setDestination(&KV32);
     UndoBatch.setMode(kv::BatchMove::Mode::AppendUpdate);
+    UndoBatch.setKeepLongTexts(true);
     createCatalogueCommands();
     connectUndo();
 }
@@ -215,6 +237,20 @@ void TKelvarimondex32Main::Minimize()
     // Without a notification area the window stays an ordinary minimised window.
     if (!QSystemTrayIcon::isSystemTrayAvailable() || !isMinimized())
         return;
+    toTray();
+}
+
+void TKelvarimondex32Main::toTray()
+{
+    // The tool windows (overview, record editor, undo window, ...) go with the main window and come back
+    // with it.
+    m_toolWindowsInTray.clear();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible()) {
+            m_toolWindowsInTray.append(child);
+            child->hide();
+        }
+    }
     hide();
     TrayIcon->show();
 }
@@ -224,6 +260,11 @@ void TKelvarimondex32Main::TrayIconDblClick()
     TrayIcon->hide();
     setWindowState((m_stateBeforeTray & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
+    for (const QPointer<QWidget> &tool : std::as_const(m_toolWindowsInTray)) {
+        if (tool != nullptr)
+            tool->show();
+    }
+    m_toolWindowsInTray.clear();
     raise();
     activateWindow();
 }
@@ -260,12 +301,17 @@ void TKelvarimondex32Main::keyPressEvent(QKeyEvent *event)
 void TKelvarimondex32Main::closeEvent(QCloseEvent *event)
 {
     FormClose(event);
+    // The program ends here and nowhere else: not when a question box was the last window on screen.
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 {
-    // Nobody is left to answer once the session ends.
+    // Nobody is left to answer once the session ends (a running scan has stopped by now): what can be
+    // kept is.
     if (kv::sessionEnding()) {
+        EndForSession(KV32);
         event->accept();
         return;
     }
@@ -287,7 +333,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
     }
     if (!CatalogueSaved) {
         // Freed also when showing it fails; the failure goes on to the caller.
-        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this));
+        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this, [this] { ExitItemClick2(); }));
         DatenSichern1 = prompt.get();
         struct Release {
             ~Release() { DatenSichern1 = nullptr; }

@@ -9,7 +9,9 @@
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -60,6 +62,9 @@ public:
 
     void ShowHint(const QString &hint);
     void Minimize();
+    // Minimize's step where a notification area exists: the window and its tool windows leave the
+    // screen and the tray icon shows; TrayIconDblClick brings them all back.
+    void toTray();
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
 
@@ -271,16 +276,6 @@ public:
     void Generate1();
     void Generate2(const std::vector<kv::CategoryTreeNode> &nodes);
 
-    // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
-    // "&Abbrechen" of the scan window: the walk stops before its next entry.
-    void Abbruch();
-    // "&Schließen" of the scan window: the program folder becomes the current folder.
-    void ChangeDrive();
-    // One catalogue record from a description a scan found (main thread): adds or updates the record
-    // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
-    // while no catalogue is open; a failure goes to the caller.
-    void hinzu2(const QString &name, const QString &memo);
-
     // Exports: the save dialogs (DBASEExport shows the name chosen last) and the writers, each of the
     // catalogue (ASCII and HTML in name order, dBase in the current order) or of the query's result
     // (ASCIISQL) into the file at path.
@@ -291,6 +286,16 @@ public:
     void ASCIISQL(const kv::ExportSections &sections, const QString &path);
     void HTML(const kv::ExportSections &sections, bool split, const QString &path);
     void dBase(const QString &path);
+
+    // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
+    // "&Abbrechen" of the scan window: the walk stops before its next entry.
+    void Abbruch();
+    // "&Schließen" of the scan window: the program folder becomes the current folder.
+    void ChangeDrive();
+    // One catalogue record from a description a scan found (main thread): adds or updates the record
+    // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
+    // while no catalogue is open; a failure goes to the caller.
+    void hinzu2(const QString &name, const QString &memo);
 
     // --- Command line: its scans and the catalogue it names ---
     // Evaluates the command line, at the first showing of the window only: a return from the tray or
@@ -416,6 +421,7 @@ private:
     bool m_popupAutoPopup = false;
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
+    QList<QPointer<QWidget>> m_toolWindowsInTray;
     kv::MenuShortcuts *m_shortcuts = nullptr;
 
     // Catalogue table

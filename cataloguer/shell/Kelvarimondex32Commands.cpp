@@ -323,7 +323,8 @@ void TKelvarimondex32Main::createTray()
     TrayIcon->setToolTip(QStringLiteral("Kelvarimondex/32"));
     TrayIcon->setContextMenu(TrayPopUp);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
+        // Trays that report single clicks only (StatusNotifierItem) restore on a click.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             TrayIconDblClick();
     });
 }
@@ -349,6 +350,8 @@ void TKelvarimondex32Main::createToolBar()
         kv::SpeedItem *button =
             SpeedBar1->addItem(name, design.section, QString::fromUtf8(design.caption),
                                QString::fromUtf8(design.hint), kv::artwork::toolGlyph(name), design.left);
+        // The hint goes with the click: a command's window may keep the mouse from ever leaving the button.
+        connect(button, &QToolButton::clicked, this, [this] { ShowHint(QString()); });
         connect(button, &QToolButton::clicked, this, clicks[i]);
         *fields[i] = button;
     }

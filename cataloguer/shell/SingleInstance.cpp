@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "platform/NamedLock.h"
 
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,10 @@ bool CheckSingleInstance()
         InstanceMutex = lock.get();
         instanceNames().push_back(std::move(lock));
         if (taken) {
-            kv::dialogs().showBox(kv::MessageBoxKind::Notice,
-                                  QStringLiteral("Der Kelvarimondex/32 läuft bereits!"));
+            const QString notice = QStringLiteral("Der Kelvarimondex/32 läuft bereits!");
+            // Said on standard error as well, for a start from a terminal or a script.
+            std::cerr << notice.toLocal8Bit().constData() << std::endl;
+            kv::dialogs().showBox(kv::MessageBoxKind::Notice, notice);
             return false;
         }
     }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <array>
 
 using namespace kv;
@@ -212,6 +214,40 @@ TEST_F(Navigator97Test, HintLinesGoToButtonsByPositionShownOrNot)
     EXPECT_EQ(navigator->button(nav97::nbFirst97)->toolTip(), "Erster");
     EXPECT_EQ(navigator->button(nav97::nbDelete97)->hint(), QString());
     EXPECT_EQ(navigator->button(nav97::nbRefresh97)->hint(), QString());
+}
+
+// Without a ShowHint of its own the navigator shows hints as its form does (ParentShowHint), and hands
+// that on to its buttons in its Loaded step; its own ShowHint wins over the form's.
+TEST_F(Navigator97Test, ShowHintComesFromTheFormUnlessSetOnTheNavigator)
+{
+    const struct {
+        const char *title;
+        QVariant formShowsHints; // the form's ShowHint, or none
+        std::optional<bool> own;
+        bool shown;
+    } cases[] = {
+        {"form without ShowHint", QVariant(), std::nullopt, false},
+        {"form showing hints", true, std::nullopt, true},
+        {"form hiding hints", false, std::nullopt, false},
+        {"own ShowHint off in a form showing hints", true, false, false},
+        {"own ShowHint on in a form without", QVariant(), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        form.setProperty("ShowHint", c.formShowsHints);
+        TMyDBNavigator97 *navigator = place([&](TMyDBNavigator97 &nav) {
+            nav.setHints({"Erster", "Voriger"});
+            if (c.own)
+                nav.setShowHint(*c.own);
+        });
+        EXPECT_EQ(navigator->parentShowHint(), !c.own.has_value());
+        EXPECT_EQ(navigator->showHint(), c.shown);
+        EXPECT_EQ(navigator->button(nav97::nbFirst97)->toolTip(),
+                  c.shown ? QStringLiteral("Erster") : QString());
+        EXPECT_EQ(navigator->button(nav97::nbPrior97)->toolTip(),
+                  c.shown ? QStringLiteral("Voriger") : QString());
+        delete navigator;
+    }
 }
 
 TEST_F(Navigator97Test, ToolbarClicksComeOutWithThisNavigatorAndTheButton)

@@ -1,8 +1,10 @@
 #include "components/RUrllabel.h"
 #include "tests/support/TempEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,18 @@ protected:
     {
         return QString::fromUtf8(test::readFile(m_log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // The opener runs on its own: waits until it has logged this many addresses.
+    QStringList openedOnceThere(qsizetype count) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QStringList lines = opened();
+        while (lines.size() < count && waited.elapsed() < 20000) {
+            QThread::msleep(20);
+            lines = opened();
+        }
+        return lines;
+    }
 
     int exitCode = 0;
     TRUrllabel label;
@@ -69,8 +83,8 @@ TEST_F(RUrllabelTest, ClickOpensPrefixAndCaptionUnchangedAndNeverFiresOnClick)
         label.setCaption(QString::fromUtf8(c.caption));
         QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));
         expected << QString::fromUtf8(c.address);
+        EXPECT_EQ(openedOnceThere(expected.size()), expected);
     }
-    EXPECT_EQ(opened(), expected);
     EXPECT_FALSE(clicked);
 }
 

@@ -17,8 +17,8 @@ using namespace kv;
 
 namespace {
 
-// Renders the labels as the forms show them into build/tests/png/ for a look by eye; the test itself
-// checks only that each picture was written and is not blank.
+// Renders the labels as the forms show them into build/tests/png/ for a look by eye. A tool, not a test
+// (a picture proves nothing by being written): disabled in the suite, run by scripts/render-pictures.sh.
 QString pngFolder()
 {
     const QString folder = QStringLiteral(KV32_BINARY_DIR "/tests/png/");
@@ -38,7 +38,7 @@ void save(QWidget &widget, const QString &name)
     EXPECT_TRUE(varied) << name.toStdString();
 }
 
-TEST(RenderPng, Label3dInItsStyles)
+TEST(RenderPng, DISABLED_Label3dInItsStyles)
 {
     QWidget sheet;
     sheet.setAutoFillBackground(true);
@@ -76,7 +76,7 @@ TEST(RenderPng, Label3dInItsStyles)
     save(sheet, QStringLiteral("label3d.png"));
 }
 
-TEST(RenderPng, LinkLabelPlainAndHovered)
+TEST(RenderPng, DISABLED_LinkLabelPlainAndHovered)
 {
     QWidget sheet;
     sheet.resize(300, 70);
@@ -93,7 +93,7 @@ TEST(RenderPng, LinkLabelPlainAndHovered)
     save(sheet, QStringLiteral("urllabel.png"));
 }
 
-TEST(RenderPng, ToolbarNavigatorBesideTheLabels)
+TEST(RenderPng, DISABLED_ToolbarNavigatorBesideTheLabels)
 {
     registerComponents();
     test::TempEnvironment env;

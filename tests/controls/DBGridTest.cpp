@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +207,27 @@ TEST_F(DBGridTest, DoubleClickKeysAndColumnsAreAnnounced)
     // Typing never searches through the rows.
     QTest::keyClicks(grid, QStringLiteral("g"));
     EXPECT_EQ(nameAt(), QStringLiteral("Delta"));
+}
+
+// The grid is entered when the focus comes from another control, not when it comes back with its
+// window (after a message box or another window had the activation).
+TEST_F(DBGridTest, EnteredFromAnotherControlOnlyNotWhenTheWindowComesBack)
+{
+    auto *other = new QLineEdit(&form);
+    other->show();
+    other->setFocus();
+    QSignalSpy entered(grid, &TDBGrid::entered);
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(entered.size(), 1);
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(entered.size(), 1);
+    other->setFocus();
+    click(1);
+    EXPECT_EQ(entered.size(), 2);
 }
 
 TEST_F(DBGridTest, CtrlDelDeletesAfterConfirmationUnlessReadOnly)

@@ -166,34 +166,61 @@ TEST_F(DataEditTest, NoTypingWhereTheValueMayNotChange)
     }
 }
 
-TEST_F(DataEditTest, ANumberFieldRefusesTextWithABoxAndTheOldValueComesBack)
+// Letters never reach a number box. A number out of the field's range is reported under the field's
+// label when the box is left or at the post; it stays in the box, which keeps the focus, and the post is
+// stopped, until the user corrects it.
+TEST_F(DataEditTest, ANumberBoxKeepsARefusedValueUntilItIsCorrected)
 {
-    // The typed text reaches the field on leaving the edit, or at the post; either way the user sees
-    // the conversion error, the edit shows the field's value again, and no post happens with it.
+    table.setDisplayLabel(QStringLiteral("Nr"), QStringLiteral("Datenträger-Nr."));
     for (const bool atPost : {false, true}) {
         ScriptedDialogs dialogs;
-        dialogs.expectExactBox(MessageBoxKind::ApplicationError,
-                               engineMessages::notANumber(QStringLiteral("12a")), MessageBoxButton::Ok);
+        dialogs.expectExactBox(
+            MessageBoxKind::ApplicationError,
+            engineMessages::outOfRange(40000, QStringLiteral("Datenträger-Nr."), -32768, 32767),
+            MessageBoxButton::Ok);
         TDBEdit *number = addEdit(QStringLiteral("Nr"));
         TDBEdit *name = addEdit(QStringLiteral("Name"));
         QApplication::setActiveWindow(&form);
         number->setFocus();
         number->selectAll();
-        QTest::keyClicks(number, QStringLiteral("12a"));
+        QTest::keyClicks(number, QStringLiteral("4a0x00_0"));
+        EXPECT_EQ(number->text(), QStringLiteral("40000"));
         if (atPost) {
             EXPECT_THROW(table.post(), Abort);
         } else {
             name->setFocus();
+            EXPECT_EQ(QApplication::focusWidget(), number);
         }
-        EXPECT_EQ(number->text(), QStringLiteral("1")) << atPost;
-        EXPECT_FALSE(number->modified());
+        EXPECT_EQ(number->text(), QStringLiteral("40000")) << atPost;
+        EXPECT_TRUE(number->modified());
         EXPECT_EQ(table.state(), DataSetState::Edit) << atPost;
         EXPECT_EQ(dialogs.boxes().size(), 1) << atPost;
-        table.cancel();
-        EXPECT_EQ(storedValue(QStringLiteral("Alpha"), QStringLiteral("Nr")).toInt(), 1);
+
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("-12"));
+        table.post();
+        EXPECT_EQ(storedValue(QStringLiteral("Alpha"), QStringLiteral("Nr")).toInt(), -12);
         delete number;
         delete name;
     }
+}
+
+// Esc gives up a refused number and shows the stored one again.
+TEST_F(DataEditTest, EscResetsARefusedNumber)
+{
+    ScriptedDialogs dialogs;
+    dialogs.expectBox(MessageBoxKind::ApplicationError, QStringLiteral("99999"), MessageBoxButton::Ok);
+    TDBEdit *number = addEdit(QStringLiteral("Nr"));
+    QApplication::setActiveWindow(&form);
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("99999"));
+    EXPECT_THROW(table.post(), Abort);
+    QTest::keyClick(number, Qt::Key_Escape);
+    EXPECT_EQ(number->text(), QStringLiteral("1"));
+    EXPECT_FALSE(number->modified());
+    table.post();
+    EXPECT_EQ(storedValue(QStringLiteral("Alpha"), QStringLiteral("Nr")).toInt(), 1);
 }
 
 TEST_F(DataEditTest, MemoShowsStoredLinesAndStoresWhatWasTypedWithCrLf)

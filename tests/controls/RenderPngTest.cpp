@@ -25,8 +25,9 @@
 namespace kv::test {
 namespace {
 
-// Renders a small form with every control into build/tests/png/controls.png for a look by eye; the
-// test itself checks only that the picture was written and is not blank.
+// Renders a small form with every control into build/tests/png/controls.png for a look by eye. A tool,
+// not a test (a picture proves nothing by being written): disabled in the suite, run by
+// scripts/render-pictures.sh.
 class RenderPngTest : public ControlsTest {};
 
 QImage samplePicture()
@@ -42,7 +43,7 @@ QImage samplePicture()
     return image;
 }
 
-TEST_F(RenderPngTest, EveryControlOnOneForm)
+TEST_F(RenderPngTest, DISABLED_EveryControlOnOneForm)
 {
     QDir().mkpath(env.workDir() + QStringLiteral("cd1"));
     QFile drives(DriveTable::fileName());

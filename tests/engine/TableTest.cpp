@@ -98,6 +98,43 @@ TEST_F(TableTest, KeyViolationLeavesTheRecordPending)
     EXPECT_EQ(table.recordCount(), 2);
 }
 
+// An empty key is a key like any other: a unique one-field index lets it through once. The index that
+// keeps it so is never listed, and goes with its unique index.
+TEST_F(TableTest, UniqueOneFieldIndexHoldsOneEmptyKey)
+{
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    auto appendNamed = [&](const QString &name, const QString &label) {
+        table.append();
+        table.fieldByName(QStringLiteral("Name")).setAsString(name);
+        table.fieldByName(QStringLiteral("Label")).setAsString(label);
+        table.post();
+    };
+    appendNamed(QString(), QStringLiteral("EINS"));
+    EXPECT_THROW(appendNamed(QString(), QStringLiteral("ZWEI")), KeyViolation);
+    EXPECT_EQ(table.state(), DataSetState::Insert);
+    table.cancel();
+    table.close();
+
+    table.setExclusive(true);
+    table.addIndex(QStringLiteral("LabelIndex"), QStringLiteral("Label"), false, true);
+    table.open();
+    appendNamed(QStringLiteral("Zwei"), QString());
+    EXPECT_THROW(appendNamed(QStringLiteral("Drei"), QString()), KeyViolation);
+    table.cancel();
+    table.close();
+    table.deleteIndex(QStringLiteral("LabelIndex"));
+    table.addIndex(QStringLiteral("LabelIndex"), QStringLiteral("Label"));
+    const QList<IndexDef> indexes = table.indexDefs();
+    ASSERT_EQ(indexes.size(), 2);
+    EXPECT_TRUE(indexes[0].primary || indexes[1].primary);
+    table.setExclusive(false);
+    table.open();
+    appendNamed(QStringLiteral("Drei"), QString()); // the unique label index and its guard are gone
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
 TEST_F(TableTest, FieldRules)
 {
     struct Case {
@@ -161,6 +198,29 @@ TEST_F(TableTest, FieldRules)
     EXPECT_THROW(table.fieldByName(QStringLiteral("Name")).asInteger(), ConversionError);
 }
 
+// A number out of range is reported under the label the user sees, where the field has one.
+TEST_F(TableTest, RangeErrorNamesTheFieldByItsLabel)
+{
+    Table table;
+    table.setTableName(catalogue);
+    table.setFieldDefs(catalogueFields());
+    table.open();
+    table.append();
+    const struct {
+        const char *field;
+        const char *named;
+    } cases[] = {{"DatentraegerNr", "Datenträger-Nr."}, {"von", "von"}};
+    for (const auto &c : cases) {
+        try {
+            table.fieldByName(QString::fromUtf8(c.field)).setAsInteger(40000);
+            ADD_FAILURE() << c.field << " took 40000";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                      engineMessages::outOfRange(40000, QString::fromUtf8(c.named), -32768, 32767));
+        }
+    }
+    table.cancel();
+}
 TEST_F(TableTest, FileListSizeRange)
 {
     const QString path = env.workDir() + QStringLiteral("KV32LIST.DB");

@@ -133,6 +133,36 @@ TEST_F(DriveTableTest, MediumVolumeAndSize)
     }
 }
 
+// A drive pinned with only a label or only a serial number takes the other from the file system it
+// lies on (here the stick, known to udev as "SPIELE CD" with the serial 1A2B3C4D).
+TEST_F(DriveTableTest, PinnedLabelOrSerialAloneTakesTheOtherFromTheSystem)
+{
+    pinned = "[I:]\nfolder=" + work +
+             "usb\nlabel=EIGEN\n"
+             "[J:]\nfolder=" +
+             work +
+             "usb\nserial=0000-BEEF\n"
+             "[K:]\nmount=" +
+             work + "usb\nlabel=\n";
+    const DriveTable drives = table();
+    ASSERT_TRUE(drives.problems().isEmpty()) << drives.problems().join('\n').toStdString();
+    const struct {
+        char letter;
+        const char *label;
+        const char *serial;
+    } cases[] = {
+        {'I', "EIGEN", "1A2B3C4D"},
+        {'J', "SPIELE CD", "0000BEEF"},
+        {'K', "", "1A2B3C4D"}, // an empty label pinned is a label
+    };
+    for (const auto &c : cases) {
+        const auto volume = drives.volumeInformation(QLatin1Char(c.letter));
+        ASSERT_TRUE(volume.has_value()) << c.letter;
+        EXPECT_EQ(volume->label, QString::fromUtf8(c.label)) << c.letter;
+        EXPECT_EQ(volume->serialText(), QString::fromUtf8(c.serial)) << c.letter;
+    }
+}
+
 TEST_F(DriveTableTest, PinnedFolderThatIsGoneHoldsNoMedium)
 {
     QDir(work + "cd2").removeRecursively();

@@ -204,6 +204,26 @@ TEST(QtMessageBox, NoticeBeforeATitleIsSetIsCaptionedWithTheProgramFileName)
     EXPECT_EQ(seen.caption, QStringLiteral("test_platform"));
 }
 
+// A short message still gives its box the width its caption needs in the title bar, beside the title
+// bar's own buttons, so "Kelvarimondex/32" over "Schlüsselverletzung." is not cut.
+TEST(QtMessageBox, IsWideEnoughForItsCaption)
+{
+    setApplicationTitle(QStringLiteral("Kelvarimondex/32"));
+    QtDialogService service;
+    int width = 0;
+    ModalAnswer answer(
+        [&](QWidget *box) {
+            width = box->width();
+            ModalAnswer::clickButton(QStringLiteral("OK"))(box);
+        },
+        &QMessageBox::staticMetaObject);
+    service.showBox(MessageBoxKind::ApplicationError, QStringLiteral("Schlüsselverletzung."));
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GE(width, QFontMetrics(title).horizontalAdvance(QStringLiteral("Kelvarimondex/32")) + 120);
+    setApplicationTitle(QString());
+}
+
 TEST(QtMessageBox, AWorkerThreadGetsItsBoxShownByTheMainThreadAndWaitsForTheAnswer)
 {
     DialogService *previous = setDialogService(nullptr); // the Qt service

@@ -443,6 +443,51 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"not UTF-8", header + "[A]\n\"x\"=\"\xff\"\n", 3},
                       DamageCase{"stray line", header + "[A]\nAutoSave=1\n", 3}));
 
+// What a damaged hive still holds for a program that runs on it: every sound line is read, every
+// damaged one named with its number and skipped, the values under a damaged key line with it. The file
+// stays as it is.
+TEST_F(RegistryTest, DamagedHiveStillGivesItsReadableValues)
+{
+    const struct {
+        const char *what;
+        QByteArray contents;
+        QStringList values; // "x=..." of key A
+        QList<int> damagedLines;
+    } cases[] = {
+        {"no header", "[A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n", {"x=1", "y=2"}, {1}},
+        {"garbage line", header + "[A]\n\"x\"=\"1\"\nMüll\n\"y\"=\"2\"\n", {"x=1", "y=2"}, {4}},
+        {"not UTF-8", header + "[A]\n\"x\"=\"\xff\"\n\"y\"=\"2\"\n", {"y=2"}, {3}},
+        {"value twice", header + "[A]\n\"x\"=\"1\"\n\"X\"=\"2\"\n", {"x=1"}, {4}},
+        {"damaged key line", header + "[B\n\"x\"=\"9\"\n[A]\n\"y\"=\"2\"\n", {"y=2"}, {2}},
+        {"sound", header + "[A]\n\"x\"=\"1\"\n", {"x=1"}, {}},
+    };
+    const QString file = hiveFile(RootKey::CurrentUser);
+    QDir().mkpath(env.configDir());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.contents);
+        }
+        QStringList problems;
+        const std::unique_ptr<RegistryNode> root = RegistryHive(RootKey::CurrentUser).readReadable(problems);
+        QStringList values;
+        if (const RegistryNode *key = root->find({QStringLiteral("A")}))
+            for (const RegistryValue &value : key->values())
+                values.append(value.name + u'=' + value.text);
+        EXPECT_EQ(values, c.values);
+        ASSERT_EQ(problems.size(), c.damagedLines.size()) << problems.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < problems.size(); ++i)
+            EXPECT_TRUE(
+                problems[i].startsWith(QStringLiteral("Die Registry-Datei „%1“ ist in Zeile %2 beschädigt: ")
+                                           .arg(file)
+                                           .arg(c.damagedLines[i])))
+                << problems[i].toStdString();
+        EXPECT_EQ(test::readFile(file), c.contents);
+    }
+}
+
 TEST_F(RegistryTest, StoreFailuresRaiseClearErrors)
 {
     Registry registry;

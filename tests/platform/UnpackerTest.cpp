@@ -347,37 +347,36 @@ TEST_F(UnpackerTest, MembersOutsideTheArchiveTreeAndLinksAreNeverTaken)
     }
 }
 
-TEST_F(UnpackerTest, AnUnpackerOverrunningTheLimitIsEndedAndWhatItWroteIsStillTaken)
+TEST_F(UnpackerTest, AnUnpackerOverrunningTheLimitIsEndedAndWhatItWroteIsNotTaken)
 {
     makeArchive(Packer::Arj, QStringLiteral("TOOLS.ARJ"), {{QStringLiteral("FILE_ID.DIZ"), description}});
     const QString fakes = env.workDir() + QStringLiteral("fakes/");
     const PathOverride path(QFile::encodeName(fakes) + ':' + qgetenv("PATH"));
-    const struct {
-        const char *script;
-        QByteArray written;
-    } cases[] = {
-        // Writes the description into its output folder, then hangs.
-        {"#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-         "printf rechtzeitig > \"$out/FILE_ID.DIZ\"\nexec sleep 60\n",
-         "rechtzeitig"},
-        {"#!/bin/sh\nexec sleep 60\n", {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.script);
-        const QString unar = env.writeFile(QStringLiteral("fakes/unar"), c.script);
+    for (const char *script : {
+             // Writes (a part of) the description into its output folder, then hangs.
+             "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+             "printf halb > \"$out/FILE_ID.DIZ\"\nexec sleep 60\n",
+             "#!/bin/sh\nexec sleep 60\n",
+         }) {
+        SCOPED_TRACE(script);
+        const QString unar = env.writeFile(QStringLiteral("fakes/unar"), script);
         QFile::setPermissions(unar, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         UnpackResult result = Unpacker::extractDescription(
             commandLine(Packer::Arj, QStringLiteral("TOOLS.ARJ")), medium(), 2000);
 
-        if (c.written.isEmpty()) {
-            expectNothingExtracted(result, Status::TimedOut);
-            continue;
-        }
-        EXPECT_EQ(result.status, Status::TimedOut);
+        expectNothingExtracted(result, Status::TimedOut);
         EXPECT_FALSE(result.message.isEmpty());
-        EXPECT_EQ(test::readFile(result.descriptionFile), c.written);
-        Unpacker::cleanUp(result);
-        expectTempEmpty();
     }
+}
+
+// A member of that name listed larger than a description can be is not extracted at all.
+TEST_F(UnpackerTest, AMemberTooLargeForADescriptionIsNotExtracted)
+{
+    const QByteArray huge(Unpacker::DescriptionSizeLimit + 1, 'x');
+    makeArchive(Packer::Zip, QStringLiteral("RIESIG.ZIP"), {{QStringLiteral("FILE_ID.DIZ"), huge}});
+    UnpackResult refused =
+        Unpacker::extractDescription(commandLine(Packer::Zip, QStringLiteral("RIESIG.ZIP")), medium(), 2000);
+    expectNothingExtracted(refused, Status::Failed);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("zu groß"))) << refused.message.toStdString();
 }

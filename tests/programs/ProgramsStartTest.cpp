@@ -1,5 +1,7 @@
 #include "tests/support/TempEnvironment.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +25,17 @@ bool catchesTermination(qint64 pid)
     return false;
 }
 
+// Waits (up to 30 s) until the started program is up, and tells whether it is.
+bool waitUntilUp(const QProcess &process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!catchesTermination(process.processId()) && waited.elapsed() < 30000 &&
+           process.state() == QProcess::Running)
+        QThread::msleep(50);
+    return catchesTermination(process.processId());
+}
+
 } // namespace
 
 // Each shipped program starts with its window and quits cleanly when the session asks it to.
@@ -35,11 +48,7 @@ TEST_P(ProgramStart, StartsAndQuitsOnTermination)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QStringLiteral(KV32_BIN_DIR "/") + QString::fromLatin1(GetParam()), {});
     ASSERT_TRUE(process.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!catchesTermination(process.processId()) && waited.elapsed() < 30000 &&
-           process.state() == QProcess::Running)
-        QThread::msleep(50);
+    waitUntilUp(process);
     QThread::msleep(300);
     ASSERT_EQ(process.state(), QProcess::Running) << "the program ended on its own";
     ASSERT_TRUE(catchesTermination(process.processId()));
@@ -50,3 +59,112 @@ TEST_P(ProgramStart, StartsAndQuitsOnTermination)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart, ::testing::Values("kv32", "setup", "uninstall"));
+
+namespace {
+
+// Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
+QString xdotool(const QString &display, const QStringList &arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// A display of its own for the test, given up with it.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
+            m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    // ":n", or empty when the server did not come up.
+    const QString &name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace
+
+// A second kv32 started while one runs says "Der Kelvarimondex/32 läuft bereits!" in a box captioned
+// with the program file's name (and on standard error), shows nothing else (no splash, no window), and
+// ends with exit code 0 once the box is answered; the running one goes on undisturbed.
+TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
+{
+    kv::test::TempEnvironment env;
+    const QString runtime = env.workDir() + QStringLiteral("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilUp(first)) << "the first kv32 did not come up";
+
+    QProcessEnvironment onDisplay = environment;
+    onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
+    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess second;
+    second.setProcessEnvironment(onDisplay);
+    second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const QString pid = QString::number(second.processId());
+    QStringList windows;
+    QElapsedTimer waited;
+    waited.start();
+    while (windows.isEmpty() && waited.elapsed() < 30000 && second.state() == QProcess::Running) {
+        QThread::msleep(100);
+        windows = xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), pid})
+                      .split(u'\n', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(windows.size(), 1) << "the notice alone is on screen";
+    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("getwindowname"), windows.first()}),
+              QStringLiteral("kv32"));
+
+    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), pid})
+                  .split(u'\n', Qt::SkipEmptyParts),
+              windows)
+        << "still nothing but the notice";
+    xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
+    xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // The box's text is said on standard error as well.
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
+                    .contains(QStringLiteral("Der Kelvarimondex/32 läuft bereits!")));
+
+    EXPECT_EQ(first.state(), QProcess::Running) << "the running copy goes on";
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}

@@ -1,8 +1,10 @@
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace kv::test {
 namespace {
@@ -72,6 +74,18 @@ QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QByteArray readFileOnceWritten(const QString &path, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray contents = readFile(path);
+    while (!contents.endsWith('\n') && waited.elapsed() < timeoutMs) {
+        QThread::msleep(20);
+        contents = readFile(path);
+    }
+    return contents;
 }
 
 } // namespace kv::test

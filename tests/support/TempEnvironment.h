@@ -40,5 +40,8 @@ protected:
 };
 
 QByteArray readFile(const QString &path);
+// The file's contents once it holds at least one full line (a program started on its own writes it),
+// or what it holds after timeoutMs.
+QByteArray readFileOnceWritten(const QString &path, int timeoutMs = 20000);
 
 } // namespace kv::test

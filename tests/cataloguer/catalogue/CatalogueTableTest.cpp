@@ -239,6 +239,12 @@ TEST_F(CatalogueTest, NewWithoutExtensionCreatesTheNameWithDbAndOpensIt)
     // A new catalogue gets no secondary indexes, whatever the settings say.
     EXPECT_EQ(secondaryIndexes(path), QStringList());
     EXPECT_EQ(main.Undo.recordCount(), 0);
+    // At most one record per name, the empty name included.
+    main.KV32.append();
+    main.KV32.post();
+    main.KV32.append();
+    EXPECT_THROW(main.KV32.post(), kv::KeyViolation);
+    main.KV32.cancel();
 }
 
 TEST_F(CatalogueTest, NewWithAnotherExtensionAppendsDb)
@@ -726,6 +732,34 @@ TEST_P(SortCommand, SelectsItsIndex)
 INSTANTIATE_TEST_SUITE_P(Items, SortCommand, ::testing::ValuesIn(SortCases),
                          [](const auto &info) { return std::string(info.param.item); });
 
+// A catalogue made by "&Neu..." and opened at the next start has only its name index: a sort command
+// whose index the settings keep builds the indexes the settings keep and sorts, the record being edited
+// written first and kept current.
+TEST_F(CatalogueTest, SortOnACatalogueOpenedAtStartBuildsItsIndex)
+{
+    const QString path = work(QStringLiteral("Neu.db"));
+    writeCatalogue(path,
+                   {{QStringLiteral("Alpha"), 3}, {QStringLiteral("Beta"), 1}, {QStringLiteral("Gamma"), 2}});
+    kv::settings::writeFileToLoad(path);
+    TKelvarimondex32Main &main = create();
+    expectOpenState(path);
+    ASSERT_EQ(secondaryIndexes(path), QStringList());
+    setIndexFlags(0x41); // DatentraegerNrInd and KategorieInd, as the settings say
+    ASSERT_TRUE(main.KV32.locate(QStringLiteral("Name"), {QStringLiteral("Gamma")}));
+    main.KV32.edit();
+    main.KV32.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("geändert"));
+
+    main.DatentraegerNr1Click(); // no box: the script has none
+    EXPECT_EQ(main.KV32.indexName(), QStringLiteral("DatentraegerNrIndex"));
+    EXPECT_EQ(main.KV32.state(), kv::DataSetState::Browse);
+    EXPECT_EQ(main.KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Gamma"));
+    EXPECT_EQ(main.KV32.fieldByName(QStringLiteral("Status")).asString(), QStringLiteral("geändert"));
+    main.KV32.first();
+    EXPECT_EQ(main.KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Beta"));
+    main.KV32.close();
+    EXPECT_EQ(secondaryIndexes(path), indexesOf(0x41));
+}
+
 TEST_F(CatalogueTest, SortByAMissingIndexShowsTheEngineErrorAndKeepsTheOrder)
 {
     const QString path = work(QStringLiteral("Katalog.db"));
@@ -1001,6 +1035,13 @@ TEST_F(CatalogueTest, StatusLabelShowsRecordOfCountWhileACatalogueIsOpen)
     EXPECT_EQ(main.DBStatusLabel1->text(), QString());
     main.DBStatusLabel1GetRecordCount(main.DBStatusLabel1, count);
     EXPECT_EQ(count, 0);
+
+    // An empty catalogue stands at record 0 of 0.
+    const QString empty = work(QStringLiteral("Leer.db"));
+    writeCatalogue(empty, {});
+    open(empty);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.DBStatusLabel1->text(), QStringLiteral("0 von 0"));
 }
 
 TEST_F(CatalogueTest, OpenedTellsWhetherACatalogueIsOpen)

@@ -302,6 +302,79 @@ TEST_F(OverviewTest, PositionOfAClosedCatalogueIsReportedAndTheLabelsKeepTheirTe
     EXPECT_EQ(part<QLabel>("Label7")->text(), "6");
 }
 
+// Message boxes as they behave on a desktop: each one is a window of its own that takes the activation
+// while it is shown and hands it back to the window that had it. The boxes must still match the script.
+class WindowTakingDialogs : public kv::test::ScriptedDialogService {
+protected:
+    kv::MessageBoxButton box(kv::MessageBoxKind kind, const QString &caption, const QString &text) override
+    {
+        // A box that came back endlessly would recurse: the ones past the third only count.
+        if (++m_depth <= 3) {
+            QWidget *before = QApplication::activeWindow();
+            QWidget window;
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QCoreApplication::processEvents();
+            window.hide();
+            if (before != nullptr)
+                QApplication::setActiveWindow(before);
+            QCoreApplication::processEvents();
+        }
+        const kv::MessageBoxButton answer = ScriptedDialogService::box(kind, caption, text);
+        --m_depth;
+        return answer;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// Clicking into the grid of a catalogue closed under it gives one error box: neither the focus coming
+// back from the box nor the click's own mouse report bring it again.
+TEST_F(OverviewTest, AClosedCatalogueIsReportedOnceAfterAClick)
+{
+    openCatalogue();
+    TDBUeber &overview = openOverview();
+    QApplication::setActiveWindow(&overview);
+    window->SchliessenItemClick();
+    WindowTakingDialogs boxes;
+    kv::test::DialogServiceInstaller installed(boxes);
+    boxes.expectExactBox(kv::MessageBoxKind::ApplicationError,
+                         QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich"),
+                         kv::MessageBoxButton::Ok);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QCoreApplication::processEvents();
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    boxes.verifyAllUsed();
+}
+
+// The same after a "&Neu..." that could not create its file and left no catalogue open: its own box,
+// then the one report of the closed catalogue.
+TEST_F(OverviewTest, AFailedNewCatalogueUnderTheOverviewGivesNoEndlessBoxes)
+{
+    openCatalogue();
+    TDBUeber &overview = openOverview();
+    QApplication::setActiveWindow(&overview);
+    grid()->setFocus(Qt::MouseFocusReason);
+    // A folder that is a file: nothing can be created in it, not even by the super-user.
+    const QString blocked = env.writeFile(QStringLiteral("keinOrdner"), "Datei");
+    WindowTakingDialogs boxes;
+    kv::test::DialogServiceInstaller installed(boxes);
+    boxes.answerFileDialog(blocked + QStringLiteral("/Neu.db"));
+    boxes.expectExactBox(kv::MessageBoxKind::Error, QStringLiteral("Fehler beim Erstellen der Datei!"),
+                         kv::MessageBoxButton::Cancel);
+    window->NeuItemClick();
+    EXPECT_FALSE(CatalogueOpen);
+    boxes.expectExactBox(kv::MessageBoxKind::ApplicationError,
+                         QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich"),
+                         kv::MessageBoxButton::Ok);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 2);
+    boxes.verifyAllUsed();
+}
+
 TEST_F(OverviewTest, DoubleClickInTableModeKeepsTheClickedRecord)
 {
     openCatalogue();

@@ -165,10 +165,23 @@ TEST_F(ListEditorTest, FileThatCannotBeReadOpensAnEmptyEditorThatKeepsTheStoredL
                            MessageBoxButton::Ok);
     listEditor.show();
     EXPECT_EQ(listEditor.Memo1->toPlainText(), QString());
+    // What the user typed is not written over the list that could not be read, and not dropped in
+    // silence either: OK says why and the editor stays open with the text.
     listEditor.Memo1->setPlainText(QStringLiteral("Neu"));
+    dialogs.expectExactBox(
+        MessageBoxKind::Error,
+        QStringLiteral("Die Liste wird nicht gespeichert: die Datei %1 konnte nicht gelesen "
+                       "werden, und ihre Einträge bleiben, wie sie sind.")
+            .arg(listFile("KATLIST.TXT")),
+        MessageBoxButton::Cancel);
+    listEditor.RxSpeedButton1->click();
+    EXPECT_TRUE(listEditor.isVisible());
+    EXPECT_EQ(listEditor.Memo1->toPlainText(), QStringLiteral("Neu"));
+    EXPECT_TRUE(QFileInfo(listFile("KATLIST.TXT")).isDir());
+    // With nothing typed, OK only closes.
+    listEditor.Memo1->clear();
     listEditor.RxSpeedButton1->click();
     EXPECT_FALSE(listEditor.isVisible());
-    EXPECT_TRUE(QFileInfo(listFile("KATLIST.TXT")).isDir());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/catalogue/RecordEditorHist.h"
 #include "cataloguer/shell/Globals.h"
@@ -147,6 +148,56 @@ TEST_F(RecordEditorTest, ClosingHidesAndShowingAgainKeepsTheOneEditor)
     EXPECT_EQ(EditorOpenTime.second, created.second);
     first->RxSpeedButton1->click();
     EXPECT_FALSE(first->isVisible());
+}
+
+// Every visible navigator button tells what it does, by position over all eleven.
+TEST_F(RecordEditorTest, NavigatorButtonsShowTheirHints)
+{
+    const char *const hints[] = {"Erster",  "Voriger", "Nächster",  "Letzter",    "Hinzufügen",
+                                 "Löschen", "Edit",    "Speichern", "Rückgängig", "Refresh"};
+    kv::TMyDBNavigator97 *navigator = editor().MyDBNavigator971;
+    EXPECT_TRUE(navigator->showHint());
+    for (int i = 0; i < 10; ++i) {
+        kv::TToolbarButton97 *button = navigator->button(TMyNavigateBtn97(i));
+        EXPECT_TRUE(button->isVisibleTo(navigator)) << i;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hints[i])) << i;
+    }
+}
+
+// The editor's "Übersicht" shows the overview and leaves the record being entered pending, even under
+// a name the catalogue holds already: only the main window's command posts it.
+TEST_F(RecordEditorTest, OverviewButtonKeepsThePendingRecord)
+{
+    TProgrammdateneingeben &form = editor();
+    press(nav::nbInsert97);
+    typeName(QStringLiteral("Anno 1602"));
+    form.RxSpeedButton5->click();
+    ASSERT_NE(DBUeber, nullptr);
+    EXPECT_TRUE(DBUeber->isVisible());
+    EXPECT_FALSE(OverviewSQLMode);
+    EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
+    EXPECT_EQ(form.NameEdit->text(), QStringLiteral("Anno 1602"));
+    EXPECT_EQ(count(), 2);
+    window->KV32.cancel();
+}
+
+// What "&Informationen einholen" put into the boxes of a record only browsed is never stored: when
+// editing begins the boxes show the stored values again.
+TEST_F(RecordEditorTest, DriveInformationOnABrowsedRecordGivesWayWhenEditingBegins)
+{
+    TProgrammdateneingeben &form = editor();
+    press(nav::nbNext97); // Bürostar: no label, no serial number
+    ASSERT_TRUE(form.DriveComboBox1->setDrive(u'e'));
+    form.Infos->click();
+    EXPECT_EQ(form.VolLabel->text(), QStringLiteral("SPIELE"));
+    press(nav::nbEdit97);
+    ASSERT_EQ(window->KV32.state(), kv::DataSetState::Edit);
+    EXPECT_EQ(form.VolLabel->text(), QString());
+    EXPECT_EQ(form.VolID->text(), QString());
+    EXPECT_EQ(form.Groesse->text(), QStringLiteral("0 Byte"));
+    press(nav::nbPost97);
+    EXPECT_EQ(field("Label"), QString());
+    EXPECT_EQ(field("Serien_Nr"), QString());
 }
 
 // --- empty-Name rule ---------------------------------------------------------------------------------

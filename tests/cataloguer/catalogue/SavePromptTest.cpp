@@ -109,9 +109,9 @@ template <class Prompt> void expectTheDesign(Prompt &prompt)
 
 TEST_F(SavePrompts, BothLookAsDesigned)
 {
-    TDatenSichern import(window.get());
+    TDatenSichern import(window.get(), {});
     expectTheDesign(import);
-    TDatenSichern1 exit(window.get());
+    TDatenSichern1 exit(window.get(), {});
     expectTheDesign(exit);
 }
 
@@ -148,12 +148,14 @@ TEST_P(PromptButtons, SaveOnlyWithYesAndCloseThePrompt)
     ModalAnswer answer(ModalAnswer::clickButton(QString::fromUtf8(c.button)));
     int result = 0;
     if (c.prompt == Which::Import) {
-        std::unique_ptr<TDatenSichern> prompt(new TDatenSichern(window.get()));
+        std::unique_ptr<TDatenSichern> prompt(
+            new TDatenSichern(window.get(), [this] { window->SaveItemClick(); }));
         DatenSichern = prompt.get();
         result = prompt->exec();
         DatenSichern = nullptr;
     } else {
-        std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(window.get()));
+        std::unique_ptr<TDatenSichern1> prompt(
+            new TDatenSichern1(window.get(), [this] { window->ExitItemClick2(); }));
         DatenSichern1 = prompt.get();
         result = prompt->exec();
         DatenSichern1 = nullptr;

@@ -79,6 +79,72 @@ const SaveWay SaveWays[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, SaveCommand, ::testing::ValuesIn(SaveWays),
                          [](const auto &info) { return std::string(info.param.title); });
 
+// No save writes a record without a name: a new one is dropped, an edited one keeps its stored values.
+enum class SaveKind { Save, ExitPrompt, SaveAs, Autosave };
+
+struct NamelessCase {
+    const char *title;
+    bool inserted;
+    SaveKind save;
+};
+
+std::ostream &operator<<(std::ostream &out, const NamelessCase &c)
+{
+    return out << c.title;
+}
+
+class NamelessRecord : public Saving, public ::testing::WithParamInterface<NamelessCase> {};
+
+TEST_P(NamelessRecord, IsNeverStoredBySaving)
+{
+    const NamelessCase &c = GetParam();
+    if (c.inserted) {
+        appendPending(QString());
+    } else {
+        window->KV32.first();
+        window->KV32.edit();
+        window->KV32.fieldByName(QStringLiteral("Name")).clear();
+        CatalogueSaved = false;
+    }
+    window->KV32.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(9);
+    switch (c.save) {
+    case SaveKind::Save:
+        window->SaveItemClick();
+        break;
+    case SaveKind::ExitPrompt:
+        window->ExitItemClick2();
+        break;
+    case SaveKind::SaveAs:
+        dialogs.answerFileDialog(env.workDir() + QStringLiteral("Kopie.db"));
+        window->SaveAsItemClick();
+        break;
+    case SaveKind::Autosave:
+        AutoSave = true;
+        window->AutoSaving();
+        break;
+    }
+    EXPECT_EQ(window->KV32.state(), DataSetState::Browse);
+    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_EQ(namesIn(catalogue), Records);
+    window->KV32.close();
+    Table check;
+    check.setTableName(catalogue);
+    check.open();
+    EXPECT_FALSE(check.locate(QStringLiteral("DatentraegerNr"), {9}));
+}
+
+const NamelessCase NamelessCases[] = {
+    {"NewRecordSave", true, SaveKind::Save},
+    {"EditedRecordSave", false, SaveKind::Save},
+    {"NewRecordExitPrompt", true, SaveKind::ExitPrompt},
+    {"NewRecordSaveAs", true, SaveKind::SaveAs},
+    {"NewRecordAutosave", true, SaveKind::Autosave},
+    {"EditedRecordAutosave", false, SaveKind::Autosave},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, NamelessRecord, ::testing::ValuesIn(NamelessCases),
+                         [](const auto &info) { return std::string(info.param.title); });
+
 TEST_F(Saving, NothingIsSavedWithoutACatalogueOrWhileTheTreeIsBuilt)
 {
     appendPending(QStringLiteral("Delta"));

@@ -9,6 +9,7 @@
 #include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/EngineError.h"
+#include "engine/SqliteConnection.h"
 #include "platform/UserAction.h"
 #include "tests/support/NamedControls.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -90,8 +91,18 @@ protected:
         table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(record.medium);
         table.fieldByName(QStringLiteral("Datentraeger"))
             .setAsString(QStringLiteral("CD %1").arg(record.medium));
+        table.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1);
+        table.fieldByName(QStringLiteral("von")).setAsInteger(record.medium + 1);
+        table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QStringLiteral("E"));
         table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK"));
+        table.fieldByName(QStringLiteral("Serien_Nr"))
+            .setAsString(QStringLiteral("1A2B%1").arg(record.medium, 4, 10, QLatin1Char('0')));
+        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QStringLiteral("650000000"));
+        table.fieldByName(QStringLiteral("Freier_Speicher"))
+            .setAsString(QString::number(record.medium * 1000));
         table.fieldByName(QStringLiteral("Status")).setAsString(record.status);
+        table.fieldByName(QStringLiteral("Datum_Uhrzeit"))
+            .setAsString(QStringLiteral("5.3.1999 -- 14:7:%1").arg(record.medium));
         table.fieldByName(QStringLiteral("Kategorie")).setAsString(QStringLiteral("Spiele"));
         if (!record.memo.isEmpty())
             table.fieldByName(QStringLiteral("Memo")).setAsString(record.memo);
@@ -108,17 +119,39 @@ protected:
         table.deleteRecord();
     }
 
-    // The values of every record of a table, by name.
+    // Every column of every record as the table's file holds it, by name: read straight from the file
+    // (the table is closed for it and opened again), so no field list of the program can hide one.
     static QMap<QString, QVariantList> contents(kv::Table &table)
     {
+        table.close();
         QMap<QString, QVariantList> rows;
-        for (table.first(); !table.eof(); table.next()) {
-            QVariantList values;
-            for (const QString &field : kv::undo::recordFields())
-                values.append(table.fieldByName(field).value());
-            rows.insert(table.fieldByName(Name).asString(), values);
+        {
+            kv::SqliteConnection file(table.filePath(), kv::SqliteConnection::Mode::ReadWrite);
+            kv::SqliteStatement all(file, QStringLiteral("SELECT * FROM records"));
+            while (all.step()) {
+                QVariantList values;
+                for (int column = 0; column < all.columnCount(); ++column)
+                    values.append(all.column(column));
+                rows.insert(values.value(0).toString(), values);
+            }
         }
+        table.open();
         return rows;
+    }
+    // Writes a column of the named record straight into the closed catalogue file, past the engine's
+    // field rules, as another program may have written it.
+    void storeRaw(const QString &name, const QString &column, const QVariant &value)
+    {
+        kv::Table &table = window->KV32;
+        table.close();
+        {
+            kv::SqliteConnection file(table.filePath(), kv::SqliteConnection::Mode::ReadWrite);
+            kv::SqliteStatement update(
+                file, QStringLiteral("UPDATE records SET \"%1\" = ? WHERE ifnull(Name, '') = ?").arg(column));
+            update.bindAll({value, name});
+            update.step();
+        }
+        table.open();
     }
 
     QStringList catalogueNames() const
@@ -182,6 +215,7 @@ TEST_F(UndoTest, DeletedRecordsAreCopiedWhole)
     ASSERT_EQ(undone.keys(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
     EXPECT_EQ(undone.value(QStringLiteral("Alpha")), before.value(QStringLiteral("Alpha")));
     EXPECT_EQ(undone.value(QStringLiteral("Gamma")), before.value(QStringLiteral("Gamma")));
+    ASSERT_TRUE(window->Undo.locate(Name, {QStringLiteral("Gamma")}));
     EXPECT_EQ(window->Undo.fieldByName(QStringLiteral("Grafik")).asBytes().size(), 5000);
 }
 
@@ -279,6 +313,96 @@ TEST_F(UndoTest, UndoFastBringsEverythingBackAndReplacesARecordEnteredAgain)
     EXPECT_FALSE(window->KV32.controlsDisabled());
     EXPECT_FALSE(window->Undo.controlsDisabled());
     EXPECT_FALSE(window->Warning->isVisible());
+}
+
+// Records the program would not make itself, with an empty Name or one longer than the field (written
+// by another program), come back from both ways of undo exactly as they were.
+struct OddNameCase {
+    const char *title;
+    QString name;
+    bool selectedRows; // written back from the undo window, else with "Undo FAST!"
+};
+
+void PrintTo(const OddNameCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
+
+class OddNames : public UndoTest, public ::testing::WithParamInterface<OddNameCase> {};
+
+TEST_P(OddNames, ComeBackUnchanged)
+{
+    const OddNameCase &c = GetParam();
+    add({QStringLiteral("Beta")});
+    add({QStringLiteral("Platzhalter"), QStringLiteral("besonders"), 4, QStringLiteral("Notiz"),
+         QByteArray("BM", 2)});
+    storeRaw(QStringLiteral("Platzhalter"), Name, c.name.isEmpty() ? QVariant() : QVariant(c.name));
+    const QMap<QString, QVariantList> before = contents(window->KV32);
+    ASSERT_EQ(before.size(), 2);
+
+    ASSERT_TRUE(window->KV32.locate(QStringLiteral("Status"), {QStringLiteral("besonders")}));
+    window->KV32.deleteRecord();
+    ASSERT_EQ(catalogueNames(), QStringList{QStringLiteral("Beta")});
+    if (c.selectedRows) {
+        TUndoForm *form = openUndoWindow();
+        clickRow(0, Qt::NoModifier);
+        dialogs.expectExactBox(kv::MessageBoxKind::Notice, SelectedBack, kv::MessageBoxButton::Ok);
+        form->RxSpeedButton2Click();
+    } else {
+        dialogs.expectExactBox(kv::MessageBoxKind::Notice, AllBack, kv::MessageBoxButton::Ok);
+        window->UndoFASTClick();
+    }
+    EXPECT_EQ(contents(window->KV32), before);
+}
+
+const OddNameCase OddNameCases[] = {
+    {"EmptyNameUndoFast", QString(), false},
+    {"EmptyNameSelected", QString(), true},
+    {"OverLongNameUndoFast", QString(300, QLatin1Char('x')), false},
+    {"OverLongNameSelected", QString(300, QLatin1Char('y')), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, OddNames, ::testing::ValuesIn(OddNameCases),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+// "Undo FAST!" copies first and posts the record being entered afterwards: a pending record under a
+// name the catalogue already holds (or gets back) stays pending, and everything is written back.
+TEST_F(UndoTest, UndoFastCopiesFirstAndLeavesAPendingDuplicatePending)
+{
+    for (const char *pending : {"Beta", "Alpha"}) {
+        SCOPED_TRACE(pending);
+        add({QStringLiteral("Alpha"), QStringLiteral("alt"), 1, QStringLiteral("Notiz")});
+        add({QStringLiteral("Beta")});
+        const QMap<QString, QVariantList> before = contents(window->KV32);
+        remove(QStringLiteral("Alpha"));
+        window->KV32.append();
+        window->KV32.fieldByName(Name).setAsString(QLatin1String(pending));
+        window->KV32.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("getippt"));
+
+        dialogs.expectExactBox(kv::MessageBoxKind::Notice, AllBack, kv::MessageBoxButton::Ok);
+        window->UndoFASTClick();
+
+        ASSERT_EQ(window->KV32.state(), kv::DataSetState::Insert);
+        EXPECT_EQ(window->KV32.fieldByName(Name).asString(), QLatin1String(pending));
+        EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Status")).asString(), QStringLiteral("getippt"));
+        window->KV32.cancel();
+        EXPECT_EQ(contents(window->KV32), before);
+        EXPECT_EQ(window->Undo.recordCount(), 0);
+        openCatalogue(true);
+    }
+}
+
+// A pending record with a new name is posted after the copy.
+TEST_F(UndoTest, UndoFastPostsAPendingNewRecordAfterTheCopy)
+{
+    add({QStringLiteral("Alpha")});
+    remove(QStringLiteral("Alpha"));
+    window->KV32.append();
+    window->KV32.fieldByName(Name).setAsString(QStringLiteral("Neu"));
+    dialogs.expectExactBox(kv::MessageBoxKind::Notice, AllBack, kv::MessageBoxButton::Ok);
+    window->UndoFASTClick();
+    EXPECT_EQ(window->KV32.state(), kv::DataSetState::Browse);
+    EXPECT_EQ(catalogueNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Neu")}));
 }
 
 TEST_F(UndoTest, UndoFastFailureIsReportedAndEverythingIsReleased)
@@ -477,7 +601,7 @@ TEST_F(UndoTest, HelpButtonOpensItsPage)
 
     TUndoForm *form = openUndoWindow();
     EXPECT_TRUE(kv::test::triggerNamed(form, QStringLiteral("RxSpeedButton3")));
-    EXPECT_EQ(QString::fromUtf8(kv::test::readFile(log)).trimmed(), page);
+    EXPECT_EQ(QString::fromUtf8(kv::test::readFileOnceWritten(log)).trimmed(), page);
     if (saved.isNull())
         qunsetenv("KV32_SHELL_OPENER");
     else
@@ -499,8 +623,9 @@ TEST_F(UndoTest, ClosingTheMainWindowWithTheUndoWindowOpenIsSafe)
 
 namespace {
 
-// Renders the undo window with a few deleted records into build/tests/png/undo.png for a look by eye.
-TEST_F(UndoTest, RenderPng)
+// Renders the undo window with a few deleted records into build/tests/png/undo.png for a look by eye. A
+// tool, not a test: disabled in the suite, run by scripts/render-pictures.sh.
+TEST_F(UndoTest, DISABLED_RenderPng)
 {
     add({QStringLiteral("Doom"), QStringLiteral("Original"), 1});
     add({QStringLiteral("Quake"), QStringLiteral("Kopie"), 2});

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -210,6 +211,59 @@ TEST_F(SettingsReadTest, AValueOfAnotherTypeEndsTheStartReadThere)
     }
 }
 
+// A damaged settings file (garbage, text that is not UTF-8, no header) does not leave every setting
+// off: the start takes what the file still holds and the defaults for the rest, says once which line
+// is damaged and logs it, writes the Explorer entries, and leaves the file as it is.
+TEST_F(SettingsReadTest, ADamagedSettingsFileIsReadForWhatItHoldsAndSaidOnce)
+{
+    const QByteArray header = "Kelvarimondex/32 Registry Version 1\n";
+    const QByteArray key = "[Software\\Kelvarimondex/32 für Windows\\Settings]\n";
+    const QByteArray values = "\"AutoSave\"=\"0\"\n\"Backup\"=\"0\"\n\"NoFun\"=\"1\"\n";
+    const struct {
+        const char *what;
+        QByteArray contents;
+        int line;
+    } cases[] = {
+        {"garbage", header + key + "\"AutoSave\"=\"0\"\nAutoSave=1\n\"Backup\"=\"0\"\n\"NoFun\"=\"1\"\n", 4},
+        {"not UTF-8", header + key + values + "\"Email\"=\"\xfc@example.org\"\n", 6},
+        {"no header", key + values, 1},
+    };
+    const QString file = env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logFile());
+        Registry classes(RootKey::ClassesRoot);
+        classes.deleteKey(QStringLiteral("Kelvarimondex/32"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.contents);
+        }
+        test::clearSettingsGlobals();
+        test::ScriptedDialogs dialogs;
+        const QString damaged =
+            QStringLiteral("Die Registry-Datei „%1“ ist in Zeile %2 beschädigt: ").arg(file).arg(c.line);
+        dialogs.expectBox(MessageBoxKind::WarningOk, damaged, MessageBoxButton::Ok);
+
+        RecordingSettingsView view;
+        EXPECT_FALSE(settings::readAtStartAndRegisterExplorer(view));
+        EXPECT_FALSE(AutoSave);
+        EXPECT_FALSE(Backup);
+        EXPECT_TRUE(NoFun);
+        EXPECT_TRUE(ReadLastfile) << "a value the file lacks takes its start default";
+        EXPECT_TRUE(DatentraegerNrInd);
+        EXPECT_EQ(Email, settings::defaultEmail());
+        EXPECT_EQ(view.interval, 600000);
+        EXPECT_EQ(view.sortItems.size(), 8);
+        EXPECT_TRUE(classes.keyExists(QStringLiteral("Kelvarimondex/32"))) << "Explorer entries written";
+        const QStringList log = logLines();
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log[0].endsWith(QLatin1Char(' ') + failureLine));
+        EXPECT_TRUE(log[1].contains(damaged));
+        EXPECT_EQ(currentUserHive(), c.contents);
+    }
+}
+
 TEST_F(SettingsReadTest, TheDialogReadUsesItsOwnDefaultsAndLeavesFoldersAndAddressesAlone)
 {
     RecordingSettingsView view;
@@ -298,4 +352,64 @@ TEST_F(SettingsReadTest, FileToLoadIsWrittenAloneAndReadAtTheNextStart)
     ASSERT_TRUE(settings::readAtStartAndRegisterExplorer(view));
     EXPECT_EQ(FileToLoad, QStringLiteral("/home/anna/Kataloge/Spiele.db"));
     EXPECT_EQ(Email, QStringLiteral("jemand@example.org"));
+}
+
+// Every value the settings dialog reads, with the default it takes from an empty key: each global is
+// set to something else first, so a value read with a wrong default (or not read at all) shows.
+TEST_F(SettingsReadTest, EveryDialogReadTakesItsDialogDefault)
+{
+    struct DialogValue {
+        const char *name;
+        std::function<QString()> global;
+        std::function<void()> setOtherwise;
+        QString dialogDefault;
+    };
+    const auto flag = [](const char *name, std::atomic<bool> &global, bool on) {
+        return DialogValue{name, [&global] { return flagText(global); }, [&global, on] { global = !on; },
+                           on ? QStringLiteral("1") : QStringLiteral("0")};
+    };
+    const auto number = [](const char *name, std::atomic<int> &global, int byDefault) {
+        return DialogValue{name, [&global] { return QString::number(global); }, [&global] { global = 7; },
+                           QString::number(byDefault)};
+    };
+    const QList<DialogValue> values = {
+        flag("AutoSave", AutoSave, true),
+        flag("ASAender", ASAender, false),
+        flag("ASZeit", ASZeit, true),
+        number("AutoSaveValue", AutoSaveValue, 50),
+        number("AutoSaveValueZeit", AutoSaveValueZeit, 10),
+        flag("SekIndexActive", SekIndexActive, false),
+        flag("ReadFilesBBS", ReadFilesBBS, false),
+        flag("ReadFileIDDIZ", ReadFileIDDIZ, false),
+        flag("ScanBackground", ScanBackground, true),
+        flag("CreateLogFile", CreateLogFile, true),
+        flag("ReadLastfile", ReadLastfile, true),
+        flag("NoFun", NoFun, false),
+        flag("Backup", Backup, true),
+        flag("Hidden", Hidden, true),
+        {"UserSQL", [] { return UserSQL; }, [] { UserSQL = QStringLiteral("SELECT 1"); },
+         settings::defaultUserSql()},
+        flag("DatentraegerNrInd", DatentraegerNrInd, true),
+        flag("DatentraegerInd", DatentraegerInd, true),
+        flag("LabelInd", LabelInd, false),
+        flag("Gesamte_GroesseInd", Gesamte_GroesseInd, false),
+        flag("Freier_SpeicherInd", Freier_SpeicherInd, true),
+        flag("StatusInd", StatusInd, false),
+        flag("KategorieInd", KategorieInd, true),
+        flag("LaufwerkInd", LaufwerkInd, true),
+    };
+    for (const DialogValue &v : values)
+        v.setOtherwise();
+    DatenbankPfad = QStringLiteral("/bleibt/");
+    Email = QStringLiteral("bleibt@example.org");
+    URL = QStringLiteral("https://bleibt.example.org/");
+    FileToLoad = QStringLiteral("/bleibt/a.db");
+
+    settings::readForDialog();
+    for (const DialogValue &v : values)
+        EXPECT_EQ(v.global(), v.dialogDefault) << v.name;
+    EXPECT_EQ(DatenbankPfad, QStringLiteral("/bleibt/"));
+    EXPECT_EQ(Email, QStringLiteral("bleibt@example.org"));
+    EXPECT_EQ(URL, QStringLiteral("https://bleibt.example.org/"));
+    EXPECT_EQ(FileToLoad, QStringLiteral("/bleibt/a.db"));
 }

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
 
@@ -106,7 +107,8 @@ TEST_F(ExplorerRegistrationTest, ADamagedHiveEndsTheStartBlockWithALogLine)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Fehler beim Schreiben/Lesen der Registry: FormCreate")));
 
-    // A damaged settings hive stops the block before anything is read: CreateLogFile is still off.
+    // A damaged settings hive is read for what it still holds, the rest at its defaults; it is named in
+    // one warning and the log, and the Explorer entries are still tried.
     QFile settingsHive(RegistryHive(RootKey::CurrentUser).fileName());
     ASSERT_TRUE(settingsHive.open(QIODevice::WriteOnly));
     settingsHive.write(damaged);
@@ -114,8 +116,16 @@ TEST_F(ExplorerRegistrationTest, ADamagedHiveEndsTheStartBlockWithALogLine)
     QFile::remove(logFile());
     test::clearSettingsGlobals();
     view = RecordingSettingsView();
+    test::ScriptedDialogs dialogs;
+    dialogs.expectBox(MessageBoxKind::WarningOk, QStringLiteral("ist in Zeile 3 beschädigt"),
+                      MessageBoxButton::Ok);
     EXPECT_FALSE(settings::readAtStartAndRegisterExplorer(view));
-    EXPECT_TRUE(DatenbankPfad.isEmpty());
-    EXPECT_FALSE(view.interval.has_value());
-    EXPECT_FALSE(QFile::exists(logFile()));
+    EXPECT_EQ(DatenbankPfad, env.dataDir());
+    EXPECT_EQ(view.interval, 600000);
+    EXPECT_EQ(test::readFile(settingsHive.fileName()), damaged);
+    const QStringList damagedLog = logLines();
+    ASSERT_EQ(damagedLog.size(), 3);
+    EXPECT_TRUE(damagedLog[1].contains(QStringLiteral("ist in Zeile 3 beschädigt")));
+    EXPECT_TRUE(
+        damagedLog[2].endsWith(QStringLiteral(" Fehler beim Schreiben/Lesen der Registry: FormCreate")));
 }

@@ -1,12 +1,17 @@
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/SpeedItem.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +97,8 @@ TEST_P(HelpPages, OpenTheirPage)
     TKelvarimondex32Main main;
     main.show();
     GetParam().open(main);
-    EXPECT_EQ(opened(), QStringList{page});
+    EXPECT_EQ(QString::fromUtf8(kv::test::readFileOnceWritten(openedLog())).split(u'\n', Qt::SkipEmptyParts),
+              QStringList{page});
 }
 
 // A missing page opens nothing and says nothing (an unexpected box would fail the test).
@@ -103,6 +109,45 @@ TEST_P(HelpPages, MissingPageIsNotReported)
     GetParam().open(main);
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+// The window does not stop while the desktop starts its browser: the command returns with the opener
+// still running (it runs here until the test lets it end), long before the two seconds a waiting open
+// gives it.
+TEST(HelpPageOpener, TheCommandReturnsWhileTheOpenerStillRuns)
+{
+    kv::test::TempEnvironment env;
+    const QByteArray saved = qgetenv("KV32_SHELL_OPENER");
+    const QString release = env.workDir() + QStringLiteral("weiter");
+    const QString ended = env.workDir() + QStringLiteral("fertig");
+    const QString opener =
+        env.writeFile(QStringLiteral("opener.sh"), "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(release) +
+                                                       "' ]; do sleep 0.05; done\ntouch '" +
+                                                       QFile::encodeName(ended) + "'\n");
+    QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
+    qputenv("KV32_SHELL_OPENER", QFile::encodeName(opener));
+    QDir().mkpath(env.programDir() + QStringLiteral("hilfe"));
+    QFile page(env.programDir() + QStringLiteral("hilfe/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    ProgramDir = env.programDir();
+
+    QElapsedTimer took;
+    took.start();
+    OpenHelpPage(QStringLiteral("hilfe/index.html"));
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_FALSE(QFileInfo::exists(ended));
+
+    env.writeFile(QStringLiteral("weiter"), {});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(ended) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(ended));
+    if (saved.isNull())
+        qunsetenv("KV32_SHELL_OPENER");
+    else
+        qputenv("KV32_SHELL_OPENER", saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpPages, ::testing::ValuesIn(HelpCases),

@@ -11,6 +11,7 @@
 #include "controls/SpeedItem.h"
 #include "platform/NamedLock.h"
 #include "platform/Registry.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -306,17 +307,58 @@ TEST_F(MainWindowTest, DecorationStaysWithoutNoFun)
     EXPECT_FALSE(main.AnimatedImage1->isHidden());
 }
 
-// A damaged settings store is only logged; the window comes up in its start state all the same.
-TEST_F(MainWindowTest, DamagedRegistryDoesNotStopTheStart)
+// A damaged settings store: the start says so once and comes up on the defaults; creating and opening
+// catalogues do not depend on writing the setting "FileToLoad", whose failure is said once; the file is
+// never written.
+TEST_F(MainWindowTest, DamagedSettingsAreSaidOnceAndCataloguesStillOpen)
 {
-    QFile hive(env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg"));
-    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-    hive.write("no hive at all\n");
-    hive.close();
+    const QString hiveFile = env.configDir() + QStringLiteral("HKEY_CURRENT_USER.reg");
+    const QByteArray damaged = "no hive at all\n";
+    {
+        QFile hive(hiveFile);
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        hive.write(damaged);
+    }
+    dialogs.expectBox(kv::MessageBoxKind::WarningOk, QStringLiteral("ist in Zeile 1 beschädigt"),
+                      kv::MessageBoxButton::Ok);
     TKelvarimondex32Main &main = create();
     EXPECT_EQ(main.AutoSaveTimer->interval(), 600000);
     EXPECT_EQ(main.StatusBar->panelText(1), QStringLiteral("Bereit"));
     EXPECT_FALSE(main.SaveItem->isVisible());
+    EXPECT_TRUE(Backup) << "the defaults, not everything off";
+
+    const QString created = env.workDir() + QStringLiteral("Neu.db");
+    dialogs.answerFileDialog(created);
+    dialogs.expectBox(kv::MessageBoxKind::Error, QStringLiteral("ist in Zeile 1 beschädigt"),
+                      kv::MessageBoxButton::Cancel);
+    main.NeuItemClick();
+    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_EQ(CurrentFile, created);
+    EXPECT_TRUE(main.KV32.active());
+
+    main.SchliessenItemClick();
+    dialogs.answerFileDialog(created, 1);
+    main.OpenItemClick();
+    EXPECT_TRUE(CatalogueOpen) << "the failure was said once already";
+    EXPECT_EQ(kv::test::readFile(hiveFile), damaged);
+}
+
+// Skipped lines of the drive table are said once at start and logged.
+TEST_F(MainWindowTest, DriveTableProblemsAreSaidAtStart)
+{
+    QFile table(env.configDir() + QStringLiteral("drives.conf"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("[E:]\nfolder=/tmp\nfarbe=blau\n[e]\nfolder=/var\n[F:]\nlabel=CD\n");
+    table.close();
+    dialogs.expectBox(kv::MessageBoxKind::WarningOk,
+                      QStringLiteral("Laufwerkstabelle, Zeile 3: unbekannter Schlüssel farbe\n"
+                                     "Laufwerkstabelle, Zeile 4: Laufwerk E: ist schon eingetragen\n"
+                                     "Laufwerkstabelle, Zeile 6: Laufwerk F: braucht folder= oder mount="),
+                      kv::MessageBoxButton::Ok);
+    create();
+    QFile log(env.programDir() + QStringLiteral("kv32.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Laufwerkstabelle, Zeile"), 3);
 }
 
 TEST_F(MainWindowTest, RecentFileEntrySetsTheFileToLoad)
@@ -335,6 +377,15 @@ TEST_F(MainWindowTest, HintsShowInTheFirstPanel)
     QStatusTipEvent buttonTip(main.ScanBtn->statusTip());
     QApplication::sendEvent(main.ScanBtn, &buttonTip);
     EXPECT_EQ(main.StatusBar->panelText(0), QStringLiteral("Laufwerk scannen"));
+
+    // A click on a tool-bar button takes its hint away: the command's window may keep the mouse from
+    // ever leaving the button.
+    QStatusTipEvent openTip(main.OeffnenBtn->statusTip());
+    QApplication::sendEvent(main.OeffnenBtn, &openTip);
+    EXPECT_EQ(main.StatusBar->panelText(0), QStringLiteral("Öffnen"));
+    dialogs.cancelFileDialog();
+    QTest::mouseClick(main.OeffnenBtn, Qt::LeftButton);
+    EXPECT_EQ(main.StatusBar->panelText(0), QString());
 }
 
 TEST_F(MainWindowTest, PopupMenuOnlyWhileACatalogueIsOpen)
@@ -414,6 +465,13 @@ TEST_P(ShortcutKeys, RunTheFirstItemThatCarriesTheKey)
     if (QLatin1String(key.runs) == QLatin1String("NeuItem") ||
         QLatin1String(key.runs) == QLatin1String("OpenItem"))
         dialogs.cancelFileDialog();
+    // The commands on the file list, which this window has none of.
+    if (QLatin1String(key.runs) == QLatin1String("Dateisuchen1"))
+        dialogs.expectBox(kv::MessageBoxKind::ApplicationError, QStringLiteral("KV32LIST.DB"),
+                          kv::MessageBoxButton::Ok);
+    if (QLatin1String(key.runs) == QLatin1String("Entfernen1"))
+        dialogs.expectExactBox(kv::MessageBoxKind::Notice, QStringLiteral("Keine Datenträger registriert!"),
+                               kv::MessageBoxButton::Ok);
     QTest::keyClick(&main, key.key, key.modifiers);
     if (*key.runs == '\0')
         EXPECT_TRUE(runs.isEmpty()) << runs.join(QLatin1Char(' ')).toStdString();
@@ -522,6 +580,75 @@ TEST_F(MainWindowTest, OnlyYesEndsTheProgram)
     EXPECT_TRUE(main.isVisible());
     expectCloseQuestion(kv::MessageBoxButton::Yes);
     main.ExitItem->trigger();
+    EXPECT_FALSE(main.isVisible());
+}
+
+// Counts the requests to end the program (the application's Quit events).
+class QuitRequests : public QObject {
+public:
+    QuitRequests() { qApp->installEventFilter(this); }
+    ~QuitRequests() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            ++count;
+        return false;
+    }
+};
+
+// In the tray, "KV32 &schließen" answered with "&Nein" in a real box leaves the program running: the box
+// closing as the last window on screen does not end it. "&Ja" ends it through the window's close.
+TEST_F(MainWindowTest, InTheTrayOnlyYesEndsTheProgram)
+{
+    TKelvarimondex32Main &main = create();
+    main.show();
+    main.toTray();
+    // As on a desktop: with the window in the tray, no window of the program is active.
+    QApplication::setActiveWindow(nullptr);
+    kv::DialogService *scripted = kv::setDialogService(nullptr);
+    for (const char *answer : {"&Nein", "&Ja"}) {
+        SCOPED_TRACE(answer);
+        QuitRequests quits;
+        kv::test::ModalAnswer box(kv::test::ModalAnswer::clickButton(QString::fromUtf8(answer)));
+        QTimer::singleShot(0, &main, [&] {
+            main.KV32schlieen1->trigger();
+            // A request to end posted on the way is delivered before this round ends.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+        EXPECT_TRUE(box.answered());
+        EXPECT_EQ(quits.count > 0, QLatin1String(answer) == QLatin1String("&Ja"));
+    }
+    kv::setDialogService(scripted);
+}
+
+// The tool windows go into the tray with the main window and come back with it, whether the tray
+// reports a double click or (as StatusNotifierItem trays do) a single one.
+TEST_F(MainWindowTest, ToolWindowsGoIntoTheTrayAndComeBackOnAClick)
+{
+    TKelvarimondex32Main &main = create();
+    main.show();
+    auto *tool = new QWidget(&main, Qt::Window);
+    auto *hiddenTool = new QWidget(&main, Qt::Window);
+    tool->show();
+    for (QSystemTrayIcon::ActivationReason click : {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger}) {
+        main.toTray();
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_FALSE(tool->isVisible());
+        EXPECT_TRUE(main.TrayIcon->isVisible());
+        emit main.TrayIcon->activated(click);
+        EXPECT_TRUE(main.isVisible()) << click;
+        EXPECT_TRUE(tool->isVisible()) << click;
+        EXPECT_FALSE(hiddenTool->isVisible()) << click;
+        EXPECT_FALSE(main.TrayIcon->isVisible()) << click;
+    }
+    // A context-menu click on the icon restores nothing.
+    main.toTray();
+    emit main.TrayIcon->activated(QSystemTrayIcon::Context);
     EXPECT_FALSE(main.isVisible());
 }
 

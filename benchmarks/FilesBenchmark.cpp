@@ -1,0 +1,335 @@
+// Speed of finding files in a file list of 1,000,000 records (ten media of 100,000 files), as the user
+// feels it, each figure beside plain SQLite doing the same work on the same file:
+// - opening the file search (the file list in name order) and painting its first rows, beside a
+//   connection that opens the file and reads the first screen of rows in the same order (goal: < 0.5 s);
+// - one keystroke of the incremental search with the grid bound and painted, beside the plain look-up
+//   of the nearest name and the screen of rows after it (goal: < 50 ms);
+// - the substring query's first screen when it matches 500,000 files, beside the same statement
+//   stepped for one screen of rows (goal: < 0.5 s, the result never read whole);
+// - removing a medium of 100,000 records from the file list and the check file through the removal
+//   dialog's own steps, beside one plain DELETE of the same rows (goal: at most 1.5 times as long),
+//   with the longest time the window waited for its events meanwhile.
+// The file list is built once per run below $KV32_BENCH_DIR (else the temporary folder).
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/files/DateiSuchen.h"
+#include "cataloguer/files/MediumRemoval.h"
+#include "cataloguer/scan/CheckFile.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "controls/TDBGrid.h"
+#include "engine/SortCollation.h"
+#include "engine/Table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Media = 10;
+constexpr int FilesPerMedium = 100000;
+constexpr int ScreenRows = 40;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder(qEnvironmentVariable("KV32_BENCH_DIR", QDir::tempPath()) +
+                                QStringLiteral("/kv32-files-benchmark-XXXXXX"));
+    return folder;
+}
+
+QString folderIn(const QString &name)
+{
+    const QString folder = scratch().filePath(name) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString label(int medium)
+{
+    return QStringLiteral("CD%1").arg(medium, 2, 10, QLatin1Char('0'));
+}
+
+QString serial(int medium)
+{
+    return QStringLiteral("%1").arg(0x1A2B0000 + medium, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// The file list as a scan of the ten media leaves it: records in scan order, the primary and the three
+// secondary indexes. Every other file name holds "bild", so a search for it matches 500,000 files.
+QString masterFileList()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = folderIn(QStringLiteral("master")) + QStringLiteral("KV32LIST.DB");
+    kv::Table table;
+    table.setFieldDefs(kv::fileListFieldDefs());
+    table.setTableName(path);
+    table.createTable();
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?,?,?,?,?,?)", -1, &insert, nullptr);
+        for (int medium = 0; medium < Media; ++medium) {
+            const QByteArray lab = label(medium).toUtf8();
+            const QByteArray vol = serial(medium).toUtf8();
+            for (int i = 0; i < FilesPerMedium; ++i) {
+                const QByteArray folder =
+                    QStringLiteral("E:\\Paket%1\\Teil%2\\").arg(i / 4000).arg(i / 40 % 100).toUtf8();
+                const char *ext = i % 3 == 0 ? "exe" : i % 3 == 1 ? "txt" : "dat";
+                const QByteArray name = QStringLiteral("%1%2.%3")
+                                            .arg(i % 2 == 0 ? QStringLiteral("Bild") : QStringLiteral("Text"))
+                                            .arg((i * 7919 + medium) % 1000003, 7, 10, QLatin1Char('0'))
+                                            .arg(QLatin1String(ext))
+                                            .toUtf8();
+                sqlite3_bind_text(insert, 1, folder.constData(), int(folder.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, ext, 3, SQLITE_STATIC);
+                sqlite3_bind_int64(insert, 4, (i * 37) % 5000000);
+                sqlite3_bind_text(insert, 5, lab.constData(), int(lab.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 6, vol.constData(), int(vol.size()), SQLITE_TRANSIENT);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    table.addIndex(QString(), kv::filelist::primaryFields(), true);
+    for (const kv::IndexDef &index : kv::filelist::secondaryIndexes())
+        table.addIndex(index);
+    return path;
+}
+
+// A fresh copy of the file list in a folder of its own.
+QString copyOfFileList(const QString &name)
+{
+    const QString folder = folderIn(name);
+    QFile::remove(folder + QStringLiteral("KV32LIST.DB"));
+    kv::Table::copyTable(masterFileList(), folder + QStringLiteral("KV32LIST.DB"));
+    return folder;
+}
+
+// The main window with the file search open on the file list, made once and gone before the application.
+std::unique_ptr<TKelvarimondex32Main> window;
+
+TKelvarimondex32Main &mainWindow()
+{
+    if (!window) {
+        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
+            qputenv(name, folderIn(QLatin1String(name)).toUtf8());
+        const QString folder = copyOfFileList(QStringLiteral("search"));
+        window = std::make_unique<TKelvarimondex32Main>();
+        DatenbankPfad = folder;
+        SekIndexActive = true;
+    }
+    return *window;
+}
+
+kv::TDBGrid *grid()
+{
+    return DateiSuchenForm->findChild<kv::TDBGrid *>(QStringLiteral("DBGrid1"));
+}
+
+sqlite3 *plainConnection(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    kv::SortCollation::registerOn(db);
+    return db;
+}
+
+// Steps a statement through one screen of rows, reading every column.
+void readScreen(sqlite3_stmt *statement)
+{
+    for (int row = 0; row < ScreenRows && sqlite3_step(statement) == SQLITE_ROW; ++row) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+    }
+    sqlite3_reset(statement);
+}
+
+void openFileSearch(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    main.DateisuchenItemClick(); // the window made once, as the first opening of a run does
+    for (auto _ : state) {
+        DateiSuchenForm->close();
+        main.DateisuchenItemClick();
+        benchmark::DoNotOptimize(grid()->grab());
+    }
+}
+
+void openFileSearchPlainSqlite(benchmark::State &state)
+{
+    const QString path = DatenbankPfad + QStringLiteral("KV32LIST.DB");
+    for (auto _ : state) {
+        sqlite3 *db = plainConnection(path);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "SELECT * FROM records ORDER BY Dateiname COLLATE KVSORT, Verzeichnis COLLATE "
+            "KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT",
+            -1, &statement, nullptr);
+        readScreen(statement);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+}
+
+QString prefix(int i)
+{
+    const QString name = QStringLiteral("%1%2")
+                             .arg(i % 2 ? QStringLiteral("Text") : QStringLiteral("Bild"))
+                             .arg((i * 104729) % 1000003, 7, 10, QLatin1Char('0'));
+    return name.left(4 + i % 5);
+}
+
+void incrementalSearchKeystroke(benchmark::State &state)
+{
+    mainWindow().DateisuchenItemClick();
+    auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
+    int i = 0;
+    for (auto _ : state) {
+        edit->setText(prefix(i++));
+        benchmark::DoNotOptimize(grid()->grab());
+    }
+}
+
+void incrementalSearchPlainSqlite(benchmark::State &state)
+{
+    sqlite3 *db = plainConnection(DatenbankPfad + QStringLiteral("KV32LIST.DB"));
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT * FROM records WHERE Dateiname COLLATE KVSORT >= ? ORDER BY Dateiname COLLATE "
+                       "KVSORT, Verzeichnis COLLATE KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label "
+                       "COLLATE KVSORT, VolID COLLATE KVSORT",
+                       -1, &statement, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray text = prefix(i++).toUtf8();
+        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        readScreen(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+void substringQueryFirstScreen(benchmark::State &state)
+{
+    mainWindow().DateisuchenItemClick();
+    auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
+    auto *search = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BeginSuchenBtn"));
+    auto *back = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BackBtn"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        back->click();
+        edit->setText(QStringLiteral("ild"));
+        state.ResumeTiming();
+        search->click();
+        benchmark::DoNotOptimize(grid()->grab());
+    }
+    back->click();
+}
+
+void substringQueryPlainSqlite(benchmark::State &state)
+{
+    sqlite3 *db = plainConnection(DatenbankPfad + QStringLiteral("KV32LIST.DB"));
+    for (auto _ : state) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
+                           &statement, nullptr);
+        sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
+        readScreen(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+// Times are the removal's own; the copies are made while the clock stands.
+void removeMediumOf100000(benchmark::State &state)
+{
+    mainWindow();
+    if (DateiSuchenForm != nullptr)
+        DateiSuchenForm->close();
+    const QString searchFolder = DatenbankPfad;
+    qint64 longestWaitMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DatenbankPfad = copyOfFileList(QStringLiteral("removal"));
+        QFile check(kv::CheckFile::path());
+        check.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int medium = 0; medium < Media; ++medium)
+            check.write((label(medium) + serial(medium) + QStringLiteral("\r\n")).toUtf8());
+        check.close();
+        QElapsedTimer sinceEvents;
+        kv::MediumRemoval::Steps steps;
+        steps.letMessagesRun = [&] {
+            longestWaitMs = std::max(longestWaitMs, sinceEvents.restart());
+            QApplication::processEvents();
+        };
+        state.ResumeTiming();
+        sinceEvents.start();
+        kv::MediumRemoval(window->ParadoxFiles, steps).remove(label(5), serial(5));
+        longestWaitMs = std::max(longestWaitMs, sinceEvents.elapsed());
+    }
+    state.counters["longest_wait_ms"] = double(longestWaitMs);
+    DatenbankPfad = searchFolder;
+}
+
+void removeMediumPlainSqliteDelete(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = copyOfFileList(QStringLiteral("plain"));
+        sqlite3 *db = plainConnection(folder + QStringLiteral("KV32LIST.DB"));
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "DELETE FROM records WHERE Label = ? AND VolID = ?", -1, &statement, nullptr);
+        const QByteArray lab = label(5).toUtf8();
+        const QByteArray vol = serial(5).toUtf8();
+        sqlite3_bind_text(statement, 1, lab.constData(), int(lab.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, vol.constData(), int(vol.size()), SQLITE_TRANSIENT);
+        state.ResumeTiming();
+        sqlite3_step(statement);
+        state.PauseTiming();
+        state.counters["deleted"] = sqlite3_changes(db);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(openFileSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(openFileSearchPlainSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(incrementalSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(incrementalSearchPlainSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(substringQueryFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(substringQueryPlainSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeMediumOf100000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(removeMediumPlainSqliteDelete)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}

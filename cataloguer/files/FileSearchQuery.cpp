@@ -1,0 +1,53 @@
+#include "cataloguer/files/FileSearchQuery.h"
+
+#include "engine/Query.h"
+
+namespace kv::filesearch {
+
+QString upperCased(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || u == u'ä' || u == u'ö' || u == u'ü')
+            c = QChar(char16_t(u - 0x20)); // the capitals lie 0x20 below in ASCII and Latin-1 alike
+    }
+    return result;
+}
+
+QString substringStatement(QueryOrder order)
+{
+    // The engine's UPPER folds a to z only; the umlauts are folded by hand on the column as on the text.
+    QString sql = QStringLiteral(
+        "SELECT * FROM kv32list WHERE UPPER(REPLACE(REPLACE(REPLACE(Dateiname, 'ä', 'Ä'), 'ö', 'Ö'), "
+        "'ü', 'Ü')) LIKE '%' || :Suchtext || '%'");
+    // The texts in the order of the file list's indexes, so a large result comes in index order
+    // without being sorted first.
+    switch (order) {
+    case QueryOrder::None:
+        break;
+    case QueryOrder::Dateiname:
+        sql += QStringLiteral(" ORDER BY Dateiname COLLATE KVSORT");
+        break;
+    case QueryOrder::Verzeichnis:
+        sql += QStringLiteral(" ORDER BY Verzeichnis COLLATE KVSORT");
+        break;
+    case QueryOrder::Erweiterung:
+        sql += QStringLiteral(" ORDER BY Erweiterung COLLATE KVSORT");
+        break;
+    case QueryOrder::Groesse:
+        sql += QStringLiteral(" ORDER BY Groesse");
+        break;
+    }
+    return sql;
+}
+
+void prepareSubstringQuery(Query &query, const QString &searchText, QueryOrder order)
+{
+    query.close();
+    query.setSql(substringStatement(order));
+    query.clearParams();
+    query.setParam(QStringLiteral("Suchtext"), upperCased(searchText));
+}
+
+} // namespace kv::filesearch

@@ -1,0 +1,77 @@
+#include "cataloguer/files/MediumRemoval.h"
+
+#include "cataloguer/files/MediumRecords.h"
+#include "cataloguer/files/RegisteredMedia.h"
+#include "cataloguer/scan/CheckFile.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/shell/Globals.h"
+#include "platform/DialogService.h"
+#include "platform/Error.h"
+
+namespace kv {
+
+namespace {
+
+// CatalogueBusy (which keeps the autosave idle) and the busy display, for one removal.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)> &show) : m_show(show)
+    {
+        CatalogueBusy = true;
+        if (m_show)
+            m_show(true);
+    }
+    ~BusyScope()
+    {
+        CatalogueBusy = false;
+        if (m_show)
+            m_show(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    const std::function<void(bool)> &m_show;
+};
+
+} // namespace
+
+MediumRemoval::MediumRemoval(Table &fileList, Steps steps) : m_fileList(fileList), m_steps(std::move(steps))
+{
+}
+
+QString MediumRemoval::failureText(const QString &reason)
+{
+    return QStringLiteral("Der Datenträger konnte nicht entfernt werden!\r\n\r\n") + reason;
+}
+
+bool MediumRemoval::remove(const QString &label, const QString &serial)
+{
+    if (FileListGuard::holder() == FileListGuard::User::FileSearch && m_steps.fileSearchLetsGo)
+        m_steps.fileSearchLetsGo();
+    std::optional<FileListGuard::Lease> lease = FileListGuard::takeOrTell(FileListGuard::User::MediumRemoval);
+    if (!lease)
+        return false;
+
+    QString failure;
+    {
+        // Whatever happens, the busy state ends with the removal.
+        const BusyScope busy(m_steps.showBusy);
+        try {
+            filelist::closeFileList(m_fileList);
+            mediumrecords::deleteMediumRecords(DatenbankPfad, label, serial, m_steps.letMessagesRun);
+            registeredmedia::removeFromCheckFile(CheckFile::line(label, serial));
+        } catch (const Error &error) {
+            failure = error.message();
+        }
+    }
+    lease->release();
+    if (!failure.isEmpty()) {
+        dialogs().showBox(MessageBoxKind::Error, failureText(failure));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv
