@@ -56,8 +56,10 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
         throw Error(QStringLiteral("Das Laufwerk %1: gibt es nicht.").arg(path[0]));
     const DriveWalk driveWalk(drive->root);
     filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
-    // Records are written in groups: a group that is committed survives a crash of the program.
-    m_fileList.beginBatch();
+    // Records are written in groups: a group that is committed survives a crash of the program. A
+    // command-line scan reports nothing before its end, so its groups may be large: fewer commits write
+    // the same index pages fewer times.
+    m_fileList.beginBatch(10000);
     try {
         MediumWalk(driveWalk, adder, m_view, medium, options).walk(path, QFile::encodeName(host));
     } catch (...) {

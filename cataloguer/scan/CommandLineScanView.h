@@ -39,7 +39,7 @@ public:
     bool ending() const override { return m_ending; }
 
     // How often at most queued messages run.
-    static constexpr int messageIntervalMs = 25;
+    static constexpr int messageIntervalMs = 100;
 
 private:
     TKelvarimondex32Main &m_main;
