@@ -12,7 +12,6 @@ namespace kv {
 CommandLineScanView::CommandLineScanView(TKelvarimondex32Main &main)
     : m_main(main), m_hold([this] { m_ending = true; })
 {
-    m_sinceMessages.start();
 }
 
 MessageBoxButton CommandLineScanView::box(MessageBoxKind kind, const QString &)
@@ -53,9 +52,10 @@ void CommandLineScanView::addDescription(const QString &name, const QString &mem
 
 void CommandLineScanView::letMessagesRun()
 {
-    if (m_sinceMessages.elapsed() >= messageIntervalMs) {
+    // At the first entry of the walk, then every interval.
+    if (!m_sinceMessages.isValid() || m_sinceMessages.elapsed() >= messageIntervalMs) {
         QCoreApplication::processEvents();
-        m_sinceMessages.restart();
+        m_sinceMessages.start();
     }
     if (m_ending)
         throw Abort();

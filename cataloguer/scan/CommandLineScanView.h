@@ -12,10 +12,10 @@ namespace kv {
 // What a command-line scan shows: nothing but the main window's progress bar while a FILES.BBS is read;
 // boxes are not shown (the scan's failures go to the log only). The descriptions become catalogue
 // records through the main window; the settings dialog comes when the file list cannot be opened,
-// unless the run ends by itself (nobody may be there to answer it). Queued messages run a few times a
-// second, so the window stays responsive without a walk over many files waiting for it. A session that
-// ends stops the scan at the next such point (kv::Abort) and holds the program's end until the scan has
-// written what it walked. Make it on the main thread for one scan.
+// unless the run ends by itself (nobody may be there to answer it). Queued messages run at the walk's
+// first entry and then ten times a second, so the window stays responsive without a walk over many files
+// waiting for it. A session that ends stops the scan at the next such point (kv::Abort) and holds the
+// program's end until the scan has written what it walked. Make it on the main thread for one scan.
 class CommandLineScanView : public ScanView {
 public:
     explicit CommandLineScanView(TKelvarimondex32Main &main);
