@@ -81,13 +81,11 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
     if (isDrivePath(argument))
         return argument[0].toUpper() + argument.mid(1);
     const QFileInfo info(argument);
-    QString host = QDir::cleanPath(info.absoluteFilePath());
-    if (firstWord.toUpper() == QLatin1String("DIR")) {
-        // The long form names the folder as it really is; a folder that is not there has none.
-        if (!info.exists())
-            return {};
-        host = info.canonicalFilePath();
-    }
+    // The long form names the folder as it really is (a drive is known by its real mount point); a
+    // folder that is not there has none.
+    if (!info.exists() && firstWord.toUpper() == QLatin1String("DIR"))
+        return {};
+    const QString host = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
     // A folder's drive path ends in a backslash only at the drive's root.
     const QString drivePath = drives.drivePath(host == QLatin1String("/") ? host : host + QLatin1Char('/'));
     if (drivePath.isEmpty())

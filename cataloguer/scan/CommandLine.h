@@ -28,9 +28,9 @@ bool closesItself();
 bool startedForExplorerScan();
 
 // The path a "DRIVE" or "DIR" scan walks, as the file list records it: a drive path ("E:\SPIELE").
-// A host folder ("/media/anna/CD/SPIELE", or relative to the current folder) is turned into the drive
-// path of the drive it lies on; for "DIR" it is first made absolute and given its real name (links
-// resolved). A drive path ("e:\SPIELE") is taken as it is, its letter in upper case. Empty for an empty argument and for a "DIR"
+// A host folder ("/media/anna/CD/SPIELE", or relative to the current folder) is made absolute, given
+// its real name (links resolved) and turned into the drive path of the drive it lies on. A drive path
+// ("e:\SPIELE") is taken as it is, its letter in upper case. Empty for an empty argument and for a "DIR"
 // folder that does not exist (as a folder without a long form gives none); a host path that lies on no
 // drive stays a host path, whose first character then names no drive.
 QString scanPath(const QString &firstWord, const QString &argument, const DriveTable &drives);

@@ -73,6 +73,7 @@ protected:
         QDir().mkpath(medium + "Spiele/Doom");
         QDir().mkpath(env.workDir() + "anderswo");
         QFile::link(medium + "Spiele", env.workDir() + "anderswo/verweis");
+        QFile::link(medium, env.workDir() + "anderswo/laufwerk");
         table = DriveTable::load();
     }
 
@@ -105,6 +106,9 @@ TEST_F(CommandLinePaths, HostFoldersBecomeDrivePathsAndDirFoldersTheirRealNames)
         // Off every drive the host path stays: its first character names no drive.
         {"DIR", env.workDir() + "anderswo", outside},
         {"DRIVE", medium, "E:\\"},
+        {"DRIVE", env.workDir() + "anderswo/laufwerk", "E:\\"},
+        // A drive that is not there keeps its path, which names the drive whose medium is missing.
+        {"DRIVE", medium + "fehlt", "E:\\fehlt"},
         {"drive", "e:\\", "E:\\"},
         {"DIR", "e:\\spiele", "E:\\spiele"},
         {"DRIVE", "", ""},
