@@ -23,10 +23,11 @@ QString systemMessage(int error)
     return qt_error_string(error);
 }
 
+// In UTC: a local time would consult the time-zone files for every entry of a walk.
 QDateTime modifiedTime(const struct stat &info)
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(info.st_mtim.tv_sec) * 1000 +
-                                          info.st_mtim.tv_nsec / 1000000);
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
 }
 
 // The attribute byte that FAT keeps for each entry; 0 when it cannot be read.

@@ -20,8 +20,8 @@ struct FolderEntry {
     QString name;          // as the locale decodes it
     QByteArray nativeName; // the bytes the file system holds; open the entry with these
     quint32 attributes = 0;
-    qint64 size = 0; // a file's size in bytes; 0 for folders
-    QDateTime modified;
+    qint64 size = 0;      // a file's size in bytes; 0 for folders
+    QDateTime modified;   // in UTC (toLocalTime() to show it)
     bool symLink = false; // a symbolic link to a file (size and time are the file's)
 
     bool isFolder() const { return attributes & fileattr::Directory; }

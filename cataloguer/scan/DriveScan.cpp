@@ -1,5 +1,6 @@
 #include "cataloguer/scan/DriveScan.h"
 
+#include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/scan/DescriptionSteps.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/ScanView.h"
@@ -12,7 +13,6 @@
 #include "platform/DriveWalk.h"
 #include "platform/Error.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace kv {
@@ -82,8 +82,7 @@ QString backgroundDone()
 
 bool startedForExplorerScan()
 {
-    const QString first = QCoreApplication::arguments().value(1).toUpper();
-    return first == QLatin1String("DRIVE") || first == QLatin1String("DIR");
+    return commandLine::startedForExplorerScan();
 }
 
 DriveScan::DriveScan(QChar letter, ScanView &view, Table &fileList, FileListGuard::Lease lease)

@@ -4,6 +4,7 @@
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/catalogue/Sichern2.h"
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/About.h"
@@ -323,9 +324,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
                               QStringLiteral("Der Scanthread ist noch aktiv!"));
         return;
     }
-    const QStringList words = QCoreApplication::arguments();
-    if (words.value(1).toUpper() == QLatin1String("SCANALL") ||
-        words.value(3).toUpper() == QLatin1String("CLOSE")) {
+    if (kv::commandLine::closesItself()) {
         event->accept();
         return;
     }

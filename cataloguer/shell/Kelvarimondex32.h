@@ -297,6 +297,18 @@ public:
     // while no catalogue is open; a failure goes to the caller.
     void hinzu2(const QString &name, const QString &memo);
 
+    // --- Command line: its scans and the catalogue it names ---
+    // Evaluates the command line, at the first showing of the window only: a return from the tray or
+    // the indexing of a scan shows the window again, and must neither repeat a scan nor read a KV file
+    // again.
+    void FormShow();
+    // "SCANALL": every drive into the file list.
+    void prompt();
+    // "DRIVE" and "DIR": ProgramDir + "drivescan.db" becomes the open catalogue, then the drive or
+    // folder (a drive path) goes into the file list, its descriptions into that catalogue.
+    void ErzeugenFuerExplorer();
+    void PromptThisDrive(const QString &path);
+
 public slots:
     void FormCreate();
 
@@ -382,6 +394,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormClose(QCloseEvent *event);
@@ -439,6 +452,9 @@ private:
 
     // Exports
     void postBeforeExport();
+
+    // Command line
+    bool m_commandLineEvaluated = false;
 };
 
 // The one main window, set while it exists.

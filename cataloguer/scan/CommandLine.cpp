@@ -1,0 +1,113 @@
+#include "cataloguer/scan/CommandLine.h"
+
+#include "platform/DriveTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <mutex>
+#include <optional>
+
+namespace kv::commandLine {
+namespace {
+
+std::mutex &argumentsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<QStringList> &replacedArguments()
+{
+    static std::optional<QStringList> arguments;
+    return arguments;
+}
+
+bool isDrivePath(const QString &path)
+{
+    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 128;
+}
+
+// The extension as the program compares it: from the last dot of the file-name part, upper-cased.
+QString upperExtension(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
+        return {};
+    return path.mid(dot).toUpper();
+}
+
+} // namespace
+
+QStringList arguments()
+{
+    {
+        const std::lock_guard lock(argumentsMutex());
+        if (replacedArguments())
+            return *replacedArguments();
+    }
+    return QCoreApplication::arguments();
+}
+
+void setArguments(const QStringList &arguments)
+{
+    const std::lock_guard lock(argumentsMutex());
+    replacedArguments() = arguments;
+}
+
+QString word(int n)
+{
+    return arguments().value(n).toUpper();
+}
+
+bool closesItself()
+{
+    return word(1) == QLatin1String("SCANALL") || word(3) == QLatin1String("CLOSE");
+}
+
+bool startedForExplorerScan()
+{
+    const QString first = word(1);
+    return first == QLatin1String("DRIVE") || first == QLatin1String("DIR");
+}
+
+QString scanPath(const QString &firstWord, const QString &argument, const DriveTable &drives)
+{
+    if (argument.isEmpty())
+        return {};
+    // The file list records drive letters in upper case, as the scan window's scans do.
+    if (isDrivePath(argument))
+        return argument[0].toUpper() + argument.mid(1);
+    const QFileInfo info(argument);
+    // The long form names the folder as it really is (a drive is known by its real mount point); a
+    // folder that is not there has none.
+    if (!info.exists() && firstWord.toUpper() == QLatin1String("DIR"))
+        return {};
+    const QString host = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    // A folder's drive path ends in a backslash only at the drive's root.
+    const QString drivePath = drives.drivePath(host == QLatin1String("/") ? host : host + QLatin1Char('/'));
+    if (drivePath.isEmpty())
+        return host;
+    return drivePath.endsWith(QStringLiteral(":\\")) ? drivePath : drivePath.chopped(1);
+}
+
+QString catalogueArgument(const QString &argument)
+{
+    const QString extension = upperExtension(argument);
+    if (extension != QLatin1String(".DB") && extension != QLatin1String(".KV"))
+        return {};
+    const QFileInfo info(argument);
+    if (!info.isFile())
+        return {};
+    return info.canonicalFilePath();
+}
+
+bool withoutScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+} // namespace kv::commandLine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class DriveTable;
+
+// The program's command line as the main window reads it when it is first shown, and as closing and
+// the scans consult it: argument 1 is a word ("SCANALL", "DRIVE", "DIR") or a catalogue file,
+// argument 2 the path of "DRIVE" and "DIR", argument 3 the closing word "CLOSE". Words and extensions
+// compare without regard to case.
+namespace commandLine {
+
+// The arguments the program was started with, the program file first.
+QStringList arguments();
+// Puts other arguments in their place for the rest of the run (a window made inside a test program).
+void setArguments(const QStringList &arguments);
+
+// Argument n (1 to 3) upper-cased; empty when missing.
+QString word(int n);
+
+// Runs that end by themselves: "SCANALL", or "CLOSE" as the third word. Closing such a run asks
+// nothing and offers no save.
+bool closesItself();
+// Runs started with "DRIVE" or "DIR": scans from the scan window then show no path and no counters.
+bool startedForExplorerScan();
+
+// The path a "DRIVE" or "DIR" scan walks, as the file list records it: a drive path ("E:\SPIELE").
+// A host folder ("/media/anna/CD/SPIELE", or relative to the current folder) is made absolute, given
+// its real name (links resolved) and turned into the drive path of the drive it lies on. A drive path
+// ("e:\SPIELE") is taken as it is, its letter in upper case. Empty for an empty argument and for a "DIR"
+// folder that does not exist (as a folder without a long form gives none); a host path that lies on no
+// drive stays a host path, whose first character then names no drive.
+QString scanPath(const QString &firstWord, const QString &argument, const DriveTable &drives);
+
+// The full path of the catalogue named by argument 1 when its extension is ".db" or ".kv" (any case)
+// and the file exists; empty otherwise. The argument's own folder counts (a file manager passes full
+// paths), relative names are taken from the current folder, and links are resolved.
+QString catalogueArgument(const QString &argument);
+
+// True when the program runs without a screen anybody could look at (QT_QPA_PLATFORM offscreen or
+// minimal): a run that should have ended by itself then cannot wait for the user.
+bool withoutScreen();
+
+} // namespace commandLine
+} // namespace kv

@@ -1,0 +1,217 @@
+#include "cataloguer/scan/CommandLineScan.h"
+
+#include "cataloguer/scan/DescriptionSteps.h"
+#include "cataloguer/scan/FileList.h"
+#include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/scan/ScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/MediumPresent.h"
+#include "engine/Table.h"
+#include "platform/DriveTable.h"
+#include "platform/DriveWalk.h"
+#include "platform/Error.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace kv {
+namespace {
+
+const QString cannotCreate =
+    QStringLiteral("Anlegen der Datenbank ist nicht möglich! Überprüfen Sie den Pfad!");
+
+// Label and serial number of the drive's medium; kv::Error when the system gives none.
+ScanMedium mediumOf(const DriveTable &drives, QChar letter)
+{
+    const std::optional<VolumeInformation> volume = drives.volumeInformation(letter);
+    if (!volume)
+        throw Error(QStringLiteral("Der Datenträger in Laufwerk %1: kann nicht gelesen werden.").arg(letter));
+    return ScanMedium{volume->label, volume->serialText()};
+}
+
+} // namespace
+
+CommandLineScan::CommandLineScan(Table &fileList, ScanView &view) : m_fileList(fileList), m_view(view) {}
+
+QString CommandLineScan::driveList()
+{
+    return DriveTable::load().logicalDriveList().toUpper();
+}
+
+bool CommandLineScan::openFileList()
+{
+    filelist::OpenSteps steps;
+    steps.showSettingsDialog = [this] { m_view.showSettingsDialog(); };
+    return filelist::OpenFileList(m_fileList, steps);
+}
+
+bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options)
+{
+    const DriveTable drives = DriveTable::load();
+    const DriveTable::Drive *drive = drives.drive(path[0]);
+    const QString host = drives.hostPath(path);
+    if (!drive || host.isEmpty())
+        throw Error(QStringLiteral("Das Laufwerk %1: gibt es nicht.").arg(path[0]));
+    const DriveWalk driveWalk(drive->root);
+    filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
+    // Records are written in groups: a group that is committed survives a crash of the program. A
+    // command-line scan reports nothing before its end, so its groups may be large: fewer commits write
+    // the same index pages fewer times.
+    m_fileList.beginBatch(10000);
+    try {
+        MediumWalk(driveWalk, adder, m_view, medium, options).walk(path, QFile::encodeName(host));
+    } catch (...) {
+        // What was walked stays: the session ended, or the walk failed.
+        adder.finalWrite();
+        m_fileList.endBatch();
+        throw;
+    }
+    // A walk whose last file was listed already leaves nothing pending: nothing failed then.
+    const bool pending = m_fileList.isEditing();
+    const bool written = adder.finalWrite();
+    m_fileList.endBatch();
+    return !pending || written;
+}
+
+void CommandLineScan::buildSecondaryIndexes()
+{
+    filelist::BuildSecondaryIndexes(m_fileList, [this](int number) {
+        if (number > 1)
+            m_view.letMessagesRun();
+    });
+    m_view.letMessagesRun();
+}
+
+void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
+{
+    const bool drive = target == Target::Drive;
+    QString path = startPath;
+    WriteLog((drive ? QStringLiteral("Scanne folgendes Laufwerk: ")
+                    : QStringLiteral("Scanne folgendes Verzeichnis: ")) +
+             path.toUpper());
+
+    std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
+    if (!lease || !openFileList()) {
+        WriteLog(QStringLiteral("Problem bei Erzeugung der DB: Prompt this Drive"));
+        WriteLog(cannotCreate);
+        filelist::closeFileList(m_fileList);
+        return;
+    }
+    try {
+        filelist::PrepareFileListIndexes(m_fileList);
+        if (!path.isEmpty() && MediumPresent(path[0])) {
+            try {
+                const ScanMedium medium = mediumOf(DriveTable::load(), path[0]);
+                if (!path.endsWith(QLatin1Char('\\')))
+                    path += QLatin1Char('\\');
+                DescriptionSteps descriptions(m_view, false);
+                if (!walk(path, medium, MediumWalk::baum(false, &descriptions))) {
+                    filelist::closeFileList(m_fileList);
+                    return;
+                }
+                WriteLog((drive ? QStringLiteral("Laufwerk ") : QStringLiteral("Verzeichnis ")) + path +
+                         QStringLiteral(" erfolgreich gescannt."));
+                filelist::closeFileList(m_fileList);
+            } catch (const Abort &) {
+                throw;
+            } catch (const std::exception &) {
+                WriteLog(QStringLiteral("Problem bei: Prompt this Drive"));
+                WriteLog((drive ? QStringLiteral("Kein Zugriff auf Laufwerk ")
+                                : QStringLiteral("Kein Zugriff auf Verzeichnis ")) +
+                         path + QStringLiteral(" möglich!"));
+            }
+        } else {
+            WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!"));
+        }
+        filelist::reopenExclusively(m_fileList);
+        if (SekIndexActive) {
+            try {
+                buildSecondaryIndexes();
+            } catch (const Abort &) {
+                throw;
+            } catch (const std::exception &) {
+                WriteLog(QStringLiteral("Problem bei Erzeugung der Sekundärindizes: Prompt this Drive"));
+                WriteLog(
+                    QStringLiteral("Zu wenig Speicher für Sekundärindizes! Möglicherweise stehen somit nicht "
+                                   "alle Sortierfunktionen zur Verfügung."));
+            }
+        }
+    } catch (const Abort &) {
+        filelist::closeFileList(m_fileList);
+        throw;
+    } catch (const std::exception &) {
+        WriteLog(QStringLiteral("Problem beim Laufwerkszugriff: Prompt this Drive"));
+    }
+    // Left open, the file list would keep the file search and the scan window off it.
+    filelist::closeFileList(m_fileList);
+}
+
+bool CommandLineScan::baum2(const QString &root, const ScanMedium &medium)
+{
+    return walk(root, medium, MediumWalk::baum2());
+}
+
+void CommandLineScan::prompt()
+{
+    const QString list = driveList();
+    WriteLog(QStringLiteral("Scanne folgende Laufwerke: ") + list);
+
+    std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
+    if (!lease || !openFileList()) {
+        WriteLog(cannotCreate);
+        filelist::closeFileList(m_fileList);
+        return;
+    }
+    try {
+        filelist::PrepareFileListIndexes(m_fileList);
+        bool indexesBuilt = false;
+        for (qsizetype i = 0; i + 3 <= list.size(); i += 4) {
+            const QString root = list.mid(i, 3);
+            if (MediumPresent(root[0])) {
+                try {
+                    const ScanMedium medium = mediumOf(DriveTable::load(), root[0]);
+                    if (!baum2(root.toUpper(), medium)) {
+                        // The last record could not be written: nothing after it would be either.
+                        filelist::closeFileList(m_fileList);
+                        return;
+                    }
+                    WriteLog(QStringLiteral("Laufwerk ") + root + QStringLiteral(" erfolgreich gescannt."));
+                    filelist::closeFileList(m_fileList);
+                } catch (const Abort &) {
+                    throw;
+                } catch (const std::exception &) {
+                    WriteLog(QStringLiteral("Kein Zugriff auf Laufwerk ") + root +
+                             QStringLiteral(" möglich!"));
+                }
+            } else {
+                WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + root + QStringLiteral("!"));
+            }
+            filelist::reopenExclusively(m_fileList);
+            if (SekIndexActive && !indexesBuilt) {
+                // Once per run: the drives after this one are walked with the indexes in place.
+                indexesBuilt = true;
+                try {
+                    buildSecondaryIndexes();
+                } catch (const Abort &) {
+                    throw;
+                } catch (const std::exception &) {
+                    WriteLog(QStringLiteral("Sekundärindizes konnten nicht erzeugt werden: Prompt"));
+                    WriteLog(
+                        QStringLiteral("Zu wenig Speicher für Sekundärindizes? Möglicherweise stehen somit "
+                                       "nicht alle Sortierfunktionen zur Verfügung."));
+                    filelist::closeFileList(m_fileList);
+                    filelist::reopenExclusively(m_fileList);
+                }
+            }
+        }
+        WriteLog(QStringLiteral("Laufwerksscan beendet."));
+    } catch (...) {
+        filelist::closeFileList(m_fileList);
+        throw;
+    }
+    filelist::closeFileList(m_fileList);
+}
+
+} // namespace kv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cataloguer/scan/MediumWalk.h"
+
+#include <QString>
+
+namespace kv {
+
+class ScanView;
+class Table;
+
+// The scans the command line starts, in the main thread while the main window is being shown: "DRIVE"
+// and "DIR" walk one drive or folder into the file list, with descriptions into the open catalogue;
+// "SCANALL" walks every drive of the drive table. They report only through the log, set no scan flag,
+// leave ScanAbort as they found it and never touch the check file. Each holds the file list
+// (FileListGuard) from its start to its end, so the scan window, the file search, the medium removal
+// and the settings' file-list commands keep off it meanwhile, and each leaves the file list closed.
+//
+// The view lets queued messages run (a session that ends stops the walk there with kv::Abort, after
+// which what was walked stays written), shows the settings dialog when the file list cannot be opened,
+// takes the descriptions, and shows nothing else.
+class CommandLineScan {
+public:
+    enum class Target { Drive, Folder }; // "DRIVE" or "DIR"
+
+    // fileList: the table object the scans work on (the main window's ParadoxFiles).
+    CommandLineScan(Table &fileList, ScanView &view);
+
+    // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik").
+    void PromptThisDrive(const QString &path, Target target);
+    // prompt: every drive of the drive table, then "Laufwerksscan beendet.".
+    void prompt();
+    // baum2: the walk of "SCANALL" from a drive's root ("E:\"), nothing shown, no descriptions, failures
+    // of an entry ignored, and its final write. False when a pending record could not be written.
+    bool baum2(const QString &root, const ScanMedium &medium);
+
+    // Every root followed by a blank ("A:\ C:\ D:\ "), upper-case, in the order of the letters.
+    static QString driveList();
+
+private:
+    bool openFileList();
+    // Walks path (a drive path ending in a backslash) with the options and writes the pending record;
+    // false when that record could not be written (it is dropped).
+    bool walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options);
+    void buildSecondaryIndexes();
+
+    Table &m_fileList;
+    ScanView &m_view;
+};
+
+} // namespace kv

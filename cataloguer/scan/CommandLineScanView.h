@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cataloguer/scan/ScanView.h"
+#include "platform/Application.h"
+
+#include <QElapsedTimer>
+
+class TKelvarimondex32Main;
+
+namespace kv {
+
+// What a command-line scan shows: nothing but the main window's progress bar while a FILES.BBS is read;
+// boxes are not shown (the scan's failures go to the log only). The descriptions become catalogue
+// records through the main window; the settings dialog comes when the file list cannot be opened,
+// unless the run ends by itself (nobody may be there to answer it). Queued messages run at the walk's
+// first entry and then ten times a second, so the window stays responsive without a walk over many files
+// waiting for it. A session that ends stops the scan at the next such point (kv::Abort) and holds the
+// program's end until the scan has written what it walked. Make it on the main thread for one scan.
+class CommandLineScanView : public ScanView {
+public:
+    explicit CommandLineScanView(TKelvarimondex32Main &main);
+
+    void status(const QString &) override {}
+    void counts(int, int) override {}
+    void windowState(WindowState) override {}
+    void closeScanWindow() override {}
+    void hideWindowsForIndexing() override {}
+    void showWindowsAfterIndexing() override {}
+    void hideFileSearch(bool) override {}
+    void showFileSearchItem() override {}
+    void showSearchMenus() override {}
+    MessageBoxButton box(MessageBoxKind kind, const QString &text) override;
+    void showSettingsDialog() override;
+    void progressStart(int maximum) override;
+    void progressStep() override;
+    void progressEnd() override;
+    void addDescription(const QString &name, const QString &memo) override;
+    void letMessagesRun() override;
+    bool ending() const override { return m_ending; }
+
+    // How often at most queued messages run.
+    static constexpr int messageIntervalMs = 100;
+
+private:
+    TKelvarimondex32Main &m_main;
+    QElapsedTimer m_sinceMessages;
+    bool m_ending = false;
+    SessionEndHold m_hold;
+};
+
+} // namespace kv

@@ -1,0 +1,156 @@
+// The command line, evaluated when the main window is first shown: the scans "SCANALL", "DRIVE" and
+// "DIR" and a catalogue file to open.
+
+#include "cataloguer/shell/Kelvarimondex32.h"
+
+#include "cataloguer/scan/CommandLine.h"
+#include "cataloguer/scan/CommandLineScan.h"
+#include "cataloguer/scan/CommandLineScanView.h"
+#include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/MediumPresent.h"
+#include "engine/Table.h"
+#include "platform/DriveTable.h"
+#include "platform/Error.h"
+#include "platform/UserAction.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QShowEvent>
+
+#include <cstdio>
+
+namespace {
+
+const QString ScanAllWord = QStringLiteral("SCANALL");
+const QString DriveWord = QStringLiteral("DRIVE");
+const QString DirWord = QStringLiteral("DIR");
+const QString CloseWord = QStringLiteral("CLOSE");
+
+// Why a run that should have ended by itself did nothing, for whoever started it without a screen.
+QString nothingDone(const QString &path)
+{
+    const QString first = kv::commandLine::word(1);
+    const QString argument = kv::commandLine::arguments().value(2);
+    if (first != DriveWord && first != DirWord)
+        return QStringLiteral("Unbekannter Befehl „%1“.").arg(kv::commandLine::arguments().value(1));
+    if (argument.isEmpty())
+        return first == DirWord ? QStringLiteral("Kein Verzeichnis angegeben.")
+                                : QStringLiteral("Kein Laufwerk angegeben.");
+    if (path.isEmpty())
+        return QStringLiteral("Das Verzeichnis „%1“ gibt es nicht.").arg(argument);
+    return QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!");
+}
+
+// A run that should have ended by itself but cannot show its window to anybody: the reason goes to
+// the standard error output, and the program ends with status 1 instead of waiting for nobody.
+void endUnattended(const QString &reason)
+{
+    std::fprintf(stderr, "kv32: %s\n", reason.toLocal8Bit().constData());
+    QCoreApplication::exit(1);
+}
+
+} // namespace
+
+void TKelvarimondex32Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The command line is evaluated once the window is on the screen and the event loop runs.
+    QMetaObject::invokeMethod(this, &TKelvarimondex32Main::FormShow, Qt::QueuedConnection);
+}
+
+void TKelvarimondex32Main::FormShow()
+{
+    if (m_commandLineEvaluated)
+        return;
+    m_commandLineEvaluated = true;
+
+    bool commandRan = false;
+    QString path;
+    const auto evaluate = [&] {
+        const QStringList arguments = kv::commandLine::arguments();
+        const QString first = kv::commandLine::word(1);
+        if (first == ScanAllWord) {
+            prompt();
+            commandRan = true;
+            close();
+        }
+        path = kv::commandLine::scanPath(first, arguments.value(2), kv::DriveTable::load());
+        for (const QString &word : {DriveWord, DirWord}) {
+            if (first != word || path.isEmpty() || !MediumPresent(path[0]))
+                continue;
+            ErzeugenFuerExplorer();
+            PromptThisDrive(path);
+            commandRan = true;
+            if (kv::commandLine::word(3) == CloseWord) {
+                SaveItemClick();
+                close();
+            } else {
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+            }
+        }
+        const QString catalogue = kv::commandLine::catalogueArgument(arguments.value(1));
+        if (!catalogue.isEmpty()) {
+            FileToLoad = catalogue;
+            CurrentFile = catalogue;
+            OpenLastFile();
+        }
+    };
+
+    if (!kv::commandLine::closesItself() || !kv::commandLine::withoutScreen()) {
+        kv::runUserAction(evaluate);
+        return;
+    }
+    try {
+        evaluate();
+    } catch (const kv::Abort &) {
+        return;
+    } catch (const kv::Error &error) {
+        endUnattended(error.message());
+        return;
+    } catch (const std::exception &error) {
+        endUnattended(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (!commandRan)
+        endUnattended(nothingDone(path));
+}
+
+void TKelvarimondex32Main::prompt()
+{
+    kv::CommandLineScanView view(*this);
+    kv::CommandLineScan(ParadoxFiles, view).prompt();
+}
+
+void TKelvarimondex32Main::PromptThisDrive(const QString &path)
+{
+    kv::CommandLineScanView view(*this);
+    kv::CommandLineScan(ParadoxFiles, view)
+        .PromptThisDrive(path, kv::commandLine::word(1) == DriveWord ? kv::CommandLineScan::Target::Drive
+                                                                     : kv::CommandLineScan::Target::Folder);
+}
+
+void TKelvarimondex32Main::ErzeugenFuerExplorer()
+{
+    try {
+        const QString path = ProgramDir + QStringLiteral("drivescan.db");
+        // A catalogue opened again at start keeps its name: the scan's descriptions go into it.
+        KV32.setTableName(path);
+        CurrentFile = path;
+        if (!kv::Table::tableFileExists(path))
+            KV32.createTable();
+        KV32.setDatabaseName(ProgramDir);
+        indexStep();
+        MakeIndizes();
+        KV32.open();
+        CatalogueOpen = true;
+        CatalogueBusy = true;
+        recentStep(CurrentFile);
+        settingStep(CurrentFile);
+        setCatalogueCaption(CurrentFile);
+        AktiviereControls();
+    } catch (const std::exception &) {
+        WriteLog(QStringLiteral("Fehler bei Tabellenoperationen: Erzeugen fuer Explorer"));
+    }
+}

@@ -1,0 +1,200 @@
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Table.h"
+#include "platform/Registry.h"
+#include "tests/cataloguer/support/Media.h"
+#include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/TempEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+// The built kv32 started from a script's command line, without a display, in the test's own folders.
+class CommandLineProcessTest : public test::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        medium = drives.add('E', "SPIELE1", "1A2B-3C4D");
+        test::makeFile(medium + "README.TXT", "Hallo");
+        test::makeFile(medium + "SPIELE/doom.exe", "MZ");
+        test::makeFile(medium + "BBS/FILES.BBS", "TOOLS.ZIP  Packer\r\n");
+        drives.addEmpty('F');
+        setting("DatenbankPfad", env.dataDir());
+        setting("ReadFilesBBS", "1");
+        setting("SekIndexActive", "1");
+        runtime = env.workDir() + "runtime";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override
+    {
+        if (kv32.state() != QProcess::NotRunning) {
+            kv32.kill();
+            kv32.waitForFinished(5000);
+        }
+    }
+
+    void setting(const QString &name, const QString &value)
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey("\\Software\\Kelvarimondex/32 für Windows\\Settings", true));
+        registry.writeString(name, value);
+    }
+    void start(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // A lock folder of its own: kv32 runs once per user.
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        kv32.setProcessEnvironment(environment);
+        kv32.setWorkingDirectory(env.workDir());
+        kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
+        ASSERT_TRUE(kv32.waitForStarted(10000));
+    }
+    // Runs kv32 to its end; its exit status.
+    int run(const QStringList &arguments)
+    {
+        start(arguments);
+        EXPECT_TRUE(kv32.waitForFinished(60000)) << "kv32 did not end by itself";
+        EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+        return kv32.exitCode();
+    }
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (QByteArray line : test::readFile(env.programDir() + "kv32.log").split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!line.isEmpty())
+                lines.append(QString::fromUtf8(line).section(' ', 2));
+        }
+        return lines;
+    }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < timeoutMs && kv32.state() == QProcess::Running)
+            QThread::msleep(20);
+        return condition();
+    }
+
+    test::FolderDrives drives{env};
+    QString medium;
+    QString runtime;
+    QProcess kv32;
+};
+
+TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZero)
+{
+    EXPECT_EQ(run({"DIR", medium, "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    QStringList rows = test::fileListRows(env.dataDir());
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"E:\\BBS\\|FILES.BBS|BBS|19|SPIELE1|1A2B3C4D",
+                                 "E:\\SPIELE\\|doom.exe|exe|2|SPIELE1|1A2B3C4D",
+                                 "E:\\|README.TXT|TXT|5|SPIELE1|1A2B3C4D"}));
+    EXPECT_EQ(logLines(),
+              QStringList({"Scanne folgendes Verzeichnis: E:\\", "Verzeichnis E:\\ erfolgreich gescannt."}));
+    EXPECT_EQ(test::namesIn(env.programDir() + "drivescan.db"), QStringList{"TOOLS.ZIP"});
+    Table fileList;
+    fileList.setTableName(env.dataDir() + "KV32LIST.DB");
+    EXPECT_TRUE(fileList.hasIndex("DateinameIndex"));
+    EXPECT_FALSE(QFileInfo::exists(env.programDir() + "kv32list.chk"));
+    EXPECT_FALSE(QFileInfo::exists(env.programDir() + "Undo.db"));
+
+    // Again, now with drivescan.db opened at the start as the last catalogue: it takes the
+    // descriptions as the scan catalogue would.
+    test::makeFile(medium + "SPIELE/quake.exe", "MZ");
+    EXPECT_EQ(run({"dir", medium + "SPIELE", "close"}), 0);
+    EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 4);
+    EXPECT_EQ(logLines().mid(2), QStringList({"Fehler bei Tabellenoperationen: Erzeugen fuer Explorer",
+                                              "Scanne folgendes Verzeichnis: E:\\SPIELE",
+                                              "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt."}));
+}
+
+TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
+{
+    const QString g = drives.add('G', "ARCHIV", "00000007");
+    test::makeFile(g + "alt.txt", "alt");
+    EXPECT_EQ(run({"scanall"}), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(logLines(),
+              QStringList({"Scanne folgende Laufwerke: E:\\ F:\\ G:\\ ",
+                           "Laufwerk E:\\ erfolgreich gescannt.", "Kein Datenträger in Laufwerk F:\\!",
+                           "Laufwerk G:\\ erfolgreich gescannt.", "Laufwerksscan beendet."}));
+    EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(env.programDir() + "drivescan.db"));
+}
+
+TEST_F(CommandLineProcessTest, ARunThatCannotScanSaysWhyAndEndsWithStatusOneWithoutAScreen)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {{"DIR", env.workDir() + "fehlt", "CLOSE"},
+         "kv32: Das Verzeichnis „" + QFile::encodeName(env.workDir()) + "fehlt“ gibt es nicht.\n"},
+        {{"DIR", "", "CLOSE"}, "kv32: Kein Verzeichnis angegeben.\n"},
+        {{"drive", "F:\\", "close"}, "kv32: Kein Datenträger in Laufwerk F:\\!\n"},
+        {{"DIR", "/", "CLOSE"}, "kv32: Not a valid drive ID\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.arguments), 1) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(kv32.readAllStandardError().contains(c.message)) << c.message.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
+}
+
+TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
+{
+    // A KV file written by the program's own export.
+    {
+        test::ScriptedDialogs dialogs;
+        TKelvarimondex32Main writer;
+        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
+        writer.KV32.setTableName(env.workDir() + "Quelle.db");
+        writer.KV32.open();
+        CatalogueOpen = true;
+        QDir().mkpath(env.workDir() + "Kataloge");
+        writer.ExportToKV(env.workDir() + "Kataloge/Alt.KV");
+        writer.KV32.close();
+        CatalogueOpen = false;
+    }
+    start({"Kataloge/Alt.KV"});
+    const QString catalogue = env.workDir() + "Kataloge/Alt.db";
+    EXPECT_TRUE(waitFor([&] {
+        return test::readFile(env.configDir() + "HKEY_CURRENT_USER.reg").contains("Alt.db");
+    })) << "the catalogue made from the KV file is not in the recent-file list";
+    ASSERT_EQ(kv32.state(), QProcess::Running) << "kv32 ended on its own";
+    ::kill(pid_t(kv32.processId()), SIGTERM);
+    ASSERT_TRUE(kv32.waitForFinished(10000));
+    EXPECT_EQ(kv32.exitCode(), 0);
+    EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
+}
+
+// A termination signal in the middle of a scan from a script ends the program normally, with the files
+// walked until then in the file list.
+TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatItListed)
+{
+    for (int i = 0; i < 20000; ++i)
+        test::makeFile(medium + QStringLiteral("VIELE/T%1/D%2.TXT").arg(i / 200).arg(i));
+    start({"DIR", medium + "VIELE", "CLOSE"});
+    ASSERT_TRUE(waitFor([&] { return logLines().contains("Scanne folgendes Verzeichnis: E:\\VIELE"); }));
+    ::kill(pid_t(kv32.processId()), SIGTERM);
+    ASSERT_TRUE(kv32.waitForFinished(20000));
+    EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kv32.exitCode(), 0);
+    const qsizetype listed = test::fileListRows(env.dataDir()).size();
+    EXPECT_GT(listed, 0);
+    EXPECT_EQ(logLines().contains("Verzeichnis E:\\VIELE\\ erfolgreich gescannt."), listed == 20000);
+}
