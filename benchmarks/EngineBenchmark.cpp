@@ -1,9 +1,11 @@
-// Speed goals of the table engine on a file list of 1,000,000 records and a catalogue of 100,000:
-// appending with the duplicate rule of the scans, finding by key, the substring search, and opening in an
-// index order without reading every record. Times are wall-clock times.
-//
-// The file lists are shaped like a scan's output: media of 100,000 files, folders of 40 files, files of
-// one folder written one after the other.
+// What a user of the table engine feels, each figure beside plain SQLite doing the same work on the same
+// file with the same settings in the same run (counter "sqlite_ms" per iteration, "ratio" = engine /
+// SQLite): a scan's appends with the duplicate rule, posts with a grid model bound on 10,000 to
+// 1,000,000 records (which must stay flat), the jump box's keystroke, the first screen of a million
+// records in an index order (cold and warm), a query result of 500,000 rows shown in a grid (first
+// screen, last screen and peak memory of a fresh process), and the key searches.
+#include "EngineData.h"
+
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
@@ -13,549 +15,538 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
-#include <sqlite3.h>
+
+using namespace bench;
 
 namespace {
 
-const QString primaryFields = QStringLiteral("Verzeichnis;Dateiname;Erweiterung;Groesse;Label;VolID");
+constexpr int Million = 1000000;
+const QStringList fileListTexts = {QStringLiteral("Verzeichnis"), QStringLiteral("Dateiname"),
+                                   QStringLiteral("Erweiterung"), QStringLiteral("Label"),
+                                   QStringLiteral("VolID")};
+const QStringList byName = {QStringLiteral("Dateiname"),   QStringLiteral("Verzeichnis"),
+                            QStringLiteral("Erweiterung"), QStringLiteral("Groesse"),
+                            QStringLiteral("Label"),       QStringLiteral("VolID")};
 
-QList<kv::FieldDef> fileListFields()
-{
-    kv::FieldDef size = kv::FieldDef::integer(QStringLiteral("Groesse"));
-    size.minValue = 0;
-    size.maxValue = 999999999;
-    return {kv::FieldDef::text(QStringLiteral("Verzeichnis"), 255),
-            kv::FieldDef::text(QStringLiteral("Dateiname"), 255),
-            kv::FieldDef::text(QStringLiteral("Erweiterung"), 5),
-            size,
-            kv::FieldDef::text(QStringLiteral("Label"), 11),
-            kv::FieldDef::text(QStringLiteral("VolID"), 8)};
-}
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-quint32 mix(quint32 x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-// The i-th file a scan of medium `medium` finds.
-struct FileRecord {
-    QString folder, name, extension;
-    qint64 size;
-    QString label, volId;
-};
-
-FileRecord fileRecord(int medium, int i)
-{
-    static const char *const extensions[] = {"txt", "exe", "dll", "zip", "doc", "htm", "backup", "DAT"};
-    const int folder = i / 40;
-    const quint32 h = mix(quint32(medium * 1000003 + i));
-    const QString extension = QString::fromLatin1(extensions[h % 8]);
-    return {QStringLiteral("C:\\Programme\\Paket%1\\Teil%2\\").arg(folder / 25).arg(folder % 25),
-            QStringLiteral("Datei%1_%2.%3").arg(h % 1000000).arg(i % 40).arg(extension),
-            extension.left(5),
-            qint64(h % 5000000),
-            QStringLiteral("MEDIUM%1").arg(medium),
-            QStringLiteral("%1").arg(quint32(0x0A1B0000 + medium), 8, 16, QChar(u'0')).toUpper()};
-}
-
-// The scan's step for one file: the six values looked up exactly; when absent a record is appended and
-// its fields set, and it stays pending until the next look-up writes it.
-class FileAdder {
-public:
-    explicit FileAdder(kv::Table &table)
-        : m_table(table), m_name(table.fieldByName(QStringLiteral("Dateiname"))),
-          m_folder(table.fieldByName(QStringLiteral("Verzeichnis"))),
-          m_extension(table.fieldByName(QStringLiteral("Erweiterung"))),
-          m_size(table.fieldByName(QStringLiteral("Groesse"))),
-          m_label(table.fieldByName(QStringLiteral("Label"))),
-          m_volId(table.fieldByName(QStringLiteral("VolID")))
+// A grid's model bound to a data set, with its first screen read.
+struct BoundModel {
+    kv::DataSource source;
+    kv::DataSetModel model;
+    explicit BoundModel(kv::DataSet &set) : source(&set) { model.setDataSource(&source); }
+    void showScreen(int first = 0)
     {
-    }
-    bool add(const FileRecord &r)
-    {
-        if (m_table.locate(primaryFields, {r.folder, r.name, r.extension, r.size, r.label, r.volId}))
-            return false;
-        m_table.append();
-        m_name.setAsString(r.name);
-        m_folder.setAsString(r.folder);
-        m_extension.setAsString(r.extension);
-        m_size.setAsInteger(r.size);
-        m_label.setAsString(r.label);
-        m_volId.setAsString(r.volId);
-        return true;
-    }
-
-private:
-    kv::Table &m_table;
-    kv::Field &m_name, &m_folder, &m_extension, &m_size, &m_label, &m_volId;
-};
-
-struct ScanResult {
-    qint64 attempts = 0;
-    qint64 added = 0;
-};
-
-// Scans `records` files of the media from `firstMedium` on into an open table, in a batch with the
-// default group size; every 25th file is met twice (the second time it is refused).
-ScanResult scanInto(kv::Table &table, int firstMedium, int records)
-{
-    ScanResult result;
-    FileAdder adder(table);
-    table.beginBatch();
-    for (int i = 0; i < records; ++i) {
-        const FileRecord r = fileRecord(firstMedium + i / 100000, i % 100000);
-        ++result.attempts;
-        result.added += adder.add(r);
-        if (i % 25 == 24) {
-            ++result.attempts;
-            result.added += adder.add(r);
+        for (int row = first; row < first + 50 && row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                benchmark::DoNotOptimize(model.data(model.index(row, column)));
         }
     }
-    table.post();
-    table.endBatch();
-    return result;
-}
+};
 
-void createFileList(const QString &path)
-{
-    kv::Table table;
-    table.setTableName(path);
-    table.setFieldDefs(fileListFields());
-    table.createTable();
-    table.addIndex(QString(), primaryFields, true);
-}
+// --- appending ------------------------------------------------------------------------------------
 
-void addSecondaryIndexes(const QString &path)
-{
-    kv::Table table;
-    table.setTableName(path);
-    table.setExclusive(true);
-    table.addIndex(QStringLiteral("DateinameIndex"),
-                   QStringLiteral("Dateiname;Verzeichnis;Erweiterung;Groesse;Label;VolID"));
-    table.addIndex(QStringLiteral("ErweiterungIndex"),
-                   QStringLiteral("Erweiterung;Dateiname;Verzeichnis;Groesse;Label;VolID"));
-    table.addIndex(QStringLiteral("GroesseIndex"),
-                   QStringLiteral("Groesse;Dateiname;Verzeichnis;Erweiterung;Label;VolID"));
-}
-
-std::map<int, QString> &builtFileLists()
-{
-    static std::map<int, QString> built;
-    return built;
-}
-
-// One complete file list per size (with its secondary indexes), built once per run.
-QString fileList(int records)
-{
-    auto &built = builtFileLists();
-    if (auto it = built.find(records); it != built.end())
-        return it->second;
-    const QString path = scratch().filePath(QStringLiteral("KV32LIST_%1.DB").arg(records));
-    createFileList(path);
-    {
-        kv::Table table;
-        table.setTableName(path);
-        table.open();
-        scanInto(table, 0, records);
-    }
-    addSecondaryIndexes(path);
-    built[records] = path;
-    return path;
-}
-
-qint64 procStatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Starts a new peak of the resident set (the kernel lets a process reset its high-water mark).
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// Fills an empty file list with a scan of `records` files, in the scan's way; the result is kept for the
-// benchmarks that follow.
+// A scan of a million files into an empty file list; the result is kept for the benchmarks after it.
 void appendWithDuplicateRule(benchmark::State &state)
 {
     const int records = int(state.range(0));
     ScanResult result;
+    Beside beside(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = scratch().filePath(QStringLiteral("SCAN_%1.DB").arg(records));
-        QFile::remove(path);
-        createFileList(path);
-        kv::Table table;
-        table.setTableName(path);
-        table.open();
-        state.ResumeTiming();
-        result = scanInto(table, 0, records);
-        table.close();
-        state.PauseTiming();
-        if (!builtFileLists().count(records)) {
-            addSecondaryIndexes(path);
-            builtFileLists()[records] = path;
+        const QString path = scratchPath(QStringLiteral("SCAN_%1.DB").arg(records));
+        const QString plainPath = scratchPath(QStringLiteral("SCAN_PLAIN_%1.DB").arg(records));
+        for (const QString &file : {path, plainPath}) {
+            if (kv::Table::tableFileExists(file))
+                kv::Table::deleteTableFile(file);
+            createFileList(file);
         }
-        state.ResumeTiming();
+        beside.run(
+            [&] {
+                kv::Table table;
+                table.setTableName(path);
+                table.open();
+                result = scanInto(table, 0, records);
+            },
+            [&] {
+                sqlite3 *db = openPlain(plainPath);
+                plainScanInto(db, 0, records);
+                sqlite3_close(db);
+            });
+        if (!fileListBuilt(records)) {
+            const QString kept = scratchPath(QStringLiteral("KV32LIST_%1.DB").arg(records));
+            QFile::rename(path, kept);
+            addSecondaryIndexes(kept);
+            rememberFileList(records, kept);
+        }
     }
     state.SetItemsProcessed(state.iterations() * result.attempts);
     state.counters["added"] = double(result.added);
 }
 
-// A further medium of 100,000 files scanned into a file list that holds `records` already.
+// A further medium of 100,000 files scanned into a file list that holds a million already (the scan
+// deletes the secondary indexes before it writes).
 void appendToLargeFileList(benchmark::State &state)
 {
     const int records = int(state.range(0));
     const QString base = fileList(records);
-    const QString path = scratch().filePath(QStringLiteral("GROW_%1.DB").arg(records));
+    const QString path = scratchPath(QStringLiteral("GROW.DB"));
+    const QString plainPath = scratchPath(QStringLiteral("GROW_PLAIN.DB"));
     int medium = 100;
-    ScanResult result;
+    Beside beside(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        kv::Table::copyTable(base, path);
-        {
-            // The scan deletes the secondary indexes before it writes.
+        for (const QString &file : {path, plainPath}) {
+            copyFile(base, file);
             kv::Table exclusive;
-            exclusive.setTableName(path);
+            exclusive.setTableName(file);
             exclusive.setExclusive(true);
             for (const char *index : {"DateinameIndex", "ErweiterungIndex", "GroesseIndex"})
                 exclusive.deleteIndex(QString::fromLatin1(index));
         }
-        kv::Table table;
-        table.setTableName(path);
-        table.open();
-        state.ResumeTiming();
-        result = scanInto(table, medium++, 100000);
-        table.close();
+        beside.run(
+            [&] {
+                kv::Table table;
+                table.setTableName(path);
+                table.open();
+                scanInto(table, medium, 100000);
+            },
+            [&] {
+                sqlite3 *db = openPlain(plainPath);
+                plainScanInto(db, medium, 100000);
+                sqlite3_close(db);
+            });
+        ++medium;
     }
-    state.SetItemsProcessed(state.iterations() * result.attempts);
+    state.SetItemsProcessed(state.iterations() * 104000);
 }
 
-// The same files written straight through SQLite's C interface with the same file settings, order and
-// group size: what the machine allows underneath the engine.
-void appendFloorPlainSqlite(benchmark::State &state)
+// --- posting with a grid bound ----------------------------------------------------------------------
+
+// The record editor's post into a catalogue whose overview is open: a new record with all thirteen
+// fields, at its place in name order, each one its own synced transaction. Plain SQLite inserts the same
+// record into a copy of the same file. The one-time costs stand apart: the first post after opening and
+// reading the whole order of places.
+void postWithBoundModel(benchmark::State &state)
 {
     const int records = int(state.range(0));
+    const QString path = scratchPath(QStringLiteral("POST.db"));
+    const QString plainPath = scratchPath(QStringLiteral("POST_PLAIN.db"));
+    copyFile(catalogue(records), path);
+    copyFile(catalogue(records), plainPath);
+
+    kv::Table table;
+    table.setTableName(path);
+    table.open();
+    BoundModel bound(table);
+    bound.showScreen();
+    std::vector<kv::Field *> fields;
+    for (const QString &name : thirteenFields)
+        fields.push_back(&table.fieldByName(name));
+    int next = records;
+    const auto post = [&] {
+        const QVariantList values = catalogueValues(next++);
+        table.append();
+        for (size_t f = 0; f < fields.size(); ++f)
+            fields[f]->setValue(values[qsizetype(f)]);
+        table.post();
+        benchmark::DoNotOptimize(bound.model.currentRow());
+    };
+    // Places far into the order are read once, as far as they are asked for: here the whole order (as a
+    // jump to the end does), so the posts after it show the steady cost.
+    state.counters["first_post_ms"] = secondsOf(post) * 1000.0;
+    state.counters["order_read_ms"] = secondsOf([&] {
+                                          table.last();
+                                          benchmark::DoNotOptimize(bound.model.currentRow());
+                                      }) *
+                                      1000.0;
+
+    sqlite3 *db = openPlain(plainPath);
+    execPlain(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+    sqlite3_stmt *insert =
+        preparePlain(db, QStringLiteral("INSERT INTO records (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             .arg(thirteenFields.join(u',')));
+    int plainNext = next;
+    Beside beside(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = scratch().filePath(QStringLiteral("PLAIN.DB"));
-        QFile::remove(path);
-        sqlite3 *db = nullptr;
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        kv::SortCollation::registerOn(db);
-        sqlite3_exec(
-            db,
-            "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-            "PRAGMA cache_size=-32768; PRAGMA wal_autocheckpoint=2048;"
-            "CREATE TABLE records (Verzeichnis VARCHAR(255), Dateiname VARCHAR(255), Erweiterung "
-            "VARCHAR(5), Groesse INTEGER, Label VARCHAR(11), VolID VARCHAR(8));"
-            "CREATE UNIQUE INDEX kv_primary ON records (Verzeichnis COLLATE KVSORT, Dateiname COLLATE "
-            "KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT)",
-            nullptr, nullptr, nullptr);
-        sqlite3_stmt *find = nullptr;
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT rowid FROM records WHERE Verzeichnis COLLATE KVSORT=? AND Dateiname COLLATE "
-            "KVSORT=? AND Erweiterung COLLATE KVSORT=? AND Groesse=? AND Label COLLATE KVSORT=? "
-            "AND VolID COLLATE KVSORT=? LIMIT 1",
-            -1, &find, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?,?,?,?,?,?)", -1, &insert, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 0; i < records; ++i) {
-            const FileRecord r = fileRecord(i / 100000, i % 100000);
-            const QByteArray values[] = {r.folder.toUtf8(), r.name.toUtf8(), r.extension.toUtf8(),
-                                         r.label.toUtf8(), r.volId.toUtf8()};
-            for (sqlite3_stmt *statement : {find, insert}) {
-                for (int v = 0; v < 5; ++v)
-                    sqlite3_bind_text(statement, v < 3 ? v + 1 : v + 2, values[v].constData(),
-                                      int(values[v].size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(statement, 4, r.size);
-                const int rc = sqlite3_step(statement);
-                sqlite3_reset(statement);
-                if (statement == find && rc == SQLITE_ROW)
-                    break;
+        beside.run(post, [&] {
+            const QVariantList values = catalogueValues(plainNext++);
+            for (int f = 0; f < values.size(); ++f) {
+                if (values[f].typeId() == QMetaType::QString)
+                    bindText(insert, f + 1, values[f].toString());
+                else
+                    sqlite3_bind_int64(insert, f + 1, values[f].toLongLong());
             }
-            if (i % 1000 == 999) {
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            }
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_finalize(find);
-        sqlite3_finalize(insert);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        });
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// --- jumping and the first screen -------------------------------------------------------------------
+
+// The jump box: each keystroke finds the nearest name in name order and the grid learns its row.
+void jumpKeystrokeWithBoundModel(benchmark::State &state)
+{
+    const QString path = fileList(int(state.range(0)));
+    kv::Table table;
+    table.setTableName(path);
+    table.setIndexName(QStringLiteral("DateinameIndex"));
+    table.open();
+    BoundModel bound(table);
+    bound.showScreen();
+    // The first jump far into the order reads the places up to there once.
+    state.counters["first_jump_ms"] = secondsOf([&] {
+                                          table.findNearest({QStringLiteral("datei999")});
+                                          benchmark::DoNotOptimize(bound.model.currentRow());
+                                      }) *
+                                      1000.0;
+
+    sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt *seek =
+        preparePlain(db, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
+                                        "ORDER BY %1 LIMIT 1")
+                             .arg(orderClause(byName, fileListTexts)));
+    sqlite3_stmt *read = preparePlain(db, QStringLiteral("SELECT * FROM records WHERE rowid = ?"));
+    int i = 0;
+    Beside beside(state);
+    for (auto _ : state) {
+        const QString typed = QStringLiteral("datei%1").arg(++i * 7919 % 1000000);
+        beside.run(
+            [&] {
+                table.findNearest({typed});
+                benchmark::DoNotOptimize(bound.model.currentRow());
+            },
+            [&] {
+                bindText(seek, 1, kv::SortCollation::lowestOfFold(typed));
+                if (sqlite3_step(seek) == SQLITE_ROW) {
+                    sqlite3_bind_int64(read, 1, sqlite3_column_int64(seek, 0));
+                    if (sqlite3_step(read) == SQLITE_ROW)
+                        readRow(read);
+                    sqlite3_reset(read);
+                }
+                sqlite3_reset(seek);
+            });
+    }
+    sqlite3_finalize(seek);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+}
+
+// A grid's first screen: the table opened in name order, a model bound, 50 rows shown. Cold: the file
+// was dropped from the page cache before each run (posix_fadvise), so every page read is a disk read.
+void firstScreen(benchmark::State &state)
+{
+    const QString path = fileList(int(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    Beside beside(state);
+    for (auto _ : state) {
+        if (cold)
+            evictFromCache(path);
+        const auto engine = [&] {
+            kv::Table table;
+            table.setTableName(path);
+            table.setIndexName(QStringLiteral("DateinameIndex"));
+            table.open();
+            BoundModel bound(table);
+            bound.showScreen();
+        };
+        const double e = secondsOf(engine);
+        if (cold)
+            evictFromCache(path);
+        beside.add(e, secondsOf([&] {
+                       sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
+                       sqlite3_stmt *first =
+                           preparePlain(db, QStringLiteral("SELECT * FROM records ORDER BY %1 LIMIT 50")
+                                                .arg(orderClause(byName, fileListTexts)));
+                       while (sqlite3_step(first) == SQLITE_ROW)
+                           readRow(first);
+                       sqlite3_finalize(first);
+                       sqlite3_close(db);
+                   }));
+    }
+}
+
+// A query result of 500,000 rows (half the file list, in name order) in a grid, each run in a fresh
+// process: the time to its first screen, to its last screen, and the process's peak memory.
+void queryResultInGrid(benchmark::State &state)
+{
+    const QString folder = fileListFolder(int(state.range(0)));
+    ChildFigures engine;
+    ChildFigures plain;
+    Beside beside(state);
+    for (auto _ : state) {
+        engine = runChild(QStringLiteral("query-grid"), folder);
+        plain = runChild(QStringLiteral("plain-query-grid"), folder);
+        beside.add(engine.seconds, plain.seconds);
+    }
+    state.counters["last_screen_ms"] = engine.lastSeconds * 1000.0;
+    state.counters["sqlite_last_ms"] = plain.lastSeconds * 1000.0;
+    state.counters["peak_MB"] = engine.peakMb;
+    state.counters["sqlite_peak_MB"] = plain.peakMb;
+    state.counters["peak_ratio"] = plain.peakMb > 0 ? engine.peakMb / plain.peakMb : 0;
+}
+
+// --- finding --------------------------------------------------------------------------------------
+
+// Plain SQLite's seek of the same key, and the read of the record found into a buffer.
+struct PlainSeek {
+    sqlite3 *db;
+    sqlite3_stmt *seek;
+    sqlite3_stmt *read;
+    PlainSeek(const QString &path, const QString &sql)
+        : db(openPlain(path, SQLITE_OPEN_READONLY)), seek(preparePlain(db, sql)),
+          read(preparePlain(db, QStringLiteral("SELECT * FROM records WHERE rowid = ?")))
+    {
+    }
+    ~PlainSeek()
+    {
+        sqlite3_finalize(seek);
+        sqlite3_finalize(read);
         sqlite3_close(db);
     }
-    state.SetItemsProcessed(state.iterations() * records);
+    void run()
+    {
+        if (sqlite3_step(seek) == SQLITE_ROW) {
+            sqlite3_bind_int64(read, 1, sqlite3_column_int64(seek, 0));
+            if (sqlite3_step(read) == SQLITE_ROW)
+                readRow(read);
+            sqlite3_reset(read);
+        }
+        sqlite3_reset(seek);
+    }
+};
+
+void bindFile(sqlite3_stmt *statement, const FileRecord &r)
+{
+    bindText(statement, 1, r.folder);
+    bindText(statement, 2, r.name);
+    bindText(statement, 3, r.extension);
+    sqlite3_bind_int64(statement, 4, r.size);
+    bindText(statement, 5, r.label);
+    bindText(statement, 6, r.volId);
 }
+
+const QString primaryKeySeek = QStringLiteral(
+    "SELECT rowid FROM records WHERE \"Verzeichnis\" COLLATE KVSORT = ? AND \"Dateiname\" COLLATE KVSORT = ? "
+    "AND \"Erweiterung\" COLLATE KVSORT = ? AND \"Groesse\" = ? AND \"Label\" COLLATE KVSORT = ? AND "
+    "\"VolID\" COLLATE KVSORT = ? LIMIT 1");
 
 void locateByPrimaryKey(benchmark::State &state)
 {
     const int records = int(state.range(0));
+    const bool findKey = state.range(1) != 0;
     kv::Table table;
     table.setTableName(fileList(records));
     table.open();
+    PlainSeek plain(fileList(records), primaryKeySeek);
     int i = 0;
+    Beside beside(state);
     for (auto _ : state) {
         const FileRecord r = fileRecord(i / 100000 % (records / 100000), i % 100000);
         i += 7919;
-        if (!table.locate(primaryFields, {r.folder, r.name, r.extension, r.size, r.label, r.volId}))
-            state.SkipWithError("record not found");
-    }
-}
-
-void findKeyOnPrimaryIndex(benchmark::State &state)
-{
-    const int records = int(state.range(0));
-    kv::Table table;
-    table.setTableName(fileList(records));
-    table.open();
-    int i = 0;
-    for (auto _ : state) {
-        const FileRecord r = fileRecord(i / 100000 % (records / 100000), i % 100000);
-        i += 7919;
-        if (!table.findKey({r.folder, r.name, r.extension, r.size, r.label, r.volId}))
-            state.SkipWithError("record not found");
+        beside.run(
+            [&] {
+                const QVariantList key = {r.folder, r.name, r.extension, r.size, r.label, r.volId};
+                if (!(findKey ? table.findKey(key) : table.locate(primaryFields, key)))
+                    state.SkipWithError("record not found");
+            },
+            [&] {
+                bindFile(plain.seek, r);
+                plain.run();
+            });
     }
 }
 
 void findNearest(benchmark::State &state)
 {
+    const QString path = fileList(int(state.range(0)));
     kv::Table table;
-    table.setTableName(fileList(int(state.range(0))));
+    table.setTableName(path);
     table.open();
     table.setIndexName(QStringLiteral("DateinameIndex"));
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
+                                         "ORDER BY %1 LIMIT 1")
+                              .arg(orderClause(byName, fileListTexts)));
     int i = 0;
+    Beside beside(state);
     for (auto _ : state) {
-        table.findNearest({QStringLiteral("datei%1").arg(++i * 7919 % 1000000)});
-        benchmark::DoNotOptimize(table.fieldByName(QStringLiteral("Dateiname")).asString());
+        const QString typed = QStringLiteral("datei%1").arg(++i * 7919 % 1000000);
+        beside.run([&] { table.findNearest({typed}); },
+                   [&] {
+                       bindText(plain.seek, 1, kv::SortCollation::lowestOfFold(typed));
+                       plain.run();
+                   });
     }
 }
 
-// The file search's shape: every name that contains the text, upper-cased on both sides.
-void substringQuery(benchmark::State &state)
+// The file search's shape, opened and counted: every name that contains the text, upper-cased on both
+// sides.
+void substringQueryCount(benchmark::State &state)
 {
-    const QString path = fileList(int(state.range(0)));
+    const QString folder = fileListFolder(int(state.range(0)));
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE UPPER(Dateiname) LIKE :t ORDER BY Dateiname");
     qint64 rows = 0;
+    Beside beside(state);
     for (auto _ : state) {
-        kv::Query query;
-        query.setDatabaseName(QFileInfo(path).absolutePath());
-        query.setSql(QStringLiteral("SELECT * FROM \"%1\" WHERE UPPER(Dateiname) LIKE :t ORDER BY Dateiname")
-                         .arg(QFileInfo(path).fileName()));
-        query.setParam(QStringLiteral("t"), QStringLiteral("%I12345%"));
-        query.open();
-        rows = query.recordCount();
+        beside.run(
+            [&] {
+                kv::Query query;
+                query.setDatabaseName(folder);
+                query.setSql(sql.arg(QStringLiteral("kv32list")));
+                query.setParam(QStringLiteral("t"), QStringLiteral("%I12345%"));
+                query.open();
+                rows = query.recordCount();
+            },
+            [&] {
+                // The same work: the first row (an open data set stands on it), then the count.
+                sqlite3 *db = openPlain(folder + QStringLiteral("/KV32LIST.DB"), SQLITE_OPEN_READONLY);
+                sqlite3_stmt *first = preparePlain(db, sql.arg(QStringLiteral("records")));
+                bindText(first, 1, QStringLiteral("%I12345%"));
+                if (sqlite3_step(first) == SQLITE_ROW)
+                    readRow(first);
+                sqlite3_stmt *count = preparePlain(
+                    db, QStringLiteral("SELECT count(*) FROM (%1)").arg(sql.arg(QStringLiteral("records"))));
+                bindText(count, 1, QStringLiteral("%I12345%"));
+                sqlite3_step(count);
+                sqlite3_finalize(count);
+                sqlite3_finalize(first);
+                sqlite3_close(db);
+            });
     }
     state.counters["rows"] = double(rows);
 }
 
-// A grid's first screen: the table opened in the order of a secondary index, the model asked for its rows
-// and the first 50 shown, the cursor walked over them. Memory is the rise of the resident set's peak.
-void openInIndexOrderFirstScreen(benchmark::State &state)
+void openAndCount(benchmark::State &state)
 {
     const QString path = fileList(int(state.range(0)));
-    qint64 peakRiseKb = 0;
+    Beside beside(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        resetPeakRss();
-        const qint64 before = procStatusKb("VmRSS");
-        state.ResumeTiming();
-        {
-            kv::Table table;
-            table.setTableName(path);
-            table.setIndexName(QStringLiteral("DateinameIndex"));
-            table.open();
-            kv::DataSource source(&table);
-            kv::DataSetModel model;
-            model.setDataSource(&source);
-            for (int row = 0; row < 50 && row < model.rowCount(); ++row) {
-                for (int column = 0; column < model.columnCount(); ++column)
-                    benchmark::DoNotOptimize(model.data(model.index(row, column)));
-            }
-            for (int row = 0; row < 50; ++row)
-                table.next();
-            benchmark::DoNotOptimize(table.recNo());
-            state.PauseTiming();
-            peakRiseKb = std::max(peakRiseKb, procStatusKb("VmHWM") - before);
-            state.ResumeTiming();
-        }
+        beside.run(
+            [&] {
+                kv::Table table;
+                table.setTableName(path);
+                table.open();
+                benchmark::DoNotOptimize(table.recordCount());
+            },
+            [&] {
+                sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
+                sqlite3_stmt *count = preparePlain(db, QStringLiteral("SELECT count(*) FROM records"));
+                sqlite3_step(count);
+                sqlite3_finalize(count);
+                sqlite3_close(db);
+            });
     }
-    state.counters["peak_rss_rise_MB"] = double(peakRiseKb) / 1024.0;
 }
 
+// Another index, then the record in the middle of the new order: its place needs the order up to there.
 void switchIndexAndJump(benchmark::State &state)
 {
     const int records = int(state.range(0));
-    kv::Table table;
-    table.setTableName(fileList(records));
-    table.open();
-    bool byName = false;
-    for (auto _ : state) {
-        byName = !byName;
-        table.setIndexName(byName ? QStringLiteral("DateinameIndex") : QString());
-        table.setRecNo(records / 2); // the jump needs the record's place in the new order
-        benchmark::DoNotOptimize(table.recNo());
-    }
-}
-
-void moveWithinOpenOrder(benchmark::State &state)
-{
-    kv::Table table;
-    table.setTableName(fileList(int(state.range(0))));
-    table.open();
-    table.setIndexName(QStringLiteral("DateinameIndex"));
-    table.last();
-    for (auto _ : state) {
-        table.moveBy(-1000);
-        table.next();
-        if (table.bof())
-            table.last();
-    }
-}
-
-void recordCount(benchmark::State &state)
-{
-    const QString path = fileList(int(state.range(0)));
-    for (auto _ : state) {
-        kv::Table table;
-        table.setTableName(path);
-        table.open();
-        benchmark::DoNotOptimize(table.recordCount());
-    }
-}
-
-// The catalogue record: the thirteen fields that the bulk deletion compares, memo and picture.
-const QStringList thirteenFields = {QStringLiteral("Name"),
-                                    QStringLiteral("DatentraegerNr"),
-                                    QStringLiteral("Datentraeger_Anzahl"),
-                                    QStringLiteral("von"),
-                                    QStringLiteral("Datentraeger"),
-                                    QStringLiteral("Laufwerk"),
-                                    QStringLiteral("Label"),
-                                    QStringLiteral("Serien_Nr"),
-                                    QStringLiteral("Gesamte_Groesse"),
-                                    QStringLiteral("Freier_Speicher"),
-                                    QStringLiteral("Status"),
-                                    QStringLiteral("Datum_Uhrzeit"),
-                                    QStringLiteral("Kategorie")};
-
-QVariantList catalogueValues(int i)
-{
-    const quint32 h = mix(quint32(i));
-    return {QStringLiteral("Programm %1 Nr. %2").arg(h % 1000).arg(i),
-            qint64(i / 10 % 30000),
-            qint64(1 + h % 3),
-            qint64(1),
-            QStringLiteral("CD-ROM %1").arg(i / 10),
-            QStringLiteral("D"),
-            QStringLiteral("CD%1").arg(i / 10),
-            QStringLiteral("%1").arg(h, 8, 16, QChar(u'0')).toUpper(),
-            QStringLiteral("650.000.000"),
-            QStringLiteral("0"),
-            QStringLiteral("Vollversion"),
-            QStringLiteral("01.02.1999 12:00:00"),
-            QStringLiteral("Kategorie %1").arg(h % 40)};
-}
-
-QString catalogue(int records)
-{
-    static std::map<int, QString> built;
-    if (auto it = built.find(records); it != built.end())
-        return it->second;
-    const QString path = scratch().filePath(QStringLiteral("KATALOG_%1.db").arg(records));
+    const QString path = fileList(records);
     kv::Table table;
     table.setTableName(path);
-    table.setFieldDefs(
-        {kv::FieldDef::text(QStringLiteral("Name"), 255),
-         kv::FieldDef::smallInt(QStringLiteral("DatentraegerNr")),
-         kv::FieldDef::smallInt(QStringLiteral("Datentraeger_Anzahl")),
-         kv::FieldDef::smallInt(QStringLiteral("von")),
-         kv::FieldDef::text(QStringLiteral("Datentraeger"), 255),
-         kv::FieldDef::text(QStringLiteral("Laufwerk"), 1), kv::FieldDef::text(QStringLiteral("Label"), 11),
-         kv::FieldDef::text(QStringLiteral("Serien_Nr"), 8),
-         kv::FieldDef::text(QStringLiteral("Gesamte_Groesse"), 255),
-         kv::FieldDef::text(QStringLiteral("Freier_Speicher"), 255),
-         kv::FieldDef::text(QStringLiteral("Status"), 255),
-         kv::FieldDef::text(QStringLiteral("Datum_Uhrzeit"), 255),
-         kv::FieldDef::text(QStringLiteral("Kategorie"), 255), kv::FieldDef::memo(QStringLiteral("Memo")),
-         kv::FieldDef::binary(QStringLiteral("Grafik"))});
-    table.createTable();
-    table.addIndex(QString(), QStringLiteral("Name"), true);
     table.open();
-    table.beginBatch();
-    for (int i = 0; i < records; ++i) {
-        const QVariantList values = catalogueValues(i);
-        table.append();
-        for (int f = 0; f < thirteenFields.size(); ++f)
-            table.fieldByName(thirteenFields[f]).setValue(values[f]);
-        table.post();
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records ORDER BY %1 LIMIT 1 OFFSET ?")
+                              .arg(orderClause(byName, fileListTexts)));
+    bool named = false;
+    Beside beside(state);
+    for (auto _ : state) {
+        named = !named;
+        beside.run(
+            [&] {
+                table.setIndexName(named ? QStringLiteral("DateinameIndex") : QString());
+                table.setRecNo(records / 2);
+                benchmark::DoNotOptimize(table.recNo());
+            },
+            [&] {
+                sqlite3_bind_int64(plain.seek, 1, records / 2 - 1);
+                plain.run();
+            });
     }
-    table.endBatch();
-    built[records] = path;
-    return path;
 }
 
 // The bulk deletion's search: a result row's thirteen values, texts as case-insensitive prefixes.
 void locateThirteenFields(benchmark::State &state)
 {
     const int records = int(state.range(0));
+    const QString path = catalogue(records);
     kv::Table table;
-    table.setTableName(catalogue(records));
+    table.setTableName(path);
     table.open();
+    QStringList conditions;
+    for (int f = 0; f < thirteenFields.size(); ++f) {
+        const bool number = f >= 1 && f <= 3;
+        conditions.append(number ? QStringLiteral("\"%1\" = ?").arg(thirteenFields[f])
+                                 : QStringLiteral("kv_match(\"%1\", ?, 3)").arg(thirteenFields[f]));
+    }
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE %1 ORDER BY \"Name\" COLLATE "
+                                         "KVSORT, rowid LIMIT 1")
+                              .arg(conditions.join(QStringLiteral(" AND "))));
     int i = 0;
+    Beside beside(state);
     for (auto _ : state) {
         QVariantList values = catalogueValues(i = (i + 7919) % records);
         values[0] = values[0].toString().toLower().left(12);
-        if (!table.locate(thirteenFields, values, {true, true}))
-            state.SkipWithError("record not found");
+        beside.run(
+            [&] {
+                if (!table.locate(thirteenFields, values, {true, true}))
+                    state.SkipWithError("record not found");
+            },
+            [&] {
+                for (int f = 0; f < values.size(); ++f) {
+                    if (values[f].typeId() == QMetaType::QString)
+                        bindText(plain.seek, f + 1, values[f].toString());
+                    else
+                        sqlite3_bind_int64(plain.seek, f + 1, values[f].toLongLong());
+                }
+                plain.run();
+            });
     }
 }
 
 } // namespace
 
-BENCHMARK(appendWithDuplicateRule)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(appendFloorPlainSqlite)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(appendToLargeFileList)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(locateByPrimaryKey)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(findKeyOnPrimaryIndex)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(findNearest)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(substringQuery)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(openInIndexOrderFirstScreen)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(switchIndexAndJump)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(moveWithinOpenOrder)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(recordCount)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(locateThirteenFields)->Arg(100000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(appendWithDuplicateRule)
+    ->Arg(Million)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(appendToLargeFileList)->Arg(Million)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(postWithBoundModel)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(Million)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(jumpKeystrokeWithBoundModel)->Arg(Million)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(firstScreen)
+    ->ArgNames({"records", "cold"})
+    ->Args({Million, 1})
+    ->Args({Million, 0})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(queryResultInGrid)->Arg(Million)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(locateByPrimaryKey)
+    ->ArgNames({"records", "findKey"})
+    ->Args({Million, 0})
+    ->Args({Million, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(findNearest)->Arg(Million)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(substringQueryCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(switchIndexAndJump)->Arg(Million)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(locateThirteenFields)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (runChildTask(argc, argv))
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

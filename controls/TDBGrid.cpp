@@ -51,7 +51,7 @@ public:
 protected:
     void activeChanged() override
     {
-        m_grid.m_selected.clear();
+        m_grid.clearSelection();
         m_grid.stateChanged();
     }
     void editingChanged() override { m_grid.stateChanged(); }
@@ -85,9 +85,18 @@ TDBGrid::TDBGrid(QWidget *parent)
     });
     connect(m_model, &DataSetModel::currentRowChanged, this, &TDBGrid::followDataSet);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_runs.clear();
         applyColumns();
         resyncView();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first) { m_runs.rowInserted(first); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first) { m_runs.rowRemoved(first); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int from, int, const QModelIndex &, int destination) {
+                m_runs.rowMoved(from, destination > from ? destination - 1 : destination);
+            });
     connect(m_titles, &QHeaderView::sectionResized, this, &TDBGrid::columnResized);
     applyOptions();
 }
@@ -105,7 +114,7 @@ DataSource *TDBGrid::dataSource() const
 
 void TDBGrid::setDataSource(DataSource *source)
 {
-    m_selected.clear();
+    clearSelection();
     m_link->setDataSource(source);
     m_model->setDataSource(source);
 }
@@ -152,7 +161,7 @@ void TDBGrid::applyOptions()
     setShowGrid(hasOption(dgColLines) || hasOption(dgRowLines));
     setTabKeyNavigation(hasOption(dgTabs));
     if (!hasOption(dgMultiSelect))
-        m_selected.clear();
+        clearSelection();
     m_indicator->setDefaultSectionSize(fontMetrics().height() + 4);
     viewport()->update();
 }
@@ -261,19 +270,50 @@ TDBGrid::Mark TDBGrid::rowMark(int row) const
     return selected ? Mark::CurrentSelected : Mark::Current;
 }
 
+DataSet *TDBGrid::activeDataSet() const
+{
+    return m_link->active() ? m_link->dataSet() : nullptr;
+}
+
 bool TDBGrid::isRowSelected(int row) const
 {
-    if (m_selected.isEmpty() || row < 0 || !m_link->active())
+    if (row < 0 || (m_marked.isEmpty() && m_runs.isEmpty()))
         return false;
-    return m_selected.contains(m_link->dataSet()->bookmarkAt(row).id);
+    if (m_runs.contains(row))
+        return true;
+    DataSet *set = activeDataSet();
+    return set && !m_marked.isEmpty() && m_marked.contains(set->bookmarkAt(row).id);
+}
+
+bool TDBGrid::isSelected(const Bookmark &mark) const
+{
+    if (m_marked.contains(mark.id))
+        return true;
+    DataSet *set = activeDataSet();
+    return set && !m_runs.isEmpty() && m_runs.contains(set->rowOf(mark));
+}
+
+int TDBGrid::selectedCount() const
+{
+    return int(m_runs.count()) + int(m_marked.size());
 }
 
 QList<Bookmark> TDBGrid::selectedRows() const
 {
-    QList<qint64> ids(m_selected.cbegin(), m_selected.cend());
-    std::sort(ids.begin(), ids.end());
+    QSet<qint64> ids = m_marked;
+    if (DataSet *set = activeDataSet()) {
+        for (const RowRanges::Run &run : m_runs.runs()) {
+            for (int row = run.first; row <= run.second; ++row) {
+                const Bookmark mark = set->bookmarkAt(row);
+                if (mark.isValid())
+                    ids.insert(mark.id);
+            }
+        }
+    }
+    QList<qint64> sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
     QList<Bookmark> marks;
-    for (qint64 id : std::as_const(ids))
+    for (qint64 id : std::as_const(sorted))
         marks.append(Bookmark{id});
     return marks;
 }
@@ -282,33 +322,46 @@ void TDBGrid::setSelected(const Bookmark &mark, bool selected)
 {
     if (!mark.isValid() || !hasOption(dgMultiSelect))
         return;
-    if (selected)
-        m_selected.insert(mark.id);
-    else
-        m_selected.remove(mark.id);
-    viewport()->update();
-    m_indicator->viewport()->update();
+    DataSet *set = activeDataSet();
+    const int row = set && !m_runs.isEmpty() ? set->rowOf(mark) : -1;
+    if (selected && !m_runs.contains(row))
+        m_marked.insert(mark.id);
+    if (!selected) {
+        m_marked.remove(mark.id);
+        m_runs.remove(row);
+    }
+    stateChanged();
+}
+
+void TDBGrid::clearSelection()
+{
+    m_marked.clear();
+    m_runs.clear();
 }
 
 void TDBGrid::clearSelectedRows()
 {
-    m_selected.clear();
-    viewport()->update();
-    m_indicator->viewport()->update();
+    clearSelection();
+    stateChanged();
 }
 
 void TDBGrid::selectRun(int fromRow, int toRow)
 {
-    if (!m_link->active() || fromRow < 0 || toRow < 0)
+    DataSet *set = activeDataSet();
+    if (!set || fromRow < 0 || toRow < 0)
         return;
-    DataSet *set = m_link->dataSet();
-    for (int row = std::min(fromRow, toRow); row <= std::max(fromRow, toRow); ++row) {
-        const Bookmark mark = set->bookmarkAt(row);
-        if (mark.isValid())
-            m_selected.insert(mark.id);
+    const int first = std::min(fromRow, toRow);
+    const int last = std::max(fromRow, toRow);
+    m_runs.add(first, last);
+    // Records marked one by one inside the run now belong to it.
+    for (auto it = m_marked.begin(); it != m_marked.end();) {
+        const int row = set->rowOf(Bookmark{*it});
+        if (row >= first && row <= last)
+            it = m_marked.erase(it);
+        else
+            ++it;
     }
-    viewport()->update();
-    m_indicator->viewport()->update();
+    stateChanged();
 }
 
 void TDBGrid::stateChanged()
@@ -343,7 +396,8 @@ void TDBGrid::resyncView()
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_syncing && current.isValid() && current.row() != m_model->currentRow()) {
+    if (!m_syncing && !m_model->changingRows() && current.isValid() &&
+        current.row() != m_model->currentRow()) {
         m_syncing = true;
         runUserAction([&] { m_model->setCurrentRow(current.row()); });
         m_syncing = false;
@@ -366,11 +420,11 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         m_link->active()) {
         const Bookmark mark = m_link->dataSet()->bookmarkAt(index.row());
         if (event->modifiers() & Qt::ControlModifier) {
-            setSelected(mark, !isSelected(mark));
+            setSelected(mark, !isRowSelected(index.row()));
         } else if (event->modifiers() & Qt::ShiftModifier) {
             selectRun(currentRecordRow() >= 0 ? currentRecordRow() : index.row(), index.row());
         } else {
-            m_selected.clear();
+            clearSelection();
             setSelected(mark, true);
         }
     }
@@ -446,7 +500,7 @@ void TDBGrid::deleteCurrent()
             return;
         const Bookmark mark = set->bookmark();
         set->deleteRecord();
-        m_selected.remove(mark.id);
+        m_marked.remove(mark.id);
     });
 }
 

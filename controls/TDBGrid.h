@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GridColumn.h"
+#include "controls/RowRanges.h"
 #include "engine/DataSet.h"
 
 #include <QColor>
@@ -24,7 +25,10 @@ class TDBGridHeader;
 // indicator column (the current record's arrow, the edit mark while it is edited, a dot for selected
 // rows), resizable columns, whole-row selection, selection shown without the focus, and multiple
 // selection: a click selects the clicked row alone, Ctrl+click adds or removes one, Shift+click and
-// Shift with the arrow keys select a run of rows; selectedRows() gives their bookmarks. Ctrl+Del deletes
+// Shift with the arrow keys select a run of rows; selectedRows() gives their bookmarks. A run is held as
+// a range of rows (selecting to the end of a million records costs one range), which follows the rows
+// inserted, removed and moved; when the data set's order changes as a whole (another index, records read
+// again) the runs go and the records marked one by one stay. Ctrl+Del deletes
 // the current record unless the grid is ReadOnly, asking "Datensatz löschen?" under dgConfirmDelete.
 // The grid never edits in place; dgEditing is accepted and ignored.
 class TDBGrid : public QTableView {
@@ -77,8 +81,8 @@ public:
 
     // Multiple selection: the bookmarks of the selected records, in the order of their bookmarks.
     QList<Bookmark> selectedRows() const;
-    int selectedCount() const { return int(m_selected.size()); }
-    bool isSelected(const Bookmark &mark) const { return m_selected.contains(mark.id); }
+    int selectedCount() const;
+    bool isSelected(const Bookmark &mark) const;
     bool isRowSelected(int row) const;
     void setSelected(const Bookmark &mark, bool selected);
     void clearSelectedRows();
@@ -125,6 +129,8 @@ private:
     void deleteCurrent();
     void columnResized(int column, int oldSize, int newSize);
     void stateChanged();
+    void clearSelection();
+    DataSet *activeDataSet() const;
 
     DataSetModel *m_model;
     std::unique_ptr<Link> m_link;
@@ -136,7 +142,8 @@ private:
     bool m_readOnly = false;
     QColor m_fixedColor;
     TFont *m_titleFont;
-    QSet<qint64> m_selected;
+    QSet<qint64> m_marked; // records selected one by one, never inside m_runs
+    RowRanges m_runs;      // rows selected as runs
     bool m_syncing = false;
     bool m_applyingWidths = false;
 };

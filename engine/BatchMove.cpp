@@ -5,6 +5,9 @@
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 
+#include <map>
+#include <memory>
+
 namespace kv {
 
 namespace {
@@ -28,6 +31,14 @@ int BatchMove::execute()
     m_source->open();
     m_destination->open();
     Table &target = *m_destination;
+    // The target is written directly, past the data set's own check.
+    if (!target.canModify()) {
+        if (openedSource)
+            m_source->close();
+        if (openedDestination)
+            target.close();
+        throw Error(engineMessages::writeProtected(target.filePath()));
+    }
 
     // Pairs of (target column, source field).
     QList<QPair<int, int>> pairs;
@@ -77,6 +88,7 @@ int BatchMove::execute()
     m_source->disableControls();
     const Bookmark position = m_source->bookmark();
     const bool ownTransaction = !target.inBatch();
+    std::map<QString, std::unique_ptr<SqliteStatement>> finders;
     int inGroup = 0;
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
@@ -106,10 +118,16 @@ int BatchMove::execute()
                                                                : QStringLiteral(" = ?")));
                     keys.append(row[column]);
                 }
-                SqliteStatement find(db, QStringLiteral("SELECT rowid FROM \"records\" WHERE %1 LIMIT 1")
-                                             .arg(conditions.join(QStringLiteral(" AND "))));
-                find.bindAll(keys);
-                existing = find.step() ? find.columnInt(0) : -1;
+                // One statement for each pattern of empty key fields, prepared once.
+                const QString where = conditions.join(QStringLiteral(" AND "));
+                std::unique_ptr<SqliteStatement> &find = finders[where];
+                if (!find)
+                    find = std::make_unique<SqliteStatement>(
+                        db, QStringLiteral("SELECT rowid FROM \"records\" WHERE %1 LIMIT 1").arg(where));
+                find->reset();
+                find->bindAll(keys);
+                existing = find->step() ? find->columnInt(0) : -1;
+                find->reset();
             }
             SqliteStatement &statement = existing >= 0 ? update : insert;
             statement.reset();

@@ -5,6 +5,7 @@ namespace kv {
 class DataSet;
 class DataSource;
 class Field;
+struct RowChange;
 
 // What a data-aware control or a navigator learns of its data source. Subclass and override the
 // reports you need; each is called on the main thread, in the order the links were attached.
@@ -32,6 +33,9 @@ protected:
     virtual void editingChanged() {}
     virtual void recordChanged(Field * /*field*/) {}
     virtual void layoutChanged() {}
+    // A record took a new place, came or went, as told (views that keep rows follow it; a dataSetChanged
+    // report follows in any case).
+    virtual void rowsChanged(const RowChange & /*change*/) {}
     // Called before a post: push the control's value into the record (UpdateData).
     virtual void updateData() {}
 

@@ -36,6 +36,7 @@ void DataSet::open()
         beforeOpen(*this);
     const QList<FieldDef> defs = doOpen();
     m_fields.clear();
+    m_locateNames.clear();
     for (int i = 0; i < defs.size(); ++i) {
         auto field = std::make_unique<Field>(*this, i, defs[i]);
         for (const auto &label : std::as_const(m_displayLabels)) {
@@ -201,11 +202,50 @@ int DataSet::recordCount()
     return cursorCount();
 }
 
+int DataSet::knownRecordCount(int wanted)
+{
+    requireActive();
+    return cursorKnownCount(wanted);
+}
+
+bool DataSet::allRecordsKnown()
+{
+    requireActive();
+    return cursorAllKnown();
+}
+
+QString DataSet::readOnlyMessage() const
+{
+    return engineMessages::readOnly();
+}
+
+void DataSet::noteRowChange(RowChange::Kind kind, int from, int to, qint64 id)
+{
+    m_rowChange = RowChange{kind, from, to, id, ++m_rowsVersion};
+}
+
+void DataSet::reportRowChange()
+{
+    if (!m_rowChange)
+        return;
+    const RowChange change = *std::exchange(m_rowChange, std::nullopt);
+    // Held-back controls hear of the records at once when they are enabled again.
+    if (m_disableCount > 0) {
+        m_pendingDataSetReport = true;
+        return;
+    }
+    const QList<DataSource *> sources = m_sources;
+    for (DataSource *source : sources) {
+        if (m_sources.contains(source))
+            source->rowsChanged(change);
+    }
+}
+
 void DataSet::insert()
 {
     requireActive();
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     checkBrowseMode();
     if (beforeInsert)
         beforeInsert(*this);
@@ -232,7 +272,7 @@ void DataSet::edit()
     if (isEditing())
         return;
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     if (!cursorHasRecord()) {
         insert();
         return;
@@ -261,6 +301,7 @@ void DataSet::post()
     updateRecord();
     if (beforePost)
         beforePost(*this);
+    m_rowChange.reset();
     if (m_state == DataSetState::Insert)
         writeInsert(m_buffer);
     else
@@ -269,6 +310,7 @@ void DataSet::post()
     setBofEof(false, false);
     m_state = DataSetState::Browse;
     loadBuffer();
+    reportRowChange();
     report(Report::Editing);
     report(Report::DataSet);
     if (afterPost)
@@ -304,7 +346,7 @@ void DataSet::deleteRecord()
 {
     requireActive();
     if (!canModify())
-        throw Error(engineMessages::readOnly());
+        throw Error(readOnlyMessage());
     if (m_state == DataSetState::Insert) {
         cancel();
         return;
@@ -313,15 +355,17 @@ void DataSet::deleteRecord()
         throw Error(engineMessages::emptyDataSet());
     if (beforeDelete)
         beforeDelete(*this);
+    m_rowChange.reset();
     writeDelete();
     m_modified = false;
     const bool has = cursorHasRecord();
     setBofEof(!has, !has);
+    loadBuffer();
+    reportRowChange();
     if (m_state != DataSetState::Browse) {
         m_state = DataSetState::Browse;
         report(Report::Editing);
     }
-    loadBuffer();
     report(Report::DataSet);
     if (afterDelete)
         afterDelete(*this);
@@ -408,22 +452,41 @@ void DataSet::setBufferValue(int index, const QVariant &value, Field *field, boo
 
 bool DataSet::locate(const QString &semicolonFields, const QVariantList &values, LocateOptions options)
 {
-    return locate(semicolonFields.split(u';', Qt::SkipEmptyParts), values, options);
+    // Scans look the same fields up for every file: the names are found once.
+    if (semicolonFields != m_locateNames || m_locateFields.isEmpty()) {
+        QList<int> indexes;
+        for (const QString &name : semicolonFields.split(u';', Qt::SkipEmptyParts))
+            indexes.append(fieldByName(name.trimmed()).index());
+        m_locateNames = semicolonFields;
+        m_locateFields = indexes;
+    }
+    return locateFields(m_locateFields, values, options);
 }
 
 bool DataSet::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
 {
-    beginMove();
     QList<int> indexes;
-    QVariantList normalized;
-    for (int i = 0; i < fields.size(); ++i) {
-        Field &field = fieldByName(fields[i].trimmed());
-        indexes.append(field.index());
+    for (const QString &name : fields)
+        indexes.append(fieldByName(name.trimmed()).index());
+    return locateFields(indexes, values, options);
+}
+
+bool DataSet::locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options)
+{
+    beginMove();
+    QVariantList &normalized = m_locateValues; // kept: no allocation for each search of a long run
+    normalized.clear();
+    for (int i = 0; i < indexes.size(); ++i) {
+        Field &field = *m_fields[size_t(indexes[i])];
         const QVariant value = i < values.size() ? values[i] : QVariant();
-        if (field.isNumeric() || field.dataType() == FieldType::Binary)
-            normalized.append(FieldRules::isEmpty(value) ? QVariant() : normalizedValue(field, value));
+        if (FieldRules::isEmpty(value))
+            normalized.append(QVariant());
+        else if (field.isNumeric() || field.dataType() == FieldType::Binary)
+            normalized.append(normalizedValue(field, value));
+        else if (value.typeId() == QMetaType::QString)
+            normalized.append(value);
         else
-            normalized.append(FieldRules::isEmpty(value) ? QVariant() : QVariant(value.toString()));
+            normalized.append(QVariant(value.toString()));
     }
     if (!cursorLocate(indexes, normalized, options))
         return false;
@@ -463,17 +526,17 @@ bool DataSet::cursorLocate(const QList<int> &fields, const QVariantList &values,
 
 void DataSet::writeInsert(const QVariantList &)
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 void DataSet::writeUpdate(const QVariantList &, const QVariantList &)
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 void DataSet::writeDelete()
 {
-    throw Error(engineMessages::readOnly());
+    throw Error(readOnlyMessage());
 }
 
 QVariantList DataSet::recordAt(int row)
@@ -482,6 +545,26 @@ QVariantList DataSet::recordAt(int row)
     if (row < 0)
         return {};
     return cursorReadAt(row);
+}
+
+QList<QVariantList> DataSet::recordsAt(int first, int count)
+{
+    requireActive();
+    if (first < 0 || count <= 0)
+        return {};
+    return cursorReadRange(first, count);
+}
+
+QList<QVariantList> DataSet::cursorReadRange(int first, int count)
+{
+    QList<QVariantList> rows;
+    for (int row = first; row < first + count; ++row) {
+        QVariantList values = cursorReadAt(row);
+        if (values.isEmpty())
+            break;
+        rows.append(values);
+    }
+    return rows;
 }
 
 Bookmark DataSet::bookmark()
@@ -519,6 +602,23 @@ Bookmark DataSet::bookmarkAt(int row)
     if (row < 0)
         return {};
     return Bookmark{cursorBookmarkAt(row)};
+}
+
+int DataSet::rowOf(const Bookmark &mark)
+{
+    requireActive();
+    return mark.isValid() ? cursorRowOf(mark.id) : -1;
+}
+
+int DataSet::cursorRowOf(qint64 id)
+{
+    const qint64 current = cursorHasRecord() ? cursorBookmark() : -1;
+    if (!cursorGoto(id))
+        return -1;
+    const int row = cursorRecNo() - 1;
+    if (current >= 0)
+        cursorGoto(current);
+    return row;
 }
 
 void DataSet::freeBookmark(Bookmark &mark)

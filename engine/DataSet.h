@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -28,6 +29,17 @@ struct Bookmark {
     qint64 id = -1;
     bool isValid() const { return id >= 0; }
     friend bool operator==(const Bookmark &, const Bookmark &) = default;
+};
+
+// A change of the records' places that a view showing rows can follow without reading them again. A
+// place beyond the records a view was shown stands for somewhere there.
+struct RowChange {
+    enum class Kind { Inserted, Removed, Moved, Updated };
+    Kind kind = Kind::Updated;
+    int from = -1;       // Removed, Moved, Updated: the place before
+    int to = -1;         // Inserted, Moved: the place after (Moved: in the order after the move)
+    qint64 id = -1;      // the record's bookmark
+    quint64 version = 0; // the data set's rowsVersion() after the change (before it: version - 1)
 };
 
 // The interface that tables and queries share: a cursor over records with the states inactive, browse,
@@ -70,6 +82,13 @@ public:
     int recNo(); // 1-based number of the current record in the current order; 0 when none
     void setRecNo(int recNo);
     int recordCount();
+    // For views that show the records as they scroll without counting them all first: the number of
+    // records whose places are known (at least `wanted` when there are that many), and whether that is
+    // all of them. The places of records further on are found when asked for (recordAt, bookmarkAt).
+    int knownRecordCount(int wanted = 0);
+    bool allRecordsKnown();
+    // Changes whenever records change their places; each change reported as a RowChange counts one.
+    quint64 rowsVersion() const { return m_rowsVersion; }
 
     // Editing
     void insert();
@@ -106,10 +125,15 @@ public:
     // The bookmark of the record at a 0-based place in the current order, without moving the cursor
     // (for grids that keep selections of rows); invalid when there is none.
     Bookmark bookmarkAt(int row);
+    // The 0-based place of a remembered record in the current order, the cursor unmoved; -1 when the
+    // record is gone.
+    int rowOf(const Bookmark &mark);
 
     // The values of the record at a 0-based place in the current order, without moving the cursor (for
     // grids that show rows on demand); empty when there is none.
     QVariantList recordAt(int row);
+    // The records at count places from first on (fewer at the end), read together.
+    QList<QVariantList> recordsAt(int first, int count);
 
     // Change reports to the controls
     void disableControls();
@@ -144,13 +168,23 @@ protected:
     virtual void cursorRefresh() = 0;       // re-reads; stays on the current record when it still exists
     virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
     virtual qint64 cursorBookmarkAt(int row) = 0;   // -1 when there is no record at that place
+    virtual QList<QVariantList> cursorReadRange(int first, int count);
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
+    virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
+    virtual int cursorRowOf(qint64 id);
+    virtual bool cursorAllKnown() { return true; }
+    // The message for a change refused because !canModify().
+    virtual QString readOnlyMessage() const;
     // Writing (only for data sets that canModify()).
     virtual void writeInsert(const QVariantList &values);                            // positions on it
     virtual void writeUpdate(const QVariantList &before, const QVariantList &after); // stays on it
     virtual void writeDelete();                                                      // on the successor
 
     void resyncAfterMove(bool hasRecord); // reloads the buffer and reports the move
+    // A writer tells where its write moved the record; the data set reports it after the write.
+    void noteRowChange(RowChange::Kind kind, int from, int to, qint64 id);
+    // The places changed in a way not told change by change (order switched, records read again).
+    void noteRowsReordered() { ++m_rowsVersion; }
     void reportDataSetChanged();
     void reportLayoutChanged();
     void requireBrowseOrInactive() const;
@@ -166,9 +200,11 @@ private:
     friend class DataSource;
     enum class Report { Active, DataSet, Editing, Record, Layout, UpdateData };
     void report(Report kind, Field *field = nullptr);
+    void reportRowChange();
     void setState(DataSetState state);
     void loadBuffer();
     void beginMove(); // checkBrowseMode before any move
+    bool locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options);
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_bof = true;
@@ -183,6 +219,11 @@ private:
     bool m_pendingDataSetReport = false;
     bool m_pendingStateReport = false;
     bool m_pendingActiveReport = false;
+    quint64 m_rowsVersion = 0;
+    QString m_locateNames;     // the fields of the last locate by a list of names
+    QList<int> m_locateFields; // and their indexes
+    QVariantList m_locateValues;
+    std::optional<RowChange> m_rowChange; // noted by the last write, not yet reported
     QThread *m_ownerThread;
 };
 

@@ -126,6 +126,17 @@ void DataSource::layoutChanged()
     }
 }
 
+void DataSource::rowsChanged(const RowChange &change)
+{
+    if (!m_enabled)
+        return;
+    const QList<DataLink *> links = m_links;
+    for (DataLink *link : links) {
+        if (m_links.contains(link) && link->m_wasActive)
+            link->rowsChanged(change);
+    }
+}
+
 void DataSource::updateData()
 {
     if (!m_enabled)

@@ -8,6 +8,7 @@ namespace kv {
 class DataSet;
 class DataLink;
 class Field;
+struct RowChange;
 
 // Connects a data set with the data links of its controls. Reports reach the links in the order in
 // which they were attached; a disabled source passes none on.
@@ -41,6 +42,7 @@ public:
     void editingChanged();
     void recordChanged(Field *field);
     void layoutChanged();
+    void rowsChanged(const RowChange &change);
     void updateData();
     void dataSetDestroyed();
 

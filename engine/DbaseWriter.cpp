@@ -1,5 +1,6 @@
 #include "engine/DbaseWriter.h"
 
+#include "engine/SystemErrorText.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
@@ -23,37 +24,6 @@ constexpr int maxRecordLength = 4000; // dBase IV's limit
 constexpr int descriptorSize = 32;
 constexpr char germanCodePage850 = 0x10;
 constexpr qsizetype flushSize = 256 * 1024;
-
-QString systemErrorText(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOSPC:
-        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
-    case EDQUOT:
-        return QStringLiteral("Das Speicherkontingent ist erschöpft.");
-    case EFBIG:
-        return QStringLiteral("Die Datei wird zu groß.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Zugriff verweigert.");
-    case ENOENT:
-        return QStringLiteral("Der Ordner existiert nicht.");
-    case ENOTDIR:
-        return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
-    case EISDIR:
-        return QStringLiteral("Unter diesem Namen gibt es einen Ordner.");
-    case EROFS:
-        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Der Name ist zu lang.");
-    case EIO:
-        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
-    default:
-        return QStringLiteral("Systemfehler %1 (%2).")
-            .arg(errorNumber)
-            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
-    }
-}
 
 bool isValidFieldName(const QString &name)
 {

@@ -56,6 +56,37 @@ QString tableDamaged(const QString &path)
         return QStringLiteral("Die Tabelle ist beschädigt.");
     return QStringLiteral("Die Tabelle ist beschädigt. Tabelle: %1").arg(path);
 }
+QString cannotOpen(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei kann nicht geöffnet werden. %1 Datei: %2").arg(reason, path);
+}
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei kann nicht gelesen werden. %1 Datei: %2").arg(reason, path);
+}
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei kann nicht geschrieben werden. %1 Datei: %2").arg(reason, path);
+}
+QString cannotCreate(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei kann nicht angelegt werden. %1 Datei: %2").arg(reason, path);
+}
+QString diskFull(const QString &path)
+{
+    return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei. Datei: %1").arg(path);
+}
+QString writeProtected(const QString &path)
+{
+    return QStringLiteral("Die Tabelle liegt schreibgeschützt vor und kann nur gelesen werden. Tabelle: %1")
+        .arg(path);
+}
+QString duplicateKey(const QString &index, const QString &value, const QString &path)
+{
+    return QStringLiteral("Der Index %1 kann nicht angelegt werden: Der Wert „%2“ kommt mehrfach vor. "
+                          "Tabelle: %3")
+        .arg(index, value, path);
+}
 QString notActive()
 {
     return QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich");

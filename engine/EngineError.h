@@ -25,6 +25,14 @@ QString tableInUse(const QString &path);
 QString notExclusive(const QString &path);
 QString notATable(const QString &path);
 QString tableDamaged(const QString &path); // a table file whose contents are broken
+// Why the user's file could not be used, each naming it: reason is a German sentence (systemErrorText).
+QString cannotOpen(const QString &path, const QString &reason);
+QString cannotRead(const QString &path, const QString &reason);
+QString cannotWrite(const QString &path, const QString &reason);
+QString cannotCreate(const QString &path, const QString &reason);
+QString diskFull(const QString &path);
+QString writeProtected(const QString &path); // a table opened for reading only (read-only media)
+QString duplicateKey(const QString &index, const QString &value, const QString &path);
 QString notActive();
 QString alreadyActive();
 QString notEditing();
@@ -36,7 +44,7 @@ QString missingParameter(const QString &name);
 QString noResultSet();
 QString oneStatementOnly();
 QString onlyReading(const QString &tableFile); // a confined statement that would do more than read it
-QString sqlError(const QString &engineText);
+QString sqlError(const QString &engineText);   // a mistake in an SQL statement the user wrote
 } // namespace engineMessages
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kv {
@@ -24,9 +25,9 @@ bool FieldRules::isEmpty(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return true;
     if (value.typeId() == QMetaType::QString)
-        return value.toString().isEmpty();
+        return static_cast<const QString *>(value.constData())->isEmpty();
     if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray().isEmpty();
+        return static_cast<const QByteArray *>(value.constData())->isEmpty();
     return false;
 }
 
@@ -36,6 +37,9 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keep
         return QVariant();
     switch (def.type) {
     case FieldType::Text:
+        if (value.typeId() == QMetaType::QString &&
+            static_cast<const QString *>(value.constData())->size() <= std::max(def.size, 0))
+            return value; // fits as it is (most texts)
         return cutToWidth(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
                                                                   : value.toString(),
                           keepLongTexts ? 0 : def.size);

@@ -1,11 +1,14 @@
 #include "engine/Query.h"
 
 #include "engine/EngineError.h"
+#include "engine/ResultSpool.h"
 #include "engine/SqliteConnection.h"
+#include "engine/TableFile.h"
 #include "engine/TableNameRewriter.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
 namespace kv {
@@ -14,6 +17,7 @@ namespace kv {
 // attached, and the prepared statement.
 struct Query::Prepared {
     bool refused = false; // the confinement refused a step of the statement
+    std::vector<std::unique_ptr<tableFiles::SqliteName>> names; // released after the connection closed
     std::unique_ptr<SqliteConnection> db;
     std::unique_ptr<SqliteStatement> statement;
 };
@@ -121,29 +125,35 @@ void Query::setParam(const QString &name, const QVariant &value)
     m_params.insert(name.startsWith(u':') ? name.mid(1) : name, value);
 }
 
-std::unique_ptr<Query::Prepared> Query::prepare()
+std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
 {
     auto prepared = std::make_unique<Prepared>();
-    prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory);
     TableNameRewriter rewriter(m_databaseName);
-    const QString sql = rewriter.rewrite(m_sql);
+    const QString rewritten = rewriter.rewrite(sql);
     const bool confined = !m_confinedTo.isEmpty();
     const auto refuse = [this] {
         return Error(engineMessages::onlyReading(QFileInfo(m_confinedTo).fileName()));
     };
+    // Messages name the table file when the statement uses one, else the folder.
+    const QString shown =
+        rewriter.attachments().size() == 1 ? rewriter.attachments().front().path : m_databaseName;
+    prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory, shown);
     for (const auto &attachment : rewriter.attachments()) {
         if (confined && !sameFile(attachment.path, m_confinedTo))
             throw refuse();
+        const tableFiles::Access access = tableFiles::accessFor(attachment.path);
+        prepared->names.push_back(std::make_unique<tableFiles::SqliteName>(
+            attachment.path, access != tableFiles::Access::Immutable));
         SqliteStatement attach(*prepared->db,
                                QStringLiteral("ATTACH DATABASE ? AS %1").arg(attachment.alias));
-        attach.bind(1, attachment.path);
+        attach.bind(1, QString::fromUtf8(prepared->names.back()->uri(access)));
         attach.step();
     }
     if (confined)
         sqlite3_set_authorizer(prepared->db->handle(), readingOnly, &prepared->refused);
     QString tail;
     try {
-        prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, sql, &tail);
+        prepared->statement = std::make_unique<SqliteStatement>(*prepared->db, rewritten, &tail);
     } catch (const Error &) {
         if (prepared->refused)
             throw refuse();
@@ -173,24 +183,37 @@ std::unique_ptr<Query::Prepared> Query::prepare()
 
 QList<FieldDef> Query::doOpen()
 {
-    auto prepared = prepare();
+    auto prepared = prepare(m_sql);
     SqliteStatement &statement = *prepared->statement;
     if (statement.columnCount() == 0)
         throw Error(engineMessages::noResultSet());
     QList<FieldDef> defs;
     for (int i = 0; i < statement.columnCount(); ++i)
         defs.append(fieldFromColumn(statement.columnName(i), statement.columnDeclType(i)));
+    m_columns = statement.columnCount();
     m_result = std::move(prepared);
-    m_rows.clear();
+    startResult();
+    return defs;
+}
+
+void Query::startResult()
+{
+    // The rows passed go to disk, not into memory: a result of a million rows costs its file only.
+    m_spool = std::make_unique<ResultSpool>(m_columns);
+    m_count = -1;
     m_complete = false;
     m_pos = -1;
-    return defs;
+    m_window.clear();
+    m_windowStart = 0;
+    noteRowsReordered();
 }
 
 void Query::doClose()
 {
     m_result.reset();
-    m_rows.clear();
+    m_spool.reset();
+    m_window.clear();
+    m_count = -1;
     m_complete = false;
     m_pos = -1;
 }
@@ -198,7 +221,7 @@ void Query::doClose()
 int Query::execSql()
 {
     close();
-    auto prepared = prepare();
+    auto prepared = prepare(m_sql);
     while (prepared->statement->step()) {
     }
     return prepared->db->changes();
@@ -206,23 +229,36 @@ int Query::execSql()
 
 bool Query::fetchTo(qint64 row)
 {
-    while (qint64(m_rows.size()) <= row && !m_complete) {
+    while (m_spool->size() <= row && !m_complete) {
         SqliteStatement &statement = *m_result->statement;
         if (!statement.step()) {
             m_complete = true;
+            m_count = m_spool->size();
             break;
         }
-        QVariantList values;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            values.append(statement.column(i));
-        m_rows.push_back(values);
+        m_spool->append(statement.handle());
     }
-    return row < qint64(m_rows.size());
+    return row < m_spool->size();
 }
 
 void Query::fetchAll()
 {
     fetchTo(std::numeric_limits<qint64>::max() - 1);
+}
+
+const QVariantList &Query::rowAt(qint64 row)
+{
+    static const QVariantList none;
+    if (row < 0 || !fetchTo(row))
+        return none;
+    if (row < m_windowStart || row >= m_windowStart + qint64(m_window.size())) {
+        // A window around the row, a little of it before: grids scroll both ways.
+        constexpr qint64 windowRows = 256;
+        m_windowStart = std::max<qint64>(0, row - windowRows / 4);
+        m_window = m_spool->read(m_windowStart, windowRows);
+    }
+    const qint64 offset = row - m_windowStart;
+    return offset < qint64(m_window.size()) ? m_window[size_t(offset)] : none;
 }
 
 bool Query::cursorFirst()
@@ -234,7 +270,7 @@ bool Query::cursorFirst()
 bool Query::cursorLast()
 {
     fetchAll();
-    m_pos = qint64(m_rows.size()) - 1;
+    m_pos = m_spool->size() - 1;
     return m_pos >= 0;
 }
 
@@ -244,7 +280,7 @@ int Query::cursorMoveBy(int distance)
         return 0;
     qint64 target = std::max<qint64>(0, m_pos + distance);
     if (!fetchTo(target))
-        target = qint64(m_rows.size()) - 1;
+        target = m_spool->size() - 1;
     const int moved = int(target - m_pos);
     m_pos = target;
     return moved;
@@ -257,8 +293,35 @@ int Query::cursorRecNo()
 
 int Query::cursorCount()
 {
-    fetchAll();
-    return int(m_rows.size());
+    if (m_count < 0) {
+        // The statement counted once more without keeping its rows; a statement that cannot stand as a
+        // subquery is fetched to its end instead.
+        QString statement = m_sql.trimmed();
+        while (statement.endsWith(u';'))
+            statement.chop(1);
+        std::unique_ptr<Prepared> counting;
+        try {
+            counting = prepare(QStringLiteral("SELECT count(*) FROM (%1\n)").arg(statement));
+        } catch (const Error &) {
+            fetchAll();
+            return int(m_count);
+        }
+        m_count = counting->statement->step() ? counting->statement->columnInt(0) : 0;
+    }
+    return int(m_count);
+}
+
+int Query::cursorKnownCount(int wanted)
+{
+    if (m_count >= 0)
+        return int(m_count);
+    fetchTo(qint64(wanted) - 1);
+    return int(m_spool->size());
+}
+
+bool Query::cursorAllKnown()
+{
+    return m_count >= 0;
 }
 
 bool Query::cursorHasRecord()
@@ -268,12 +331,12 @@ bool Query::cursorHasRecord()
 
 QVariantList Query::cursorRead()
 {
-    return m_pos >= 0 ? m_rows[size_t(m_pos)] : QVariantList();
+    return rowAt(m_pos);
 }
 
 QVariantList Query::cursorReadAt(int row)
 {
-    return fetchTo(row) ? m_rows[size_t(row)] : QVariantList();
+    return rowAt(row);
 }
 
 qint64 Query::cursorBookmarkAt(int row)
@@ -297,10 +360,8 @@ bool Query::cursorGoto(qint64 id)
 void Query::cursorRefresh()
 {
     const qint64 position = m_pos;
-    m_result = prepare();
-    m_rows.clear();
-    m_complete = false;
-    m_pos = -1;
+    m_result = prepare(m_sql);
+    startResult();
     if (position >= 0 && fetchTo(position))
         m_pos = position;
     else

@@ -9,12 +9,18 @@
 
 namespace kv {
 
+class ResultSpool;
 class SqliteConnection;
 
 // An SQL statement over the table files of a database folder. In the statement a table file is named by
 // its file name, bare (kv32list) or quoted ("KATALOG.db"), with or without ".db", in any case: those
 // names after FROM, JOIN, INTO, UPDATE and DELETE FROM name the files in the folder. Values go in as
 // bound parameters (":name"), never into the text. The result is read-only. UPPER() folds only a to z.
+//
+// Large results: rows are fetched as far as they are asked for (a grid's first screen needs the first
+// rows only), and every row fetched goes into a temporary file (ResultSpool), from which rows already
+// passed are read again in windows; memory holds one window. Counting runs the statement once more without
+// keeping its rows.
 class Query : public DataSet {
 public:
     Query();
@@ -55,21 +61,29 @@ protected:
     void cursorRefresh() override;
     QVariantList cursorReadAt(int row) override;
     qint64 cursorBookmarkAt(int row) override;
+    int cursorKnownCount(int wanted) override;
+    bool cursorAllKnown() override;
 
 private:
     struct Prepared;
-    std::unique_ptr<Prepared> prepare();
+    std::unique_ptr<Prepared> prepare(const QString &sql);
+    void startResult();
     bool fetchTo(qint64 row); // fetches result rows up to row; false when the result is shorter
     void fetchAll();
+    const QVariantList &rowAt(qint64 row); // a fetched row, through the window
 
     QString m_databaseName;
     QString m_sql;
     QMap<QString, QVariant> m_params;
     QString m_confinedTo;
     std::unique_ptr<Prepared> m_result;
-    std::vector<QVariantList> m_rows;
+    int m_columns = 0;
+    std::unique_ptr<ResultSpool> m_spool; // the rows fetched so far
+    qint64 m_count = -1;                  // -1 until counted or fetched to the end
     bool m_complete = false;
     qint64 m_pos = -1;
+    qint64 m_windowStart = 0;
+    std::vector<QVariantList> m_window;
 };
 
 } // namespace kv

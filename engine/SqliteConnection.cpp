@@ -2,22 +2,58 @@
 
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
+#include "engine/SystemErrorText.h"
+
+#include <QStringEncoder>
+#include <algorithm>
+#include <cerrno>
 
 #include <sqlite3.h>
 
 namespace kv {
 
-SqliteConnection::SqliteConnection(const QString &path, Mode mode) : m_path(path)
+SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString &shownPath)
+    : m_path(shownPath.isEmpty() ? path : shownPath)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (mode != Mode::ReadWrite)
-        flags |= SQLITE_OPEN_CREATE;
-    const QByteArray name = mode == Mode::Memory ? QByteArray(":memory:") : path.toUtf8();
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    tableFiles::Access access = tableFiles::Access::Writable;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        access = tableFiles::Access::ReadOnly;
+        break;
+    case Mode::Immutable:
+        flags |= SQLITE_OPEN_READONLY;
+        access = tableFiles::Access::Immutable;
+        break;
+    case Mode::Create:
+    case Mode::Memory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    QByteArray name = ":memory:";
+    if (mode != Mode::Memory) {
+        m_name =
+            std::make_unique<tableFiles::SqliteName>(path, mode != Mode::Immutable, mode == Mode::Create);
+        name = m_name->uri(access);
+    }
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        if (!m_db)
+            throw Error(engineMessages::cannotOpen(m_path, systemErrorText(ENOMEM)));
+        const int error =
+            m_name && m_name->createError() ? m_name->createError() : sqlite3_system_errno(m_db);
+        const int code = sqlite3_extended_errcode(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw Error(engineMessages::sqlError(text + QStringLiteral(" (") + path + QStringLiteral(")")));
+        if (mode == Mode::Create)
+            throw Error(engineMessages::cannotCreate(m_path, systemErrorText(error ? error : EIO)));
+        if (error == ENOENT)
+            throw Error(engineMessages::tableNotFound(m_path));
+        throw Error(engineMessages::cannotOpen(m_path, error ? systemErrorText(error)
+                                                             : QStringLiteral("SQLite-Code %1.").arg(code)));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
@@ -29,19 +65,59 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(m_db);
 }
 
-void SqliteConnection::fail(const QString &what) const
+QByteArray SqliteConnection::openName() const
 {
-    const int code = sqlite3_extended_errcode(m_db);
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw KeyViolation();
-    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+    return m_name ? m_name->bytes() : QByteArray();
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+void SqliteConnection::fail() const
+{
+    failWith(sqlite3_extended_errcode(m_db));
+}
+
+void SqliteConnection::failWith(int code) const
+{
+    const int error = sqlite3_system_errno(m_db);
+    const auto reason = [&](int fallback) { return systemErrorText(error ? error : fallback); };
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw KeyViolation();
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         throw Error(engineMessages::tableDamaged(m_path));
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         throw Error(engineMessages::tableInUse(m_path));
-    QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (!what.isEmpty())
-        text += QStringLiteral(" (") + what + QStringLiteral(")");
-    throw Error(engineMessages::sqlError(text));
+    case SQLITE_FULL:
+        throw Error(engineMessages::diskFull(m_path));
+    case SQLITE_READONLY:
+        throw Error(engineMessages::writeProtected(m_path));
+    case SQLITE_CANTOPEN:
+        if (error == ENOENT)
+            throw Error(engineMessages::tableNotFound(m_path));
+        throw Error(engineMessages::cannotOpen(m_path, reason(EIO)));
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        throw Error(engineMessages::cannotOpen(m_path, reason(EACCES)));
+    case SQLITE_IOERR:
+        if (error == ENOSPC || error == EDQUOT)
+            throw Error(engineMessages::diskFull(m_path));
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ)
+            throw Error(engineMessages::cannotRead(m_path, reason(EIO)));
+        throw Error(engineMessages::cannotWrite(m_path, reason(EIO)));
+    case SQLITE_NOMEM:
+        throw Error(QStringLiteral("Nicht genügend Arbeitsspeicher. Datei: %1").arg(m_path));
+    default:
+        break;
+    }
+    throw Error(engineMessages::sqlError(QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
 
 void SqliteConnection::exec(const QString &sql)
@@ -74,6 +150,7 @@ SqliteStatement::SqliteStatement(SqliteConnection &db, const QString &sql, QStri
         db.fail();
     if (tail)
         *tail = QString::fromUtf8(rest);
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1);
 }
 
 SqliteStatement::~SqliteStatement()
@@ -106,9 +183,20 @@ void SqliteStatement::bind(int index, const QVariant &value)
             break;
         }
         case QMetaType::QString: {
-            // Handed over as UTF-16 without a copy of the text in between; SQLite converts it once.
-            const auto *text = static_cast<const QString *>(value.constData());
-            rc = sqlite3_bind_text16(m_stmt, index, text->utf16(), int(text->size() * 2), SQLITE_TRANSIENT);
+            // Converted into the parameter's own buffer (quicker than SQLite's conversion from UTF-16),
+            // which SQLite reads until the parameter is bound again.
+            const QString &text = *static_cast<const QString *>(value.constData());
+            if (index <= 0 || size_t(index) >= m_texts.size()) {
+                rc = SQLITE_RANGE;
+                break;
+            }
+            QByteArray &buffer = m_texts[size_t(index)];
+            if (buffer.size() < text.size() * 3)
+                buffer.resize(std::max<qsizetype>(text.size() * 3, 64));
+            QStringEncoder toUtf8(QStringEncoder::Utf8);
+            const char *end = toUtf8.appendToBuffer(buffer.data(), text);
+            rc = sqlite3_bind_text64(m_stmt, index, buffer.constData(),
+                                     sqlite3_uint64(end - buffer.constData()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         default: {
@@ -143,6 +231,11 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+void SqliteStatement::rewind()
+{
+    sqlite3_reset(m_stmt);
 }
 
 int SqliteStatement::columnCount() const

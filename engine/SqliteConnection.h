@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/TableFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,26 +16,39 @@ namespace kv {
 class SqliteStatement;
 
 // One SQLite connection with the engine's collations and functions registered. Every failure becomes a
-// kv::Error with the engine's message.
+// kv::Error with a German message that names the user's file (shownPath, the path itself when empty).
 class SqliteConnection {
 public:
-    enum class Mode { ReadWrite, Create, Memory };
-    SqliteConnection(const QString &path, Mode mode);
+    enum class Mode {
+        ReadWrite, // an existing file
+        ReadOnly,  // an existing file that is not written (SQLite may keep companion files beside it)
+        Immutable, // an existing file read as it lies: no locks, no companion files (read-only media)
+        Create,    // an existing or a new file
+        Memory,
+    };
+    SqliteConnection(const QString &path, Mode mode, const QString &shownPath = {});
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     sqlite3 *handle() const { return m_db; }
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_path; } // the user's file that messages name
+    // The name SQLite opened the file under (its companion files are named after it).
+    QByteArray openName() const;
     void exec(const QString &sql);     // statements without results
     qint64 scalar(const QString &sql); // first column of the first row as an integer
     qint64 lastInsertRowId() const;
     int changes() const;
-    [[noreturn]] void fail(const QString &what = {}) const;
+    // Raises the last failure of this connection as the engine's error.
+    [[noreturn]] void fail() const;
+    // Raises a failure with this SQLite result code (a backup step's) as the engine's error.
+    [[noreturn]] void failWith(int code) const;
+    void setBusyTimeout(int milliseconds);
 
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::unique_ptr<tableFiles::SqliteName> m_name;
 };
 
 // A prepared statement; reset and rebound for each use.
@@ -44,8 +61,9 @@ public:
 
     void bind(int index, const QVariant &value); // 1-based
     void bindAll(const QVariantList &values);
-    bool step();  // true while a row is there
-    void reset(); // also clears bindings
+    bool step();   // true while a row is there
+    void reset();  // also clears bindings
+    void rewind(); // ready to run again; every parameter is bound anew before it runs
     int columnCount() const;
     QString columnName(int column) const;
     QString columnDeclType(int column) const;
@@ -57,6 +75,9 @@ public:
 private:
     SqliteConnection &m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    // The bound texts in UTF-8, one buffer per parameter that only grows: SQLite reads them where they
+    // are, with no copy and no allocation for each record of a long run.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace kv

@@ -1,165 +1,54 @@
+// The table as a data set: opening, the cursor over the current order, finding keys, and writing.
+// The file operations (create, indexes, copies) are in TableMaintenance.cpp.
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
-#include "engine/FileLock.h"
 #include "engine/SortCollation.h"
 #include "engine/SqliteConnection.h"
+#include "engine/TableSchema.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 #include <sqlite3.h>
 #include <utility>
 
 namespace kv {
 
+using tableSchema::inner;
+using tableSchema::isTextType;
+using tableSchema::quoted;
+
 namespace {
 
-const QString primaryIndexSqlName = QStringLiteral("kv_primary");
-// SQLite lets any number of NULLs through a unique index; this partial index beside a unique one-field
-// index holds its empty keys and lets only one through. Never listed as an index of its own.
-const QString blankKeyPrefix = QStringLiteral("kv_blank_");
-const QString inner = QStringLiteral("\"records\"");
-
-QString quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString declType(const FieldDef &def)
-{
-    switch (def.type) {
-    case FieldType::Text:
-        return QStringLiteral("VARCHAR(%1)").arg(def.size > 0 ? def.size : 255);
-    case FieldType::SmallInt:
-        return QStringLiteral("SMALLINT");
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
-    case FieldType::Memo:
-        return QStringLiteral("TEXT");
-    case FieldType::Binary:
-        return QStringLiteral("BLOB");
-    case FieldType::Float:
-        return QStringLiteral("DOUBLE");
-    }
-    return QStringLiteral("TEXT");
-}
-
-bool isTextType(FieldType type)
-{
-    return type == FieldType::Text || type == FieldType::Memo;
-}
-
-void prepareFile(SqliteConnection &db)
-{
-    db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    // Posted records must survive a crash of the program: WAL with a synced commit. A table on
-    // write-protected media stays readable in the mode it has.
-    if (sqlite3_db_readonly(db.handle(), "main") == 1)
-        return;
-    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-}
-
-// Looks at a file before SQLite does anything with it: a file that is no SQLite database at all, or one
-// shorter than its own header says, is refused without being touched.
-void checkFileShape(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(engineMessages::tableNotFound(path));
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        throw Error(engineMessages::notATable(path));
-    auto big = [&](int offset, int bytes) {
-        quint64 value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = (value << 8) | quint8(header[offset + i]);
-        return value;
-    };
-    const quint64 pageSize = big(16, 2) == 1 ? 65536 : big(16, 2);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        throw Error(engineMessages::tableDamaged(path));
-    // The page count in the header holds when it was written together with the change counter, unless
-    // a log beside the file still has to be played back (a copy into the file was cut short).
-    const quint64 pages = big(28, 4);
-    const bool logPending = QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
-                            QFileInfo(path + QStringLiteral("-journal")).size() > 0;
-    if (!logPending && pages > 0 && big(24, 4) == big(92, 4) && quint64(file.size()) < pages * pageSize)
-        throw Error(engineMessages::tableDamaged(path));
-}
-
-void requireTable(SqliteConnection &db)
-{
-    bool found = false;
-    try {
-        found = db.scalar(QStringLiteral(
-                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1;
-    } catch (const Error &e) {
-        if (e.message() == engineMessages::tableDamaged(db.path()))
-            throw;
-    }
-    if (!found)
-        throw Error(engineMessages::notATable(db.path()));
-}
-
-QList<FieldDef> readFieldDefs(SqliteConnection &db)
-{
-    QList<FieldDef> defs;
-    SqliteStatement info(db, QStringLiteral("PRAGMA table_info(\"records\")"));
-    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
-    while (info.step()) {
-        FieldDef def;
-        def.name = info.column(1).toString();
-        const QString type = info.column(2).toString().toUpper();
-        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
-            def.type = FieldType::Text;
-            const auto match = width.match(type);
-            def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
-        } else if (type == QLatin1String("SMALLINT")) {
-            def.type = FieldType::SmallInt;
-        } else if (type.contains(QLatin1String("INT"))) {
-            def.type = FieldType::Integer;
-        } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB") ||
-                   type == QLatin1String("MEMO")) {
-            def.type = FieldType::Memo;
-        } else if (type == QLatin1String("BLOB")) {
-            def.type = FieldType::Binary;
-        } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-                   type.contains(QLatin1String("DOUB"))) {
-            def.type = FieldType::Float;
-        } else {
-            def.type = FieldType::Text;
-        }
-        defs.append(def);
-    }
-    return defs;
-}
+// Places read at least in one step when positions are asked for beyond those known, and at most in one
+// step when the steps grow with what is known already.
+constexpr int orderStepMinimum = 256;
+constexpr int orderStepGrowthLimit = 1 << 16;
 
 } // namespace
 
-// Prepared statements of the open table, kept for its life; each is reset after use.
+// Prepared statements of the open table, kept for its life; each is rewound after use. The ones run for
+// every record of a scan have slots of their own, so finding them costs no hashing of statement texts.
 struct Table::Statements {
     SqliteConnection &db;
-    QHash<QString, std::shared_ptr<SqliteStatement>> cache;
+    QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
+    QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
+    std::shared_ptr<SqliteStatement> insert, read, key;
 
     explicit Statements(SqliteConnection &connection) : db(connection) {}
-    template <typename Fn> auto use(const QString &sql, Fn fn)
+    template <typename Fn> auto use(const QString &sql, Fn fn) { return use(cache[sql], sql, fn); }
+    template <typename Fn> auto use(std::shared_ptr<SqliteStatement> &slot, const QString &sql, Fn fn)
     {
-        auto &slot = cache[sql];
         if (!slot)
             slot = std::make_shared<SqliteStatement>(db, sql);
         std::shared_ptr<SqliteStatement> statement = slot;
-        statement->reset();
-        struct Resetter {
+        statement->rewind();
+        struct Rewinder {
             SqliteStatement &s;
-            ~Resetter() { s.reset(); }
-        } resetter{*statement};
+            ~Rewinder() { s.rewind(); }
+        } rewinder{*statement};
         return fn(*statement);
     }
 };
@@ -205,7 +94,16 @@ bool Table::exists() const
 
 bool Table::tableFileExists(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    return tableFiles::exists(path);
+}
+
+bool Table::tableFileWritable(const QString &path)
+{
+    try {
+        return tableFiles::accessFor(path) == tableFiles::Access::Writable;
+    } catch (const Error &) {
+        return false;
+    }
 }
 
 void Table::setExclusive(bool exclusive)
@@ -213,6 +111,13 @@ void Table::setExclusive(bool exclusive)
     if (active())
         throw Error(engineMessages::alreadyActive());
     m_exclusive = exclusive;
+}
+
+void Table::setReadOnly(bool readOnly)
+{
+    if (active())
+        throw Error(engineMessages::alreadyActive());
+    m_readOnlyRequested = readOnly;
 }
 
 int Table::fileFieldIndex(const QString &name) const
@@ -224,58 +129,26 @@ int Table::fileFieldIndex(const QString &name) const
     return -1;
 }
 
-QList<IndexDef> Table::readIndexDefs(SqliteConnection &db) const
-{
-    QList<IndexDef> indexes;
-    SqliteStatement list(db, QStringLiteral("PRAGMA index_list(\"records\")"));
-    QList<QPair<QString, bool>> names;
-    while (list.step()) {
-        const QString sqlName = list.column(1).toString();
-        if (list.column(3).toString() == QLatin1String("c") &&
-            !sqlName.startsWith(blankKeyPrefix, Qt::CaseInsensitive))
-            names.append({sqlName, list.column(2).toLongLong() != 0});
-    }
-    for (const auto &[sqlName, unique] : names) {
-        IndexDef def;
-        def.primary = sqlName.compare(primaryIndexSqlName, Qt::CaseInsensitive) == 0;
-        def.name = def.primary ? QString() : sqlName;
-        def.unique = unique;
-        SqliteStatement info(db, QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoted(sqlName)));
-        while (info.step()) {
-            if (info.column(5).toLongLong() == 0)
-                continue; // the rowid SQLite keeps at the end
-            def.fields.append(info.column(2).toString());
-            if (info.column(4).toString().compare(QLatin1String("KVNOCASE"), Qt::CaseInsensitive) == 0)
-                def.caseInsensitive = true;
-        }
-        indexes.append(def);
-    }
-    return indexes;
-}
-
 QList<FieldDef> Table::doOpen()
 {
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    checkFileShape(path);
-    auto lock =
-        std::make_unique<FileLock>(path, m_exclusive ? FileLock::Kind::Exclusive : FileLock::Kind::Shared);
-    auto db = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(*db);
-    prepareFile(*db);
-    m_fileDefs = readFieldDefs(*db);
-    m_indexes = readIndexDefs(*db);
+    tableSchema::Opened opened = tableSchema::open(
+        filePath(), m_exclusive ? tableFiles::FileUse::Kind::Exclusive : tableFiles::FileUse::Kind::Shared,
+        m_readOnlyRequested);
+    SqliteConnection &db = *opened.db;
+    m_fileDefs = opened.fields;
+    m_indexes = opened.indexes;
     forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
-    m_lock = std::move(lock);
-    m_db = std::move(db);
+    m_readOnly = opened.readOnly;
+    if (!m_readOnly)
+        tableSchema::prepareForWriting(db, opened.wal);
+    m_use = std::move(opened.use);
+    m_db = std::move(opened.db);
     m_statements = std::make_unique<Statements>(*m_db);
-    m_readOnly = sqlite3_db_readonly(m_db->handle(), "main") == 1;
     m_current = -1;
     m_count = -1;
-    invalidateOrder();
+    resetOrder();
 
     QList<FieldDef> defs = m_fileDefs;
     for (FieldDef &def : defs) {
@@ -300,13 +173,25 @@ void Table::doClose()
     }
     m_written = {};
     m_readSql.clear();
+    m_readRangeColumns.clear();
     m_insertSql.clear();
     m_statements.reset();
     m_db.reset();
-    m_lock.reset();
+    m_use.reset();
     m_order.clear();
-    m_orderValid = false;
     m_current = -1;
+    m_pos = -1;
+}
+
+QString Table::readOnlyMessage() const
+{
+    return engineMessages::writeProtected(filePath());
+}
+
+void Table::requireWritable() const
+{
+    if (m_readOnly)
+        throw Error(readOnlyMessage());
 }
 
 const IndexDef *Table::currentIndex() const
@@ -331,7 +216,16 @@ QString Table::keyExpression(const QString &field, bool caseInsensitive) const
 void Table::forgetOrderTexts()
 {
     m_orderClause.clear();
-    m_locateSql.clear();
+    m_keySql.clear();
+    if (m_statements) {
+        m_statements->locate.clear();
+        m_statements->key.reset();
+    }
+}
+
+void Table::forgetStatements()
+{
+    m_statements = std::make_unique<Statements>(*m_db);
 }
 
 QString Table::orderClause(bool descending) const
@@ -361,67 +255,202 @@ QStringList Table::indexFieldNames()
     return index ? index->fields : QStringList();
 }
 
-void Table::invalidateOrder()
+// --- the order and the places of records ----------------------------------------------------------
+
+void Table::resetOrder()
 {
-    m_orderValid = false;
-    m_order.clear();
-    m_order.shrink_to_fit();
+    std::vector<SortKey::Collation> collations;
+    if (const IndexDef *index = currentIndex()) {
+        for (const QString &field : index->fields) {
+            const int i = fileFieldIndex(field);
+            const bool text = i >= 0 && isTextType(m_fileDefs[i].type);
+            collations.push_back(!text                    ? SortKey::Collation::Binary
+                                 : index->caseInsensitive ? SortKey::Collation::Fold
+                                                          : SortKey::Collation::Sort);
+        }
+    }
+    m_order.reset(
+        std::move(collations),
+        [this](qint64 rowid) {
+            const std::optional<SortKey> key = readKey(rowid);
+            return key ? *key : SortKey::ofRowid(rowid);
+        },
+        [this](const SortKey &key) {
+            qint64 predecessor = -1;
+            readRowidsAfter(key, 1, true, [&](qint64 rowid) { predecessor = rowid; });
+            return predecessor;
+        });
     m_pos = -1;
+    noteRowsReordered();
 }
 
-void Table::loadOrder()
+std::optional<SortKey> Table::readKey(qint64 rowid)
 {
-    m_order.clear();
-    if (m_count > 0)
-        m_order.reserve(size_t(m_count));
-    SqliteStatement statement(*m_db,
-                              QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(inner, orderClause()));
-    while (statement.step())
-        m_order.push_back(statement.columnInt(0));
-    m_orderValid = true;
-    m_count = int(m_order.size());
-    m_pos = -1;
+    const IndexDef *index = currentIndex();
+    if (!index)
+        return SortKey::ofRowid(rowid);
+    if (m_keySql.isEmpty()) {
+        QStringList columns;
+        for (const QString &field : index->fields)
+            columns.append(quoted(field));
+        m_keySql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
+    }
+    const int parts = int(index->fields.size());
+    return m_statements->use(m_statements->key, m_keySql, [&](SqliteStatement &s) -> std::optional<SortKey> {
+        s.bind(1, rowid);
+        if (!s.step())
+            return std::nullopt;
+        return SortKey::fromColumns(s.handle(), 0, parts, rowid);
+    });
 }
 
-void Table::ensureOrderList()
+int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
+                           const std::function<void(qint64)> &take)
 {
-    if (!m_orderValid)
-        loadOrder();
+    return readAfter(after, limit, backwards, QStringLiteral("rowid"),
+                     [&](SqliteStatement &s) { take(s.columnInt(0)); });
+}
+
+int Table::readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
+                     const std::function<void(SqliteStatement &)> &take)
+{
+    // The records after a key in the index order are those equal on the first fields and greater on the
+    // next, for each number of equal fields from all down to none. A row value comparison would leave out
+    // records with empty (null) key fields, which the index puts first; each step here is an index seek.
+    const IndexDef *index = currentIndex();
+    const QStringList fields = index ? index->fields : QStringList();
+    const bool caseInsensitive = index && index->caseInsensitive;
+    const QString order = orderClause(backwards);
+    int got = 0;
+    for (int level = int(fields.size()); level >= 0 && got < limit; --level) {
+        QStringList equal;
+        for (int i = 0; i < level; ++i) {
+            const QString expression = keyExpression(fields[i], caseInsensitive);
+            equal.append(after.isNull(i) ? quoted(fields[i]) + QStringLiteral(" IS NULL")
+                                         : expression + QStringLiteral(" = ?"));
+        }
+        // The conditions on the field at `level` that put a record after (or before) the key.
+        QStringList beyond;
+        if (level == fields.size()) {
+            beyond.append(backwards ? QStringLiteral("rowid < ?") : QStringLiteral("rowid > ?"));
+        } else {
+            const QString expression = keyExpression(fields[level], caseInsensitive);
+            if (!backwards)
+                beyond.append(after.isNull(level) ? quoted(fields[level]) + QStringLiteral(" IS NOT NULL")
+                                                  : expression + QStringLiteral(" > ?"));
+            else if (!after.isNull(level))
+                beyond = {expression + QStringLiteral(" < ?"),
+                          quoted(fields[level]) + QStringLiteral(" IS NULL")};
+        }
+        for (const QString &condition : std::as_const(beyond)) {
+            if (got >= limit)
+                break;
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                    .arg(columns, inner, (QStringList(equal) << condition).join(QStringLiteral(" AND ")),
+                         order);
+            got += m_statements->use(sql, [&](SqliteStatement &s) {
+                int bound = 0;
+                for (int i = 0; i < level; ++i) {
+                    if (!after.isNull(i))
+                        after.bindPart(s.handle(), ++bound, i);
+                }
+                if (level == fields.size())
+                    s.bind(++bound, after.rowid());
+                else if (condition.endsWith(u'?'))
+                    after.bindPart(s.handle(), ++bound, level);
+                s.bind(++bound, limit - got);
+                int rows = 0;
+                while (s.step()) {
+                    take(s);
+                    ++rows;
+                }
+                return rows;
+            });
+        }
+    }
+    return got;
+}
+
+void Table::readOrderChunk(int rows)
+{
+    qint64 last = -1;
+    int got = 0;
+    const auto take = [&](qint64 rowid) {
+        m_order.appendRead(rowid);
+        last = rowid;
+        ++got;
+    };
+    if (m_order.lastKey()) {
+        got = readRowidsAfter(*m_order.lastKey(), rows, false, take);
+    } else {
+        m_statements->use(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT ?").arg(inner, orderClause()),
+            [&](SqliteStatement &s) {
+                s.bind(1, rows);
+                while (s.step())
+                    take(s.columnInt(0));
+                return 0;
+            });
+    }
+    const bool complete = got < rows;
+    m_order.endRead(last >= 0 ? readKey(last) : std::nullopt, complete);
+    if (complete)
+        m_count = m_order.size();
+}
+
+void Table::readOrderUntil(int size)
+{
+    while (m_order.size() < size && !m_order.complete()) {
+        const int known = m_order.size();
+        readOrderChunk(std::max({size - known, orderStepMinimum, std::min(known, orderStepGrowthLimit)}));
+    }
 }
 
 int Table::positionOf(qint64 rowid)
 {
-    ensureOrderList();
-    if (m_pos >= 0 && m_pos < int(m_order.size()) && m_order[size_t(m_pos)] == rowid)
+    if (rowid == m_current && m_pos >= 0)
         return m_pos;
-    const auto it = std::find(m_order.begin(), m_order.end(), rowid);
-    m_pos = it == m_order.end() ? -1 : int(it - m_order.begin());
-    return m_pos;
+    const std::optional<SortKey> key = readKey(rowid);
+    if (!key)
+        return -1;
+    while (!m_order.covers(*key) && !m_order.complete()) {
+        const int known = m_order.size();
+        readOrderChunk(std::max(orderStepMinimum, std::min(known, orderStepGrowthLimit)));
+    }
+    const int position = m_order.find(*key);
+    if (rowid == m_current)
+        m_pos = position;
+    return position;
 }
 
 bool Table::cursorFirst()
 {
-    if (m_orderValid) {
-        m_current = m_order.empty() ? -1 : m_order.front();
-        m_pos = m_order.empty() ? -1 : 0;
-        return m_current >= 0;
+    if (m_order.size() > 0) {
+        m_current = m_order.at(0);
+    } else if (m_order.complete()) {
+        m_current = -1;
+    } else {
+        m_current = m_statements->use(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause()),
+            [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
     }
-    m_current = m_statements->use(
-        QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause()),
-        [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
+    m_pos = m_current >= 0 ? 0 : -1;
     return m_current >= 0;
 }
 
 bool Table::cursorLast()
 {
-    if (m_orderValid) {
-        m_current = m_order.empty() ? -1 : m_order.back();
-        m_pos = int(m_order.size()) - 1;
+    if (m_order.complete()) {
+        m_current = m_order.size() > 0 ? m_order.at(m_order.size() - 1) : -1;
+        m_pos = m_order.size() - 1;
         return m_current >= 0;
     }
     m_current = m_statements->use(
         QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1").arg(inner, orderClause(true)),
         [](SqliteStatement &s) { return s.step() ? s.columnInt(0) : qint64(-1); });
+    // The last record's place is the count, when that is known, without reading the order.
+    m_pos = m_current >= 0 && m_count > 0 ? m_count - 1 : -1;
     return m_current >= 0;
 }
 
@@ -434,10 +463,17 @@ int Table::cursorMoveBy(int distance)
         cursorFirst();
         return 0;
     }
-    const qint64 target = std::clamp<qint64>(qint64(from) + distance, 0, qint64(m_order.size()) - 1);
-    m_pos = int(target);
-    m_current = m_order[size_t(target)];
-    return int(target - from);
+    int target = int(std::clamp<qint64>(qint64(from) + distance, 0, INT_MAX - 1));
+    readOrderUntil(target + 1);
+    if (m_order.size() == 0) {
+        m_current = -1;
+        m_pos = -1;
+        return 0;
+    }
+    target = std::min(target, m_order.size() - 1);
+    m_current = m_order.at(target);
+    m_pos = target;
+    return target - from;
 }
 
 int Table::cursorRecNo()
@@ -449,20 +485,24 @@ int Table::cursorRecNo()
 
 int Table::cursorCount()
 {
-    if (m_orderValid)
-        return int(m_order.size());
+    if (m_order.complete())
+        return m_order.size();
     if (m_count < 0)
         m_count = int(m_db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
     return m_count;
 }
 
-int Table::recordCountFast()
+int Table::cursorKnownCount(int wanted)
 {
-    if (active())
-        return cursorCount();
-    SqliteConnection db(filePath(), SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    return int(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+    if (m_count >= 0)
+        return m_count;
+    readOrderUntil(wanted);
+    return m_order.size();
+}
+
+bool Table::cursorAllKnown()
+{
+    return m_count >= 0 || m_order.complete();
 }
 
 bool Table::cursorHasRecord()
@@ -477,10 +517,10 @@ QVariantList Table::cursorRead()
 
 QVariantList Table::cursorReadAt(int row)
 {
-    ensureOrderList();
-    if (row >= int(m_order.size()))
+    readOrderUntil(row + 1);
+    if (row >= m_order.size())
         return {};
-    return readRow(m_order[size_t(row)]);
+    return readRow(m_order.at(row));
 }
 
 QVariantList Table::readRow(qint64 rowid)
@@ -499,7 +539,7 @@ QVariantList Table::readRow(qint64 rowid)
             columns.append(quoted(def.name));
         m_readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
     }
-    return m_statements->use(m_readSql, [&](SqliteStatement &s) {
+    return m_statements->use(m_statements->read, m_readSql, [&](SqliteStatement &s) {
         QVariantList row;
         s.bind(1, rowid);
         if (s.step()) {
@@ -510,10 +550,60 @@ QVariantList Table::readRow(qint64 rowid)
     });
 }
 
+QList<QVariantList> Table::cursorReadRange(int first, int count)
+{
+    readOrderUntil(first + count);
+    const int n = std::min(count, m_order.size() - first);
+    if (n <= 0)
+        return {};
+    // The rows of a screen read in one pass along the index, which holds every field of a table whose
+    // index covers them (the file list): no look-up of each record in the table.
+    if (m_readRangeColumns.isEmpty()) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            columns.append(quoted(def.name));
+        m_readRangeColumns = columns.join(u',');
+    }
+    QList<QVariantList> rows;
+    rows.reserve(n);
+    bool inOrder = true;
+    const auto take = [&](SqliteStatement &s) {
+        if (rows.size() >= n || s.columnInt(0) != m_order.at(first + int(rows.size()))) {
+            inOrder = false;
+            return;
+        }
+        QVariantList values;
+        values.reserve(m_fileDefs.size());
+        for (int i = 0; i < m_fileDefs.size(); ++i)
+            values.append(s.column(i + 1));
+        rows.append(values);
+    };
+    const std::optional<SortKey> before = first > 0 ? readKey(m_order.at(first - 1)) : std::nullopt;
+    if (first == 0) {
+        m_statements->use(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT ?")
+                              .arg(m_readRangeColumns, inner, orderClause()),
+                          [&](SqliteStatement &s) {
+                              s.bind(1, n);
+                              while (s.step())
+                                  take(s);
+                              return 0;
+                          });
+    } else if (before) {
+        readAfter(*before, n, false, m_readRangeColumns, take);
+    }
+    // Changed by another connection since the places were read: each record read by itself.
+    if (!inOrder || rows.size() != n) {
+        rows.clear();
+        for (int row = first; row < first + n; ++row)
+            rows.append(readRow(m_order.at(row)));
+    }
+    return rows;
+}
+
 qint64 Table::cursorBookmarkAt(int row)
 {
-    ensureOrderList();
-    return row < int(m_order.size()) ? m_order[size_t(row)] : -1;
+    readOrderUntil(row + 1);
+    return row < m_order.size() ? m_order.at(row) : -1;
 }
 
 qint64 Table::cursorBookmark()
@@ -523,6 +613,8 @@ qint64 Table::cursorBookmark()
 
 bool Table::cursorGoto(qint64 id)
 {
+    if (id == m_current && id >= 0)
+        return true;
     const bool exists = m_statements->use(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(inner),
                                           [&](SqliteStatement &s) {
                                               s.bind(1, id);
@@ -531,17 +623,19 @@ bool Table::cursorGoto(qint64 id)
     if (!exists)
         return false;
     m_current = id;
+    m_pos = -1;
     return true;
 }
 
 void Table::cursorRefresh()
 {
     m_written = {};
-    m_indexes = readIndexDefs(*m_db);
+    m_indexes = tableSchema::readIndexDefs(*m_db);
     forgetOrderTexts();
     m_count = -1;
-    invalidateOrder();
-    if (m_current < 0 || !cursorGoto(m_current))
+    resetOrder();
+    const qint64 current = std::exchange(m_current, -1);
+    if (current < 0 || !cursorGoto(current))
         cursorFirst();
 }
 
@@ -550,20 +644,22 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
     // The statement depends on the fields, on which values are empty and on the options: built once for
     // each such shape (scans look the same six fields up for every file).
     const int textMode = (options.caseInsensitive ? 1 : 0) | (options.partialKey ? 2 : 0);
-    QByteArray shape;
-    shape.reserve(fields.size() * 3);
-    QVariantList binds;
+    QVarLengthArray<char, 3 * 16> shapeBytes(fields.size() * 3);
     for (int i = 0; i < fields.size(); ++i) {
         const QVariant &value = values[i];
         const bool empty = !value.isValid() || value.isNull();
-        shape.append(char(fields[i] & 0xff));
-        shape.append(char(fields[i] >> 8));
-        shape.append(char(empty ? 'e' : '0' + textMode));
-        if (!empty)
-            binds.append(value);
+        shapeBytes[3 * i] = char(fields[i] & 0xff);
+        shapeBytes[3 * i + 1] = char(fields[i] >> 8);
+        shapeBytes[3 * i + 2] = char(empty ? 'e' : '0' + textMode);
     }
-    QString &sql = m_locateSql[shape];
-    if (sql.isEmpty()) {
+    // Looked up without a copy of the shape; a new one is kept as a copy.
+    const QByteArray shape = QByteArray::fromRawData(shapeBytes.constData(), shapeBytes.size());
+    auto known = m_statements->locate.find(shape);
+    if (known == m_statements->locate.end())
+        known = m_statements->locate.insert(QByteArray(shape.constData(), shape.size()), nullptr);
+    std::shared_ptr<SqliteStatement> &slot = known.value();
+    QString sql;
+    if (!slot) {
         QStringList conditions;
         for (int i = 0; i < fields.size(); ++i) {
             const FieldDef &def = m_fileDefs[fields[i]];
@@ -584,18 +680,40 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
         sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                   .arg(inner, conditions.join(QStringLiteral(" AND ")), orderClause());
     }
-    const qint64 found = m_statements->use(sql, [&](SqliteStatement &s) {
-        s.bindAll(binds);
+    const qint64 found = m_statements->use(slot, sql, [&](SqliteStatement &s) {
+        int bound = 0;
+        for (const QVariant &value : values) {
+            if (value.isValid() && !value.isNull())
+                s.bind(++bound, value);
+        }
         return s.step() ? s.columnInt(0) : qint64(-1);
     });
     if (found < 0)
         return false;
+    if (found != m_current)
+        m_pos = -1;
     m_current = found;
     return true;
 }
 
+// --- writing --------------------------------------------------------------------------------------
+
+bool Table::keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const
+{
+    const IndexDef *index = currentIndex();
+    if (!index)
+        return false;
+    for (const QString &field : index->fields) {
+        const int i = fileFieldIndex(field);
+        if (i >= 0 && before.value(i) != after.value(i))
+            return true;
+    }
+    return false;
+}
+
 void Table::writeInsert(const QVariantList &values)
 {
+    requireWritable();
     if (m_insertSql.isEmpty()) {
         QStringList columns;
         QStringList marks;
@@ -607,24 +725,37 @@ void Table::writeInsert(const QVariantList &values)
                           .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
-    m_statements->use(m_insertSql, [&](SqliteStatement &s) {
+    m_statements->use(m_statements->insert, m_insertSql, [&](SqliteStatement &s) {
         s.bindAll(values);
         s.step();
         return 0;
     });
     m_current = m_db->lastInsertRowId();
-    m_written = {m_current, values};
-    if (m_count >= 0 && !m_orderValid)
+    if (m_count >= 0)
         ++m_count;
-    else
-        m_count = -1;
-    invalidateOrder();
+    // A record beyond the places read so far takes its place when the order is read on.
+    int position = m_order.size();
+    m_pos = -1;
+    if (m_order.started()) {
+        const std::optional<SortKey> key = readKey(m_current);
+        if (key && m_order.covers(*key)) {
+            position = m_order.insertionPoint(*key);
+            m_order.insert(position, *key);
+            m_pos = position;
+        }
+    }
+    m_written = {m_current, values};
+    noteRowChange(RowChange::Kind::Inserted, -1, position, m_current);
     commitBatchIfFull();
 }
 
 void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
 {
+    requireWritable();
     m_written = {};
+    const bool keyChanged = keyFieldsDiffer(before, after);
+    // The place the record had, read before its key changes.
+    const int from = m_order.started() ? positionOf(m_current) : m_pos;
     QStringList assignments;
     for (const FieldDef &def : std::as_const(m_fileDefs))
         assignments.append(quoted(def.name) + QStringLiteral("=?"));
@@ -637,43 +768,58 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
     });
     if (changed == 0)
         throw Error(engineMessages::recordNotFound());
-    // The order stays valid unless a key of the current order changed.
-    if (const IndexDef *index = currentIndex()) {
-        for (const QString &field : index->fields) {
-            const int i = fileFieldIndex(field);
-            if (i >= 0 && before.value(i) != after.value(i)) {
-                invalidateOrder();
-                break;
-            }
+    if (!keyChanged) {
+        noteRowChange(RowChange::Kind::Updated, from, from, m_current);
+    } else if (!m_order.started() || from < 0) {
+        m_pos = -1;
+        noteRowChange(RowChange::Kind::Moved, std::max(from, 0), m_order.size(), m_current);
+    } else {
+        m_order.remove(from);
+        int to = m_order.size();
+        m_pos = -1;
+        const std::optional<SortKey> key = readKey(m_current);
+        if (key && m_order.covers(*key)) {
+            to = m_order.insertionPoint(*key);
+            m_order.insert(to, *key);
+            m_pos = to;
         }
+        noteRowChange(RowChange::Kind::Moved, from, to, m_current);
     }
     commitBatchIfFull();
 }
 
 void Table::writeDelete()
 {
+    requireWritable();
     m_written = {};
-    const int position = positionOf(m_current);
+    const qint64 deleted = m_current;
+    const std::optional<SortKey> key = readKey(deleted);
+    const int position = m_order.started() ? positionOf(deleted) : m_pos;
     m_statements->use(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(inner), [&](SqliteStatement &s) {
-        s.bind(1, m_current);
+        s.bind(1, deleted);
         s.step();
         return 0;
     });
-    if (position < 0) {
-        invalidateOrder();
-        m_count = -1;
-        cursorFirst();
-        return;
+    if (m_count >= 0)
+        --m_count;
+    m_current = -1;
+    m_pos = -1;
+    if (m_order.started() && position >= 0) {
+        m_order.remove(position);
+        readOrderUntil(position + 1);
+        if (m_order.size() > 0) {
+            m_pos = std::min(position, m_order.size() - 1);
+            m_current = m_order.at(m_pos);
+        }
+    } else if (key) {
+        // The successor (or, after the last record, the predecessor) found through the index.
+        const auto take = [&](qint64 rowid) { m_current = rowid; };
+        if (readRowidsAfter(*key, 1, false, take) > 0)
+            m_pos = position;
+        else
+            readRowidsAfter(*key, 1, true, take);
     }
-    m_order.erase(m_order.begin() + position);
-    m_count = int(m_order.size());
-    if (m_order.empty()) {
-        m_current = -1;
-        m_pos = -1;
-    } else {
-        m_pos = std::min(position, int(m_order.size()) - 1);
-        m_current = m_order[size_t(m_pos)];
-    }
+    noteRowChange(RowChange::Kind::Removed, std::max(position, 0), -1, deleted);
     commitBatchIfFull();
 }
 
@@ -693,9 +839,11 @@ void Table::setIndexName(const QString &name)
         forgetOrderTexts();
         throw Error(engineMessages::indexNotFound(name));
     }
-    invalidateOrder();
+    resetOrder();
     reportDataSetChanged();
 }
+
+// --- keys -----------------------------------------------------------------------------------------
 
 bool Table::findKey(const QVariantList &values)
 {
@@ -728,14 +876,28 @@ void Table::findNearest(const QVariantList &values)
         throw Error(engineMessages::noPrimaryIndex());
     QStringList left;
     QVariantList binds;
-    for (int i = 0; i < std::min<int>(int(values.size()), int(index->fields.size())); ++i) {
+    const int n = std::min<int>(int(values.size()), int(index->fields.size()));
+    for (int i = 0; i < n; ++i) {
         Field &field = fieldByName(index->fields[i]);
         QVariant value = field.isNumeric() ? normalizedValue(field, values[i]) : values[i];
         if (!value.isValid() || value.isNull() || value.toString().isEmpty())
             break; // an empty key part is the smallest: the search ends there
-        if (!field.isNumeric())
-            value = SortCollation::lowestOfFold(value.toString());
-        left.append(keyExpression(index->fields[i], index->caseInsensitive));
+        const QString expression = keyExpression(index->fields[i], index->caseInsensitive);
+        if (!field.isNumeric() && !index->caseInsensitive) {
+            // Texts are compared without regard to case. The index keeps the spellings of one text
+            // apart (exact order as the tie-break), so a leading field takes the spelling stored with
+            // the fields before it: the one typed, else the first; the last field takes the smallest
+            // spelling, so typing a prefix lands on its first record.
+            const QString typed = value.toString();
+            value = SortCollation::lowestOfFold(typed);
+            if (i + 1 < n) {
+                const QString stored =
+                    storedSpelling(left, binds, quoted(index->fields[i]), expression, typed);
+                if (!stored.isNull())
+                    value = stored;
+            }
+        }
+        left.append(expression);
         binds.append(value);
     }
     if (left.isEmpty()) {
@@ -758,232 +920,46 @@ void Table::findNearest(const QVariantList &values)
         resyncAfterMove(has);
         return;
     }
+    if (found != m_current)
+        m_pos = -1;
     m_current = found;
     setBofEof(false, false);
     resyncAfterMove(true);
 }
 
-template <typename Fn> void Table::withExclusiveConnection(Fn fn)
+QString Table::storedSpelling(const QStringList &equalExpressions, const QVariantList &equalValues,
+                              const QString &column, const QString &expression, const QString &typed)
 {
-    if (active()) {
-        if (!m_exclusive)
-            throw Error(engineMessages::notExclusive(filePath()));
-        checkBrowseMode();
-        m_written = {};
-        fn(*m_db);
-        m_indexes = readIndexDefs(*m_db);
-        forgetOrderTexts();
-        m_statements->cache.clear();
-        return;
-    }
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    FileLock lock(path, FileLock::Kind::Exclusive);
-    SqliteConnection db(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    prepareFile(db);
-    m_fileDefs = readFieldDefs(db);
-    fn(db);
-}
-
-void Table::createTable()
-{
-    if (active())
-        throw Error(engineMessages::alreadyActive());
-    const QString path = filePath();
-    if (tableFileExists(path))
-        deleteTableFile(path);
-    QStringList columns;
-    for (const FieldDef &def : std::as_const(m_fieldDefs))
-        columns.append(quoted(def.name) + u' ' + declType(def));
-    SqliteConnection db(path, SqliteConnection::Mode::Create);
-    // Large pages keep the indexes of a million file-list records shallow: appending and looking keys
-    // up touch fewer pages. The size is fixed when the file is made.
-    db.exec(QStringLiteral("PRAGMA page_size=16384"));
-    prepareFile(db);
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
-}
-
-void Table::deleteTable()
-{
-    if (active())
-        throw Error(engineMessages::alreadyActive());
-    deleteTableFile(filePath());
-}
-
-void Table::deleteTableFile(const QString &path)
-{
-    if (!tableFileExists(path))
-        throw Error(engineMessages::tableNotFound(path));
-    if (!FileLock::isFree(path))
-        throw Error(engineMessages::tableInUse(path));
-    if (!QFile::remove(path))
-        throw Error(engineMessages::tableInUse(path));
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-void Table::emptyTable()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("DELETE FROM \"records\"")); });
-    if (active()) {
-        m_current = -1;
-        m_count = 0;
-        invalidateOrder();
-        setBofEof(true, true);
-        resyncAfterMove(false);
-    }
-}
-
-void Table::packTable()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("VACUUM")); });
-}
-
-void Table::rebuildIndexes()
-{
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("REINDEX \"records\"")); });
-}
-
-void Table::addIndex(const QString &name, const QString &semicolonFields, bool primary, bool unique,
-                     bool caseInsensitive)
-{
-    addIndex(
-        IndexDef{name, semicolonFields.split(u';', Qt::SkipEmptyParts), primary, unique, caseInsensitive});
-}
-
-void Table::addIndex(const IndexDef &index)
-{
-    withExclusiveConnection([&](SqliteConnection &db) {
-        const QList<IndexDef> existing = readIndexDefs(db);
-        for (const IndexDef &other : existing) {
-            if ((index.primary && other.primary) ||
-                (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
-                throw Error(
-                    engineMessages::indexExists(index.primary ? QStringLiteral("Primärindex") : index.name));
-        }
-        QStringList keys;
-        for (const QString &field : index.fields) {
-            if (fileFieldIndex(field) < 0)
-                throw Error(engineMessages::fieldNotFound(field.trimmed()));
-            keys.append(keyExpression(field, index.caseInsensitive));
-        }
-        const bool unique = index.primary || index.unique;
-        const QString sqlName = index.primary ? primaryIndexSqlName : index.name;
-        db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
-                         keys.join(QStringLiteral(", "))));
-        if (unique && index.fields.size() == 1) {
-            const QString column = quoted(m_fileDefs[fileFieldIndex(index.fields.first())].name);
-            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
-                        .arg(quoted(blankKeyPrefix + sqlName), inner, column));
-        }
-    });
-    if (active()) {
-        invalidateOrder();
-        reportDataSetChanged();
-    }
-}
-
-void Table::deleteIndex(const QString &name)
-{
-    withExclusiveConnection([&](SqliteConnection &db) {
-        const QList<IndexDef> existing = readIndexDefs(db);
-        const bool found = std::any_of(existing.begin(), existing.end(), [&](const IndexDef &other) {
-            return !other.primary && !name.isEmpty() && other.name.compare(name, Qt::CaseInsensitive) == 0;
+    QStringList conditions;
+    for (const QString &equal : equalExpressions)
+        conditions.append(equal + QStringLiteral(" = ?"));
+    const auto firstFrom = [&](const QString &comparison, const QString &value) {
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                .arg(column, inner,
+                     (QStringList(conditions) << expression + comparison).join(QStringLiteral(" AND ")),
+                     expression);
+        return m_statements->use(sql, [&](SqliteStatement &s) {
+            s.bindAll(QVariantList(equalValues) << value);
+            return s.step() ? s.column(0).toString() : QString();
         });
-        if (!found)
-            throw Error(engineMessages::indexNotFound(name));
-        db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(blankKeyPrefix + name)));
-    });
-    if (active()) {
-        if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
-            m_indexName.clear();
-            forgetOrderTexts();
-        }
-        invalidateOrder();
-        reportDataSetChanged();
-    }
+    };
+    if (!firstFrom(QStringLiteral(" = ?"), typed).isNull())
+        return typed;
+    const QString first = firstFrom(QStringLiteral(" >= ?"), SortCollation::lowestOfFold(typed));
+    if (!first.isNull() && SortCollation::compareFolded(first.toUtf8(), typed.toUtf8()) == 0)
+        return first;
+    return {};
 }
 
-QList<IndexDef> Table::indexDefs()
-{
-    if (active())
-        return m_indexes;
-    const QString path = filePath();
-    if (!tableFileExists(path))
-        return {};
-    SqliteConnection db(path, SqliteConnection::Mode::ReadWrite);
-    requireTable(db);
-    return readIndexDefs(db);
-}
-
-bool Table::hasPrimaryIndex()
-{
-    const QList<IndexDef> indexes = indexDefs();
-    return std::any_of(indexes.begin(), indexes.end(), [](const IndexDef &index) { return index.primary; });
-}
-
-bool Table::hasIndex(const QString &name)
-{
-    const QList<IndexDef> indexes = indexDefs();
-    return std::any_of(indexes.begin(), indexes.end(), [&](const IndexDef &index) {
-        return !index.primary && index.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-}
-
-void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
-{
-    if (!tableFileExists(sourcePath))
-        throw Error(engineMessages::tableNotFound(sourcePath));
-    if (tableFileExists(targetPath) && !FileLock::isFree(targetPath))
-        throw Error(engineMessages::tableInUse(targetPath));
-    SqliteConnection source(sourcePath, SqliteConnection::Mode::ReadWrite);
-    requireTable(source);
-    const QString temporary = targetPath + QStringLiteral(".kvcopy");
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(temporary + QLatin1String(suffix));
-    {
-        SqliteConnection target(temporary, SqliteConnection::Mode::Create);
-        sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-        if (!backup)
-            target.fail(targetPath);
-        // In steps of about a megabyte, so a caller can show how far the copy is.
-        const qint64 pageSize = source.scalar(QStringLiteral("PRAGMA page_size"));
-        const int pagesPerStep =
-            progress ? int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize))) : -1;
-        int rc = SQLITE_OK;
-        while (rc == SQLITE_OK) {
-            rc = sqlite3_backup_step(backup, pagesPerStep);
-            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
-                const qint64 total = sqlite3_backup_pagecount(backup);
-                progress((total - sqlite3_backup_remaining(backup)) * pageSize, total * pageSize);
-            }
-        }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            QFile::remove(temporary);
-            source.fail(targetPath);
-        }
-        target.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-        QFile::remove(temporary + QLatin1String(suffix));
-        QFile::remove(targetPath + QLatin1String(suffix));
-    }
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        QFile::remove(temporary);
-        throw Error(engineMessages::tableInUse(targetPath));
-    }
-}
+// --- batches --------------------------------------------------------------------------------------
 
 void Table::beginBatch(int rowsPerCommit)
 {
     requireActive();
     if (m_batchSize > 0)
         return;
+    requireWritable();
     checkBrowseMode();
     // Within a batch a commit is not synced to the disk: a commit reaches the file (and survives a crash of
     // the program) without waiting for the device; the batch's last commit syncs all of it.

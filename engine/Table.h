@@ -2,6 +2,8 @@
 
 #include "engine/DataSet.h"
 #include "engine/FieldDef.h"
+#include "engine/RecordOrder.h"
+#include "engine/TableFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,7 +14,7 @@
 namespace kv {
 
 class SqliteConnection;
-class FileLock;
+class SqliteStatement;
 
 // A table: one SQLite file holding one table under a fixed inner name. The file keeps the field kinds
 // and widths in its column types and the indexes as SQLite indexes; the primary index is unique on the
@@ -20,7 +22,17 @@ class FileLock;
 // the exact order as the tie-break.
 //
 // Sharing: a table opened exclusively refuses every other table on the same file, in this and in other
-// processes; changing indexes, emptying and packing need the table closed or opened exclusively.
+// processes (the sqlite3 shell included); changing indexes, emptying and packing need the table closed or
+// opened exclusively. The use is held through SQLite's own locks: the engine never opens a table file
+// with a descriptor of its own, which would drop them.
+//
+// Read-only media: a table whose file or folder cannot be written (a CD, a write-protected share) opens
+// for reading; canModify() is false and every change is refused with a message naming the file.
+//
+// Positions: the place of the current record is found in O(log n) after any jump, and appending,
+// posting, deleting and editing a key keep the places up to date in place (RecordOrder); the order is
+// read from the start only as far as places are asked for, so the first screen of a large table in an
+// index order appears without reading every key.
 class Table : public DataSet {
 public:
     // The inner name of the one table in each file.
@@ -39,6 +51,10 @@ public:
 
     void setExclusive(bool exclusive); // only while closed
     bool exclusive() const { return m_exclusive; }
+    // Opens the file for reading only, even where it could be written (only while closed): a file that
+    // is only looked at stays byte for byte as it was.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return m_readOnlyRequested; }
 
     // Field definitions for createTable, and the labels/ranges applied to the fields on open.
     void setFieldDefs(const QList<FieldDef> &defs) { m_fieldDefs = defs; }
@@ -75,6 +91,16 @@ public:
     // Deletes a table file with its companions; kv::Error when a table holds it.
     static void deleteTableFile(const QString &path);
     static bool tableFileExists(const QString &path);
+    // Whether the file can be written here: false on read-only media (or when it cannot be read at all).
+    static bool tableFileWritable(const QString &path);
+    // Removes what copies cut short by a crash left in a folder (temporary files of processes that are
+    // gone); copyTable does so for its target's folder.
+    static void removeLeftoverCopies(const QString &folder);
+
+    // The values of the first key that more than one record has on these fields (compared as an index
+    // with caseInsensitive would), empty when every key is unique: a unique index cannot be made then.
+    // The table may be open or closed; nothing is written.
+    QVariantList duplicateKey(const QStringList &fields, bool caseInsensitive = false);
 
     // Keys of the current index: positions on the first record whose leading fields equal the values
     // (findKey, false when none) or are equal or greater (findNearest; texts compared without regard to
@@ -94,7 +120,7 @@ public:
     bool inBatch() const { return m_batchSize > 0; }
     qint64 committedInBatch() const { return m_batchCommitted; } // of the current or last batch
 
-    // False for a table on write-protected media.
+    // False for a table opened for reading only (write-protected media, setReadOnly).
     bool canModify() const override { return !m_readOnly; }
 
     // Number of records without positioning anything.
@@ -118,26 +144,44 @@ protected:
     void writeUpdate(const QVariantList &before, const QVariantList &after) override;
     void writeDelete() override;
     QVariantList cursorReadAt(int row) override;
+    QList<QVariantList> cursorReadRange(int first, int count) override;
     qint64 cursorBookmarkAt(int row) override;
+    int cursorKnownCount(int wanted) override;
+    int cursorRowOf(qint64 id) override { return positionOf(id); }
+    bool cursorAllKnown() override;
+    QString readOnlyMessage() const override;
 
 private:
     friend class BatchMove;
     struct Statements;
-    void ensureOrderList();
-    void invalidateOrder();
-    void forgetOrderTexts(); // after the current index or the indexes changed
-    int positionOf(qint64 rowid);
+    void resetOrder();            // the places are read again from the start, as asked for
+    void forgetOrderTexts();      // after the current index or the indexes changed
+    void forgetStatements();      // after the file's layout changed
+    int positionOf(qint64 rowid); // -1 when the record is gone
+    void readOrderUntil(int size);
+    void readOrderChunk(int rows);
+    // Reads up to `limit` rowids that follow `after` in the current order (or precede it: backwards),
+    // handing each to take.
+    int readRowidsAfter(const SortKey &after, int limit, bool backwards,
+                        const std::function<void(qint64)> &take);
+    int readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
+                  const std::function<void(SqliteStatement &)> &take);
+    std::optional<SortKey> readKey(qint64 rowid); // none when the record is gone
+    // The spelling of a text key field stored among the records equal on the fields before it: the one
+    // typed when stored, else the first that equals it without regard to case; null when none does.
+    QString storedSpelling(const QStringList &equalExpressions, const QVariantList &equalValues,
+                           const QString &column, const QString &expression, const QString &typed);
     QString orderClause(bool descending = false) const;
     QString keyExpression(const QString &field, bool caseInsensitive) const;
     int fileFieldIndex(const QString &name) const;
-    void loadOrder();
+    bool keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const;
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
     void commitBatchIfFull();
-    void refreshIndexCache();
     const IndexDef *currentIndex() const;
-    QList<IndexDef> readIndexDefs(SqliteConnection &db) const;
     QVariantList readRow(qint64 rowid);
+    void requireWritable() const;
+    QVariantList duplicateKey(SqliteConnection &db, const QStringList &fields, bool caseInsensitive);
 
     QString m_tableName;
     QString m_databaseName;
@@ -145,25 +189,27 @@ private:
     QList<FieldDef> m_fieldDefs;
     QString m_indexName;
 
-    std::unique_ptr<SqliteConnection> m_db;
-    std::unique_ptr<FileLock> m_lock;
+    bool m_readOnlyRequested = false;
+
+    std::unique_ptr<tableFiles::FileUse> m_use;
+    std::unique_ptr<SqliteConnection> m_db; // goes before m_use
     std::unique_ptr<Statements> m_statements;
     QList<FieldDef> m_fileDefs; // as found in the file
     QList<IndexDef> m_indexes;  // as found in the file
     qint64 m_current = -1;      // rowid of the current record, -1 when none
-    std::vector<qint64> m_order;
-    bool m_orderValid = false;
-    int m_pos = -1; // index into m_order of m_current, -1 when unknown
-    int m_count = -1;
+    RecordOrder m_order;
+    int m_pos = -1;   // the place of m_current in the order, -1 when not known
+    int m_count = -1; // -1 when not counted yet
     bool m_readOnly = false;
     int m_batchSize = 0;
     int m_batchPending = 0;
     qint64 m_batchCommitted = 0;
     // Statement texts built once per open table (the order clause once per order).
     mutable QString m_orderClause;
-    QHash<QByteArray, QString> m_locateSql;
     QString m_readSql;
     QString m_insertSql;
+    QString m_keySql;
+    QString m_readRangeColumns;
     // The record just inserted, as it was written, for the read that follows the insert.
     struct WrittenRow {
         qint64 rowid = -1;

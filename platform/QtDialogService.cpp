@@ -1,5 +1,7 @@
 #include "platform/QtDialogService.h"
 
+#include "platform/ShownFileName.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -141,7 +143,9 @@ FileDialogResult QtDialogService::fileDialog(const FileDialogRequest &request)
     if (dialog.exec() != QDialog::Accepted)
         return result;
     result.accepted = true;
-    result.fileNames = dialog.selectedFiles();
+    // Names whose bytes are no UTF-8 come back from Qt's dialog with those bytes replaced.
+    for (const QString &name : dialog.selectedFiles())
+        result.fileNames.append(shownFileName::toStored(name));
     // Some Qt versions report the entry as the list shows it, without the patterns.
     qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
     if (chosen < 0)

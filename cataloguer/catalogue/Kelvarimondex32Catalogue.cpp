@@ -85,13 +85,33 @@ void requireCatalogueFields(const kv::DataSet &table, const QString &path)
         throw kv::Error(kv::engineMessages::notATable(path));
 }
 
-// Refuses a damaged or foreign file before anything of the open catalogue is given up.
+// A catalogue made elsewhere without its primary index may hold a name twice; the index cannot be made then.
+QString duplicateNameMessage(const QVariant &name, const QString &path)
+{
+    if (name.isNull())
+        return QStringLiteral(
+                   "Der Katalog enthält mehrere Einträge ohne Programmnamen; jeder Eintrag braucht "
+                   "einen eigenen Namen. Datei: %1")
+            .arg(path);
+    return QStringLiteral("Der Katalog enthält den Programmnamen „%1“ mehrfach; jeder Name darf nur einmal "
+                          "vorkommen. Datei: %2")
+        .arg(name.toString(), path);
+}
+
+// Refuses a damaged or foreign file, or a catalogue whose primary index cannot be made, before anything
+// of the open catalogue is given up. The file is only looked at: a refused one stays byte for byte.
 void requireCatalogueFile(const QString &path)
 {
     kv::Table probe;
     probe.setTableName(path);
+    probe.setReadOnly(true);
     probe.open();
     requireCatalogueFields(probe, path);
+    if (probe.hasPrimaryIndex())
+        return;
+    const QVariantList duplicate = probe.duplicateKey({NameField});
+    if (!duplicate.isEmpty())
+        throw kv::Error(duplicateNameMessage(duplicate.front(), path));
 }
 
 // Holds back the catalogue's reports to its controls while a command reopens it several times: each
@@ -148,7 +168,8 @@ void TKelvarimondex32Main::createCatalogueCommands()
 // The catalogue gets its primary index on "Name" before it is opened, when it has none.
 void TKelvarimondex32Main::indexStep()
 {
-    if (KV32.hasPrimaryIndex())
+    // A catalogue on read-only media is shown as it is, with the indexes it has.
+    if (KV32.hasPrimaryIndex() || !kv::Table::tableFileWritable(KV32.filePath()))
         return;
     KV32.setExclusive(true);
     try {
@@ -341,7 +362,7 @@ void TKelvarimondex32Main::OpenLastFile()
     const QString extension = upperExtension(path);
     if (extension == KvExtension)
         openKvFile(path, true);
-    if (extension != DbExtension || !QFileInfo(path).isFile())
+    if (extension != DbExtension || !kv::Table::tableFileExists(path))
         return;
     openChosenCatalogue(path);
 }
@@ -361,7 +382,7 @@ void TKelvarimondex32Main::OpenItemClick()
 
     if (chosen.filterIndex == MergeFilter) {
         // Merging replaces the chosen file; one that holds a catalogue is kept unless the user agrees.
-        if (QFileInfo::exists(path) &&
+        if (kv::Table::tableFileExists(path) &&
             kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
                                   QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
                                                  "werden?")) != kv::MessageBoxButton::Yes)
@@ -398,7 +419,7 @@ void TKelvarimondex32Main::NeuItemClick()
     if (upperExtension(path) != DbExtension)
         path += QStringLiteral(".db");
     try {
-        if (QFileInfo::exists(path)) {
+        if (kv::Table::tableFileExists(path)) {
             if (kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
                                       QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
                                                      "werden?")) != kv::MessageBoxButton::Yes) {
@@ -508,7 +529,7 @@ void TKelvarimondex32Main::MRUManager1Click(const QString &fileName)
 
 void TKelvarimondex32Main::MakeIndizes()
 {
-    if (!CatalogueOpen)
+    if (!CatalogueOpen || !kv::Table::tableFileWritable(KV32.filePath()))
         return;
     const ControlsHeld held(KV32);
     KV32.close();

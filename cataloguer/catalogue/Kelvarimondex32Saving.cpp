@@ -92,6 +92,16 @@ void TKelvarimondex32Main::copyWithProgress(const QString &source, const QString
     ProgressBar1->hide();
 }
 
+// Copies cut short by a crash (a backup, a save as) leave temporary files beside their targets: those in
+// the backup folder and beside the last catalogue go at the start.
+void TKelvarimondex32Main::removeLeftoverCopies()
+{
+    if (!ProgramDir.isEmpty())
+        kv::Table::removeLeftoverCopies(ProgramDir + QStringLiteral("Backup"));
+    if (!FileToLoad.isEmpty())
+        kv::Table::removeLeftoverCopies(QFileInfo(FileToLoad).path());
+}
+
 void TKelvarimondex32Main::makeBackupCopies()
 {
     const QString folder = ProgramDir + QStringLiteral("Backup");

@@ -153,6 +153,7 @@ void TKelvarimondex32Main::FormCreate()
     // Reads the settings and writes the Explorer entries; a failure is only logged.
     kv::settings::readAtStartAndRegisterExplorer(*this);
     reportDriveTableProblems();
+    removeLeftoverCopies();
 
     if (!kv::settings::fileListExists()) {
         SuchenMenu->menuAction()->setVisible(false);
@@ -194,6 +195,8 @@ void TKelvarimondex32Main::createDataComponents()
     ParadoxFiles.setFieldDefs(kv::fileListFieldDefs());
     ParadoxFiles.setTableName(QStringLiteral("KV32LIST.DB"));
 
+    // Imported catalogues are only read: a file refused as no catalogue stays as it was.
+    KV32Import.setReadOnly(true);
     BatchMove2.setSource(&KV32Import);
     BatchMove2.setDestination(&KV32);
     BatchMove2.setMode(kv::BatchMove::Mode::AppendUpdate);

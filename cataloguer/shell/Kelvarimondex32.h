@@ -416,6 +416,7 @@ private:
     void postPendingRecord();
     void makeBackupCopies();
     void copyWithProgress(const QString &source, const QString &target);
+    void removeLeftoverCopies();
 
     int m_pixelsPerInch = 96;
     bool m_popupAutoPopup = false;

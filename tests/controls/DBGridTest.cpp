@@ -187,6 +187,29 @@ TEST_F(DBGridTest, MultipleSelectionGivesTheSelectedRecords)
     EXPECT_EQ(grid->selectedCount(), 0);
 }
 
+// Shift with Ctrl+End selects every record as one run of rows, which follows records that come, go and move
+// by a key edit; a record that comes inside the run is not selected.
+TEST_F(DBGridTest, ASelectionToTheEndFollowsTheRecords)
+{
+    grid->setOptions(grid->options() | TDBGrid::dgMultiSelect | TDBGrid::dgRowSelect);
+    click(0);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedCount(), 5);
+    appendRecord(QStringLiteral("Cäsar"), 9);
+    EXPECT_EQ(grid->selectedCount(), 5);
+    EXPECT_FALSE(grid->isRowSelected(2));
+    table.locate(QStringLiteral("Name"), {QStringLiteral("Gamma")});
+    table.edit();
+    table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Aaron"));
+    table.post();
+    table.locate(QStringLiteral("Name"), {QStringLiteral("Beta")});
+    table.deleteRecord();
+    EXPECT_EQ(selectedNames(), QStringList({"Aaron", "Alpha", "Delta", "Epsilon"}));
+    EXPECT_EQ(grid->rowMark(0), TDBGrid::Mark::Selected);
+    EXPECT_EQ(grid->rowMark(2), TDBGrid::Mark::Current); // "Cäsar", where "Beta" was, came after the run
+    EXPECT_FALSE(grid->isRowSelected(2));
+}
+
 TEST_F(DBGridTest, DoubleClickKeysAndColumnsAreAnnounced)
 {
     QSignalSpy dblClicks(grid, &TDBGrid::dblClick);

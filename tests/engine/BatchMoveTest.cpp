@@ -56,6 +56,51 @@ TEST_F(BatchMoveTest, AppendAndUpdateReplacesByExactPrimaryKeyWithoutRecordEvent
     EXPECT_EQ(source.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("tool")); // position kept
 }
 
+// Into a catalogue with its sort indexes: a record whose name is there takes the source's medium number
+// and stays one record, in its new place in every order; other names are added.
+TEST_F(BatchMoveTest, AppendAndUpdateIntoACatalogueWithSortIndexes)
+{
+    target.close();
+    target.setExclusive(true);
+    target.open();
+    target.addIndex(QStringLiteral("DatentraegerNrIndex"), QStringLiteral("DatentraegerNr;Name"));
+    target.addIndex(QStringLiteral("KategorieIndex"), QStringLiteral("Kategorie;Name"));
+    target.addIndex(QStringLiteral("LabelIndex"), QStringLiteral("Label;Name"));
+    target.close();
+    target.setExclusive(false);
+    target.setIndexName(QStringLiteral("DatentraegerNrIndex"));
+    target.open();
+    appendCatalogue(target, QStringLiteral("Anno"), 4, QStringLiteral("alt"));
+    appendCatalogue(source, QStringLiteral("Anno"), 0, QStringLiteral("neu"));
+    appendCatalogue(source, QStringLiteral("Zork"), 1, QStringLiteral("neu"));
+
+    BatchMove move;
+    move.setSource(&source);
+    move.setDestination(&target);
+    move.setMode(BatchMove::Mode::AppendUpdate);
+    EXPECT_EQ(move.execute(), 4);
+
+    const struct {
+        const char *name;
+        int number;
+        const char *category;
+    } expected[] = {
+        {"Anno", 0, "neu"}, {"Bleibt", 1, "alt"}, {"Zork", 1, "neu"}, {"Tool", 2, "neu"}, {"tool", 3, "neu"}};
+    QStringList inOrder;
+    for (const auto &e : expected)
+        inOrder.append(QString::fromLatin1(e.name));
+    EXPECT_EQ(namesInOrder(target), inOrder);
+    target.setIndexName(QString());
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(target.findKey({QString::fromLatin1(e.name)}));
+        EXPECT_EQ(target.fieldByName(QStringLiteral("DatentraegerNr")).asInteger(), e.number);
+        EXPECT_EQ(target.fieldByName(QStringLiteral("Kategorie")).asString(),
+                  QString::fromLatin1(e.category));
+    }
+    EXPECT_EQ(target.recordCount(), 5);
+}
+
 TEST_F(BatchMoveTest, AppendStopsAtATakenKeyAndKeepsWhatWasCopied)
 {
     BatchMove move;
@@ -98,6 +143,32 @@ TEST_F(BatchMoveTest, MappingsPairFieldsByName)
               QStringList({QStringLiteral("Blei"), QStringLiteral("Tool")}));
     move.setMappings({QStringLiteral("Fehlt=Name")});
     EXPECT_THROW(move.execute(), Error);
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A target that may only be read (read-only media) takes no records: the move says so before copying.
+TEST_F(BatchMoveTest, ATargetForReadingOnlyIsRefused)
+{
+    target.close();
+    target.setReadOnly(true);
+    BatchMove move;
+    move.setSource(&source);
+    move.setDestination(&target);
+    try {
+        move.execute();
+        FAIL() << "moved records into a table opened for reading";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), engineMessages::writeProtected(target.filePath()));
+    }
+    EXPECT_FALSE(target.active());
+    target.setReadOnly(false);
+    target.open();
+    EXPECT_EQ(target.recordCount(), 2);
 }
 
 } // namespace

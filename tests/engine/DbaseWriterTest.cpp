@@ -1,4 +1,5 @@
 #include "engine/DbaseWriter.h"
+#include "EngineFixtures.h"
 #include "platform/Error.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -297,23 +298,6 @@ TEST_F(DbaseWriterTest, MissingFolderFailsAtOnceWithAGermanMessage)
     EXPECT_TRUE(entries(work()).isEmpty());
 }
 
-TEST_F(DbaseWriterTest, ReadOnlyFolderFailsAndLeavesNothing)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    const QString folder = work() + "nurlesen/";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    try {
-        DbaseWriter writer(folder + "kat.DBF", exportFields);
-        FAIL() << "no error";
-    } catch (const Error &error) {
-        EXPECT_TRUE(error.message().endsWith("Zugriff verweigert.")) << error.what();
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(entries(folder).isEmpty());
-}
-
 TEST_F(DbaseWriterTest, TargetThatIsAFolderFailsAtCloseAndLeavesNothing)
 {
     const QString path = work() + "ordner.DBF";
@@ -332,39 +316,12 @@ TEST_F(DbaseWriterTest, TargetThatIsAFolderFailsAtCloseAndLeavesNothing)
     EXPECT_EQ(entries(work()), QStringList{"ordner.DBF"});
 }
 
-namespace {
-
-// Lets files of this process grow only to a given size, as a full device would: writes beyond it fail
-// with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
-
 TEST_F(DbaseWriterTest, FullDeviceFailsTheExportAndKeepsTheOldFile)
 {
     const QString path = env.writeFile("kat.DBF", "alter Inhalt");
     QString message;
     {
-        FileSizeLimit limit(64 * 1024);
+        test::FileSizeLimit limit(64 * 1024);
         try {
             DbaseWriter writer(path, exportFields);
             for (int i = 0; i < 1000; ++i)

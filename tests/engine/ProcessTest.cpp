@@ -2,9 +2,11 @@
 
 #include "engine/EngineError.h"
 #include "engine/Table.h"
+#include "platform/StoredFileName.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -21,8 +23,9 @@ TEST(EngineChild, DISABLED_Run)
 {
     const QString action = qEnvironmentVariable("KV32_ENGINE_CHILD");
     ASSERT_FALSE(action.isEmpty()) << "started by the process tests only";
+    const QString path = storedFileName::fromNative(QByteArray::fromHex(qgetenv("KV32_ENGINE_TABLE")));
     Table table;
-    table.setTableName(qEnvironmentVariable("KV32_ENGINE_TABLE"));
+    table.setTableName(path);
     table.setExclusive(action == QLatin1String("exclusive"));
     table.open();
     if (action == QLatin1String("post")) {
@@ -30,7 +33,21 @@ TEST(EngineChild, DISABLED_Run)
         table.append(); // a pending record that was never posted
         table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("verloren"));
     }
+    if (action == QLatin1String("self-import")) {
+        // The open catalogue imported into itself: a second table on the same file, opened and closed.
+        Table import;
+        import.setTableName(path);
+        import.open();
+        ASSERT_EQ(import.recordCount(), 0);
+    }
     std::cout << "ready" << std::endl;
+    if (action == QLatin1String("self-import")) {
+        std::string line;
+        std::getline(std::cin, line);
+        for (int i = 0; i < 5; ++i)
+            appendCatalogue(table, QStringLiteral("Nachher %1").arg(i), i);
+        std::cout << "posted" << std::endl;
+    }
     if (action == QLatin1String("batch")) {
         // A long run of appends that reports each committed group, until it is killed.
         table.beginBatch(100);
@@ -60,11 +77,19 @@ protected:
             child.waitForFinished(5000);
         }
     }
+    void waitForOutput(const QByteArray &text)
+    {
+        QByteArray seen;
+        while (!(seen += child.readAllStandardOutput()).contains(text)) {
+            ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+        }
+    }
     void startChild(const QString &action)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KV32_ENGINE_CHILD"), action);
-        environment.insert(QStringLiteral("KV32_ENGINE_TABLE"), path);
+        environment.insert(QStringLiteral("KV32_ENGINE_TABLE"),
+                           QString::fromLatin1(storedFileName::toNative(path).toHex()));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=EngineChild.DISABLED_Run"),
@@ -108,7 +133,45 @@ TEST_F(ProcessTest, SharedOpenElsewhereRefusesExclusiveUse)
     EXPECT_THROW(Table::deleteTableFile(path), Error);
 }
 
-TEST_F(ProcessTest, PostedRecordSurvivesKill)
+// Another table on the file in the same process, then another program (the sqlite3 shell) opening and
+// closing it: the table's locks are still held, so that program does not take itself for the file's last
+// user and remove the log of commits; records posted afterwards survive a kill.
+TEST_F(ProcessTest, PostsAfterASelfImportAndAnotherProgramSurviveAKill)
+{
+    startChild(QStringLiteral("self-import"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
+    ASSERT_TRUE(shell.waitForFinished(20000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    child.write("post\n");
+    ASSERT_NO_FATAL_FAILURE(waitForOutput("posted"));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    Table table;
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 5);
+}
+
+// File names as the file system holds them: bytes that are no UTF-8, and names as long as it allows
+// (the companion files of such a table could not be named after it).
+struct FileName {
+    const char *label;
+    QByteArray bytes;
+};
+const FileName fileNames[] = {
+    {"plain", "KATALOG.db"},
+    {"notUtf8", "Kat\xe4log-\xff.db"},
+    {"longest", QByteArray(252, 'L') + ".db"},
+};
+
+class NamedProcessTest : public ProcessTest, public ::testing::WithParamInterface<FileName> {
+protected:
+    NamedProcessTest() { path = env.workDir() + storedFileName::fromNative(GetParam().bytes); }
+};
+
+TEST_P(NamedProcessTest, PostedRecordSurvivesKill)
 {
     startChild(QStringLiteral("post"));
     ::kill(pid_t(child.processId()), SIGKILL);
@@ -120,6 +183,9 @@ TEST_F(ProcessTest, PostedRecordSurvivesKill)
     EXPECT_EQ(namesInOrder(table), QStringList({QStringLiteral("überlebt")}));
     EXPECT_EQ(table.fieldByName(QStringLiteral("DatentraegerNr")).asInteger(), 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, NamedProcessTest, ::testing::ValuesIn(fileNames),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // Every record of a committed group is there after a kill in the middle of a batch, and the table opens.
 TEST_F(ProcessTest, KillDuringABatchKeepsEveryCommittedRecord)

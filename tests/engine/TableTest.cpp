@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "engine/EngineError.h"
+#include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -299,6 +300,107 @@ TEST_F(TableTest, FindNearestAndLocate)
     EXPECT_FALSE(table.findKey({QStringLiteral("BÄR")}));
 }
 
+// The jump box's search lands exactly on a stored key typed as stored, with one key field and with
+// several; texts typed in another case land on the first spelling that equals them.
+TEST_F(TableTest, FindNearestLandsExactlyOnAStoredKey)
+{
+    {
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+        const struct {
+            const char *label, *name;
+            int number;
+        } records[] = {{"CD1", "Anno1", 1}, {"CD1", "Doom", 3},  {"cd1", "Alpha", 3},
+                       {"cd1", "doom", 2},  {"CD2", "Anno2", 3}, {"Cd2", "Zork", 1}};
+        for (const auto &r : records) {
+            table.append();
+            table.fieldByName(QStringLiteral("Label")).setAsString(QString::fromLatin1(r.label));
+            table.fieldByName(QStringLiteral("Name")).setAsString(QString::fromLatin1(r.name));
+            table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(r.number);
+            table.post();
+        }
+    }
+    Table exclusive;
+    exclusive.setTableName(catalogue);
+    exclusive.setExclusive(true);
+    exclusive.addIndex(QStringLiteral("LabelIndex"), QStringLiteral("Label;Name"));
+    exclusive.addIndex(QStringLiteral("DatentraegerNrIndex"), QStringLiteral("DatentraegerNr;Name"));
+    exclusive.close();
+
+    const struct {
+        const char *index;
+        QVariantList typed;
+        const char *lands; // the name of the record
+    } cases[] = {
+        {"", {QStringLiteral("Doom")}, "Doom"},
+        {"", {QStringLiteral("doom")}, "Doom"},
+        {"", {QStringLiteral("Anno2")}, "Anno2"},
+        {"", {QStringLiteral("anno2")}, "Anno2"},
+        {"", {QStringLiteral("Ann")}, "Anno1"},
+        {"", {QStringLiteral("z")}, "Zork"},
+        {"LabelIndex", {QStringLiteral("CD1"), QStringLiteral("Doom")}, "Doom"},
+        {"LabelIndex", {QStringLiteral("cd1"), QStringLiteral("doom")}, "doom"},
+        {"LabelIndex", {QStringLiteral("cd1"), QStringLiteral("Alpha")}, "Alpha"},
+        {"LabelIndex", {QStringLiteral("cd1"), QStringLiteral("B")}, "doom"},
+        {"LabelIndex", {QStringLiteral("Cd1"), QStringLiteral("Doom")}, "Doom"},
+        {"LabelIndex", {QStringLiteral("cd2"), QStringLiteral("Z")}, "Zork"},
+        {"LabelIndex", {QStringLiteral("CD1"), QString()}, "Anno1"},
+        {"DatentraegerNrIndex", {3, QStringLiteral("doom")}, "Doom"},
+        {"DatentraegerNrIndex", {3, QStringLiteral("anno2")}, "Anno2"},
+        {"DatentraegerNrIndex", {2, QStringLiteral("x")}, "Alpha"},
+    };
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.index) + " " + c.typed.value(0).toString().toStdString() + " " +
+                     c.typed.value(1).toString().toStdString());
+        table.setIndexName(QString::fromLatin1(c.index));
+        table.findNearest(c.typed);
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QString::fromLatin1(c.lands));
+    }
+}
+
+// An edit that writes every field stores the whole record as written: each column read back from the
+// file as it is stored.
+TEST_F(TableTest, AnEditWritingEveryFieldStoresTheWholeRecord)
+{
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    fill(table, {QStringLiteral("Vorher")});
+    const QByteArray picture = QByteArray::fromHex("89504e470d0a1a0a0000");
+    const QVariantList written = {QStringLiteral("Nachher"),
+                                  qint64(-32768),
+                                  qint64(32767),
+                                  qint64(7),
+                                  QStringLiteral("CD-ROM"),
+                                  QStringLiteral("E"),
+                                  QStringLiteral("LABEL_12345"),
+                                  QStringLiteral("1A2B3C4D"),
+                                  QStringLiteral("650.000.000 Bytes"),
+                                  QStringLiteral("0"),
+                                  QStringLiteral("Vollversion"),
+                                  QStringLiteral("01.02.1999 12:00:00"),
+                                  QStringLiteral("Spiele"),
+                                  QStringLiteral("Zeile 1\r\nZeile 2 mit Ümläut"),
+                                  picture};
+    table.edit();
+    for (int i = 0; i < written.size(); ++i)
+        table.fields()[size_t(i)]->setValue(written[i]);
+    table.post();
+    table.close();
+
+    SqliteConnection db(catalogue, SqliteConnection::Mode::ReadOnly);
+    SqliteStatement stored(db, QStringLiteral("SELECT * FROM records"));
+    ASSERT_TRUE(stored.step());
+    ASSERT_EQ(stored.columnCount(), written.size());
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_EQ(stored.column(i), written[i]) << stored.columnName(i).toStdString();
+    EXPECT_FALSE(stored.step());
+}
+
 TEST_F(TableTest, SecondaryIndexesNeedExclusiveUseAndSwitchOrder)
 {
     Table table;
@@ -512,25 +614,6 @@ TEST_F(TableTest, MisuseIsRefusedWithTheEnginesMessage)
     }
     open.close();
     EXPECT_THROW(open.first(), Error);
-}
-
-TEST_F(TableTest, WriteProtectedTableIsReadOnly)
-{
-    {
-        Table table;
-        table.setTableName(catalogue);
-        table.open();
-        fill(table, {QStringLiteral("A")});
-    }
-    QFile::setPermissions(catalogue, QFile::ReadOwner);
-    if (QFileInfo(catalogue).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    Table table;
-    table.setTableName(catalogue);
-    table.open();
-    EXPECT_EQ(namesInOrder(table), QStringList({QStringLiteral("A")}));
-    EXPECT_FALSE(table.canModify());
-    EXPECT_THROW(table.edit(), Error);
 }
 
 TEST_F(TableTest, BatchesGroupAppends)

@@ -16,6 +16,7 @@
 #include "tests/support/NamedControls.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
+#include "tests/support/WithoutRootRights.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +419,88 @@ TEST_P(OpenForeignFile, IsRefusedUntouched)
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenForeignFile, ::testing::ValuesIn(ForeignFiles),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A catalogue made elsewhere with a name twice cannot get its primary index: the message says so, the file
+// stays as it was, and so does the catalogue that was open.
+TEST_F(CatalogueTest, DuplicateNamesAreRefusedWithTheNameAndTheOpenCatalogueStays)
+{
+    const QString open1 = work(QStringLiteral("Offen.db"));
+    writeCatalogue(open1, {{QStringLiteral("Offen")}});
+    const QString path = work(QStringLiteral("Doppelt.db"));
+    writeCatalogue(path, {{QStringLiteral("Doom")}, {QStringLiteral("Anno")}, {QStringLiteral("Doom")}},
+                   false);
+    const QByteArray before = kv::test::readFile(path);
+    create();
+    open(open1);
+
+    dialogs.answerFileDialog(path, 1);
+    dialogs.expectExactBox(
+        MessageBoxKind::ApplicationError,
+        QStringLiteral("Der Katalog enthält den Programmnamen „Doom“ mehrfach; jeder Name darf "
+                       "nur einmal vorkommen. Datei: ") +
+            path,
+        MessageBoxButton::Ok);
+    window->OpenItemClick();
+    EXPECT_EQ(kv::test::readFile(path), before);
+    expectOpenState(open1);
+}
+
+// A catalogue on a medium that cannot be written opens for reading: its records are shown in every order
+// it has an index for, and a change is refused with a message naming the file, which stays as it was.
+TEST_F(CatalogueTest, DISABLED_ChildCatalogueOnReadOnlyMediaOpensForReading)
+{
+    const QString folder = work(QStringLiteral("cdrom/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("Spiele.db");
+    writeCatalogue(path,
+                   {{QStringLiteral("Doom"), 2, QStringLiteral("CD 2")},
+                    {QStringLiteral("Anno"), 1, QStringLiteral("CD 1")}},
+                   true, {QStringLiteral("DatentraegerNrIndex")});
+    const QByteArray before = kv::test::readFile(path);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    create();
+    setIndexFlags(0x41); // would make and delete indexes, which read-only media cannot take
+    open(path);
+    expectOpenState(path);
+    EXPECT_FALSE(window->KV32.canModify());
+    EXPECT_EQ(window->KV32.recordCount(), 2);
+    window->DatentraegerNr1Click();
+    EXPECT_EQ(window->KV32.indexName(), QStringLiteral("DatentraegerNrIndex"));
+    window->KV32.first();
+    EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Anno"));
+    try {
+        window->KV32.append();
+        ADD_FAILURE() << "appended to a catalogue on read-only media";
+    } catch (const kv::Error &e) {
+        EXPECT_EQ(e.message(), kv::engineMessages::writeProtected(path));
+    }
+    window.reset();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(kv::test::readFile(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Spiele.db")}));
+}
+
+TEST_F(CatalogueTest, CatalogueOnReadOnlyMediaOpensForReading)
+{
+    kv::test::runWithoutRootRights(
+        QStringLiteral("CatalogueTest.DISABLED_ChildCatalogueOnReadOnlyMediaOpensForReading"));
+}
+
+// Copies that a crash cut short (a backup) left beside their target go when the program starts.
+TEST_F(CatalogueTest, LeftoverCopiesGoAtTheStart)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted(10000));
+    const QString leftover = QStringLiteral("Backup/.kv32-copy-%1-0.db").arg(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    QDir().mkpath(env.programDir() + QStringLiteral("Backup"));
+    QFile file(env.programDir() + leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    create();
+    EXPECT_FALSE(QFileInfo::exists(env.programDir() + leftover));
+}
 
 TEST_F(CatalogueTest, OpenOfAFileListNamesTheFile)
 {

@@ -272,6 +272,52 @@ const BackupFailure BackupFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, FailingBackup, ::testing::ValuesIn(BackupFailures),
                          [](const auto &info) { return std::string(info.param.title); });
 
+// A copy that cannot be written (the backup's name taken by a folder, a save as into a missing folder)
+// names the target the user knows, in German; no temporary file of the copy is left or named.
+struct CopyFailure {
+    const char *title;
+    bool saveAs;
+    const char *target; // below the program folder
+    const char *reason;
+};
+
+std::ostream &operator<<(std::ostream &out, const CopyFailure &failure)
+{
+    return out << failure.title;
+}
+
+class FailingCopy : public Saving, public ::testing::WithParamInterface<CopyFailure> {};
+
+TEST_P(FailingCopy, NamesItsTarget)
+{
+    const CopyFailure &c = GetParam();
+    const QString target = env.programDir() + QString::fromUtf8(c.target);
+    Backup = true;
+    ASSERT_TRUE(QDir().mkpath(backupFolder() + QStringLiteral("Programme.db")));
+    dialogs.expectExactBox(MessageBoxKind::ApplicationError,
+                           QStringLiteral("Die Datei kann nicht angelegt werden. %1 Datei: %2")
+                               .arg(QString::fromUtf8(c.reason), target),
+                           MessageBoxButton::Ok);
+    if (c.saveAs) {
+        dialogs.answerFileDialog(target);
+        window->SaveAsItemClick();
+    } else {
+        window->SaveItemClick();
+    }
+    EXPECT_TRUE(window->KV32.active());
+    EXPECT_EQ(namesIn(catalogue), Records);
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("Programme.db")}));
+}
+
+const CopyFailure CopyFailures[] = {
+    {"Backup", false, "Backup/Programme.db", "Unter diesem Namen gibt es einen Ordner."},
+    {"SaveAs", true, "fehlt/Kopie.db", "Der Ordner existiert nicht."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, FailingCopy, ::testing::ValuesIn(CopyFailures),
+                         [](const auto &info) { return std::string(info.param.title); });
+
 // --- save as --------------------------------------------------------------------------------------
 
 TEST_F(Saving, SaveAsWritesACompleteCopyAndKeepsTheOpenCatalogue)

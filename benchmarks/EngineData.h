@@ -1,0 +1,113 @@
+#pragma once
+
+// The tables the engine benchmark works on, built once per run, and the means to put each figure beside
+// plain SQLite doing the same work on the same file with the same settings.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace kv {
+class Table;
+}
+
+namespace bench {
+
+QString scratchPath(const QString &name);
+
+// --- file lists: media of 100,000 files, folders of 40, files of one folder one after the other ------
+extern const QString primaryFields;
+struct FileRecord {
+    QString folder, name, extension;
+    qint64 size;
+    QString label, volId;
+};
+FileRecord fileRecord(int medium, int i);
+
+// The scan's duplicate rule: the six values looked up; a new file appended and left pending for the next
+// look-up to write. Every 25th file is met twice (the second time it is refused).
+struct ScanResult {
+    qint64 attempts = 0;
+    qint64 added = 0;
+};
+ScanResult scanInto(kv::Table &table, int firstMedium, int records);
+// The same attempts written straight through SQLite's C interface (same statements, order, settings and
+// group size).
+ScanResult plainScanInto(sqlite3 *db, int firstMedium, int records);
+
+void createFileList(const QString &path);
+void addSecondaryIndexes(const QString &path);
+// A complete file list with its secondary indexes, built once per size.
+QString fileList(int records);
+void rememberFileList(int records, const QString &path);
+bool fileListBuilt(int records);
+// A folder holding the file list of that size as "KV32LIST.DB", for queries.
+QString fileListFolder(int records);
+
+// --- catalogues: the catalogue record with its primary index and two sort indexes ------------------
+extern const QStringList thirteenFields;
+QVariantList catalogueValues(int i);
+QString catalogue(int records); // built once per size
+
+// --- plain SQLite ----------------------------------------------------------------------------------
+// A connection with the engine's collations, as any SQLite program could register them.
+sqlite3 *openPlain(const QString &path, int flags = SQLITE_OPEN_READWRITE);
+void execPlain(sqlite3 *db, const char *sql);
+sqlite3_stmt *preparePlain(sqlite3 *db, const QString &sql);
+void bindText(sqlite3_stmt *statement, int index, const QString &text);
+// Reads every column of the current row, as the engine does into its record buffer.
+void readRow(sqlite3_stmt *statement);
+// The engine's order clause of an index over these fields (texts in the engine's sort order).
+QString orderClause(const QStringList &fields, const QStringList &textFields);
+
+// Copies a table file (closed) byte for byte.
+void copyFile(const QString &from, const QString &to);
+// Drops a file's pages from the page cache, so the next read comes from the disk.
+void evictFromCache(const QString &path);
+
+// --- figures beside their reference ---------------------------------------------------------------
+using Clock = std::chrono::steady_clock;
+template <typename Fn> double secondsOf(Fn &&fn)
+{
+    const auto start = Clock::now();
+    fn();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Sums the engine's and the reference's time over the iterations and reports the reference per
+// iteration (sqlite_ms) and the ratio engine / reference beside the engine's figure.
+class Beside {
+public:
+    explicit Beside(benchmark::State &state) : m_state(state) {}
+    ~Beside();
+    template <typename Engine, typename Plain> void run(Engine &&engine, Plain &&plain)
+    {
+        const double e = secondsOf(engine);
+        add(e, secondsOf(plain));
+    }
+    void add(double engineSeconds, double plainSeconds)
+    {
+        m_engine += engineSeconds;
+        m_plain += plainSeconds;
+        m_state.SetIterationTime(engineSeconds);
+    }
+
+private:
+    benchmark::State &m_state;
+    double m_engine = 0;
+    double m_plain = 0;
+};
+
+// --- child processes: this program started again to measure one thing from a fresh start ----------
+struct ChildFigures {
+    double seconds = 0;     // the time the child measured
+    double lastSeconds = 0; // a second time it measured (0 when none)
+    double peakMb = 0;      // the child's peak resident set at its end
+};
+ChildFigures runChild(const QString &task, const QString &path);
+// In the child: when argv names a task, runs it, prints its figures and returns true.
+bool runChildTask(int argc, char **argv);
+
+} // namespace bench

@@ -1,0 +1,317 @@
+// The table's file operations: creating, deleting, emptying and packing it, its indexes, and copies.
+#include "engine/EngineError.h"
+#include "engine/SqliteConnection.h"
+#include "engine/SystemErrorText.h"
+#include "engine/Table.h"
+#include "engine/TableSchema.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace kv {
+
+using tableSchema::inner;
+using tableSchema::quoted;
+
+namespace {
+
+using Use = tableFiles::FileUse::Kind;
+
+// Whether a table of this or another process holds the file.
+bool inUse(const QString &path)
+{
+    return !tableFiles::FileUse::isFree(path);
+}
+
+void removeCopy(const QString &temporary)
+{
+    try {
+        tableFiles::remove(temporary);
+    } catch (const Error &) {
+        // Nothing was made, or the leftover goes at the next copy into the folder.
+    }
+}
+
+} // namespace
+
+template <typename Fn> void Table::withExclusiveConnection(Fn fn)
+{
+    if (active()) {
+        if (!m_exclusive)
+            throw Error(engineMessages::notExclusive(filePath()));
+        requireWritable();
+        checkBrowseMode();
+        m_written = {};
+        fn(*m_db);
+        m_indexes = tableSchema::readIndexDefs(*m_db);
+        forgetOrderTexts();
+        forgetStatements();
+        return;
+    }
+    tableSchema::Opened opened = tableSchema::open(filePath(), Use::Exclusive, false);
+    if (opened.readOnly)
+        throw Error(engineMessages::writeProtected(filePath()));
+    m_fileDefs = opened.fields;
+    fn(*opened.db);
+}
+
+void Table::createTable()
+{
+    if (active())
+        throw Error(engineMessages::alreadyActive());
+    const QString path = filePath();
+    if (tableFileExists(path))
+        deleteTableFile(path);
+    QStringList columns;
+    for (const FieldDef &def : std::as_const(m_fieldDefs))
+        columns.append(quoted(def.name) + u' ' + tableSchema::declType(def));
+    SqliteConnection db(path, SqliteConnection::Mode::Create);
+    // Large pages keep the indexes of a million file-list records shallow: appending and looking keys
+    // up touch fewer pages. The size is fixed when the file is made.
+    db.exec(QStringLiteral("PRAGMA page_size=16384"));
+    tableSchema::prepareForWriting(db);
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
+}
+
+void Table::deleteTable()
+{
+    if (active())
+        throw Error(engineMessages::alreadyActive());
+    deleteTableFile(filePath());
+}
+
+void Table::deleteTableFile(const QString &path)
+{
+    if (!tableFileExists(path))
+        throw Error(engineMessages::tableNotFound(path));
+    if (inUse(path))
+        throw Error(engineMessages::tableInUse(path));
+    tableFiles::remove(path);
+}
+
+void Table::removeLeftoverCopies(const QString &folder)
+{
+    tableFiles::removeLeftoverCopies(folder);
+}
+
+void Table::emptyTable()
+{
+    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("DELETE FROM \"records\"")); });
+    if (active()) {
+        m_current = -1;
+        m_count = 0;
+        resetOrder();
+        setBofEof(true, true);
+        resyncAfterMove(false);
+    }
+}
+
+void Table::packTable()
+{
+    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("VACUUM")); });
+}
+
+void Table::rebuildIndexes()
+{
+    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("REINDEX \"records\"")); });
+}
+
+void Table::addIndex(const QString &name, const QString &semicolonFields, bool primary, bool unique,
+                     bool caseInsensitive)
+{
+    addIndex(
+        IndexDef{name, semicolonFields.split(u';', Qt::SkipEmptyParts), primary, unique, caseInsensitive});
+}
+
+void Table::addIndex(const IndexDef &index)
+{
+    withExclusiveConnection([&](SqliteConnection &db) {
+        const QList<IndexDef> existing = tableSchema::readIndexDefs(db);
+        const QString shownName = index.primary ? QStringLiteral("Primärindex") : index.name;
+        for (const IndexDef &other : existing) {
+            if ((index.primary && other.primary) ||
+                (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
+                throw Error(engineMessages::indexExists(shownName));
+        }
+        QStringList keys;
+        for (const QString &field : index.fields) {
+            if (fileFieldIndex(field) < 0)
+                throw Error(engineMessages::fieldNotFound(field.trimmed()));
+            keys.append(keyExpression(field, index.caseInsensitive));
+        }
+        const bool unique = index.primary || index.unique;
+        // Refused before anything is written: the file stays as it was.
+        if (unique) {
+            const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
+            if (!duplicate.isEmpty()) {
+                QStringList texts;
+                for (const QVariant &value : duplicate)
+                    texts.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
+                throw Error(
+                    engineMessages::duplicateKey(shownName, texts.join(QStringLiteral(", ")), db.path()));
+            }
+        }
+        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
+        db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
+                         keys.join(QStringLiteral(", "))));
+        if (unique && index.fields.size() == 1) {
+            const QString column = quoted(m_fileDefs[fileFieldIndex(index.fields.first())].name);
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
+                        .arg(quoted(tableSchema::blankKeyPrefix + sqlName), inner, column));
+        }
+    });
+    if (active()) {
+        resetOrder();
+        reportDataSetChanged();
+    }
+}
+
+void Table::deleteIndex(const QString &name)
+{
+    withExclusiveConnection([&](SqliteConnection &db) {
+        const QList<IndexDef> existing = tableSchema::readIndexDefs(db);
+        const bool found = std::any_of(existing.begin(), existing.end(), [&](const IndexDef &other) {
+            return !other.primary && !name.isEmpty() && other.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!found)
+            throw Error(engineMessages::indexNotFound(name));
+        db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + name)));
+    });
+    if (active()) {
+        if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
+            m_indexName.clear();
+            forgetOrderTexts();
+        }
+        resetOrder();
+        reportDataSetChanged();
+    }
+}
+
+QVariantList Table::duplicateKey(const QStringList &fields, bool caseInsensitive)
+{
+    if (active())
+        return duplicateKey(*m_db, fields, caseInsensitive);
+    tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
+    m_fileDefs = opened.fields;
+    return duplicateKey(*opened.db, fields, caseInsensitive);
+}
+
+QVariantList Table::duplicateKey(SqliteConnection &db, const QStringList &fields, bool caseInsensitive)
+{
+    // A unique index on several fields takes records with an empty key field as different from each other,
+    // as SQLite does; on one field an empty key is a key like any other (addIndex).
+    QStringList columns;
+    QStringList groups;
+    QStringList present{QStringLiteral("1")};
+    for (const QString &field : fields) {
+        if (fileFieldIndex(field) < 0)
+            throw Error(engineMessages::fieldNotFound(field.trimmed()));
+        columns.append(quoted(field.trimmed()));
+        groups.append(keyExpression(field, caseInsensitive));
+        if (fields.size() > 1)
+            present.append(quoted(field.trimmed()) + QStringLiteral(" IS NOT NULL"));
+    }
+    SqliteStatement find(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
+                .arg(columns.join(u','), inner, present.join(QStringLiteral(" AND ")), groups.join(u',')));
+    QVariantList values;
+    if (find.step()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values.append(find.column(i));
+    }
+    return values;
+}
+
+QList<IndexDef> Table::indexDefs()
+{
+    if (active())
+        return m_indexes;
+    const QString path = filePath();
+    if (!tableFileExists(path))
+        return {};
+    return tableSchema::open(path, std::nullopt, true).indexes;
+}
+
+bool Table::hasPrimaryIndex()
+{
+    const QList<IndexDef> indexes = indexDefs();
+    return std::any_of(indexes.begin(), indexes.end(), [](const IndexDef &index) { return index.primary; });
+}
+
+bool Table::hasIndex(const QString &name)
+{
+    const QList<IndexDef> indexes = indexDefs();
+    return std::any_of(indexes.begin(), indexes.end(), [&](const IndexDef &index) {
+        return !index.primary && index.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+int Table::recordCountFast()
+{
+    if (active())
+        return cursorCount();
+    tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
+    return int(opened.db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+}
+
+void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
+{
+    tableSchema::Opened opened = tableSchema::open(sourcePath, std::nullopt, true);
+    SqliteConnection &source = *opened.db;
+    const QString folder = QFileInfo(targetPath).path();
+    tableFiles::removeLeftoverCopies(folder);
+    if (tableFileExists(targetPath) && inUse(targetPath))
+        throw Error(engineMessages::tableInUse(targetPath));
+    // Written under a temporary name of our own beside the target and renamed when complete, so a copy
+    // cut short never leaves a half-written target; every failure on the way names the user's target.
+    const QString temporary = tableFiles::temporaryCopyPath(targetPath);
+    try {
+        SqliteConnection target(temporary, SqliteConnection::Mode::Create, targetPath);
+        sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!backup)
+            target.fail();
+        // In steps of about a megabyte, so a caller can show how far the copy is.
+        const qint64 pageSize = source.scalar(QStringLiteral("PRAGMA page_size"));
+        const int pagesPerStep =
+            progress ? int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize))) : -1;
+        int rc = SQLITE_OK;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(backup, pagesPerStep);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const qint64 total = sqlite3_backup_pagecount(backup);
+                progress((total - sqlite3_backup_remaining(backup)) * pageSize, total * pageSize);
+            }
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            // Reading the source failed (damaged, held by a writer) or writing the copy did.
+            const int primary = rc & 0xff;
+            const bool sourceFailed = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+                                      primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+                                      rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ;
+            if (sourceFailed)
+                source.failWith(rc);
+            target.failWith(rc);
+        }
+        target.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (...) {
+        removeCopy(temporary);
+        throw;
+    }
+    const QByteArray targetName = tableFiles::encoded(targetPath);
+    tableFiles::forgetShortName(targetPath);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        ::remove((targetName + suffix).constData());
+    if (::rename(tableFiles::encoded(temporary).constData(), targetName.constData()) != 0) {
+        const int error = errno;
+        removeCopy(temporary);
+        throw Error(engineMessages::cannotCreate(targetPath, systemErrorText(error)));
+    }
+}
+
+} // namespace kv
