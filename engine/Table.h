@@ -153,6 +153,7 @@ protected:
 
 private:
     friend class BatchMove;
+    friend class TableAppender;
     struct Statements;
     void resetOrder();            // the places are read again from the start, as asked for
     void forgetOrderTexts();      // after the current index or the indexes changed
@@ -178,6 +179,10 @@ private:
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
     void commitBatchIfFull();
+    // Records written past the cursor (TableAppender): counted, their places read again when asked for,
+    // and counted toward the batch's commits.
+    void noteAppended(int rows);
+    int rowsUntilCommit() const; // before the open batch group is full; INT_MAX outside a batch
     const IndexDef *currentIndex() const;
     QVariantList readRow(qint64 rowid);
     void requireWritable() const;
