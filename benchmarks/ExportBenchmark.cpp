@@ -154,9 +154,9 @@ void readingOnly(benchmark::State &state)
     TKelvarimondex32Main &main = window();
     main.KV32.setIndexName(QString());
     measureAgainstCsv(state, [&main] {
-        const kv::ExportRows rows(main.KV32);
-        for (int i = 0; i < rows.count(); ++i)
-            benchmark::DoNotOptimize(rows.row(i));
+        kv::ExportRows rows(main.KV32);
+        for (kv::ExportRow row; rows.next(row);)
+            benchmark::DoNotOptimize(row);
     });
 }
 

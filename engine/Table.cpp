@@ -3,6 +3,7 @@
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
+#include "engine/RecordStream.h"
 #include "engine/SortCollation.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
@@ -575,6 +576,22 @@ QList<QVariantList> Table::cursorReadRange(int first, int count)
             rows.append(readRow(m_order.at(row)));
     }
     return rows;
+}
+
+std::unique_ptr<RecordStream> Table::cursorStream(const QList<int> &fields)
+{
+    QStringList columns;
+    for (const int field : fields)
+        columns.append(field >= 0 && field < m_fileDefs.size() ? quoted(m_fileDefs[field].name)
+                                                               : QStringLiteral("NULL"));
+    // A statement of its own, which stays on its row between the records handed out. Along an index the
+    // records' pages come out of their order, each again and again: they are kept in memory while the
+    // stream runs (up to 64 MiB; beyond that they are read again from the system's file cache).
+    return RecordStream::ofStatement(
+        std::make_unique<SqliteStatement>(
+            *m_db,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(u','), inner, orderClause())),
+        currentIndex() ? 65536 : 0);
 }
 
 qint64 Table::cursorBookmarkAt(int row)

@@ -145,6 +145,7 @@ protected:
     void writeDelete() override;
     QVariantList cursorReadAt(int row) override;
     QList<QVariantList> cursorReadRange(int first, int count) override;
+    std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields) override;
     qint64 cursorBookmarkAt(int row) override;
     int cursorKnownCount(int wanted) override;
     int cursorRowOf(qint64 id) override { return positionOf(id); }
