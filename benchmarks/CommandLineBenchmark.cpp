@@ -2,10 +2,12 @@
 // over a cached tree of 200,000 files, in fresh folders each time (no file list yet, default settings).
 // The figure is that run minus the same run over an empty folder (the program's start and end), beside
 // `find <tree> -printf '%s\n'` over the same tree in the same iteration (goal: at most 3 times). The
-// tree is built once below $KV32_BENCH_DIR (else the temporary folder) and read before timing, so it is
+// tree is built once in the scratch folder (BenchmarkSupport.h) and read before timing, so it is
 // in the page cache as a folder catalogued a second time is. Beside both, the floor of the work: the same
 // walk in plain C (readdir, fstatat) appending to a plain SQLite table with the file list's unique index
 // and sort order, in groups of the same size and with the same file settings as the engine's batches.
+#include "BenchmarkSupport.h"
+
 #include "engine/SortCollation.h"
 #include "engine/Table.h"
 
@@ -14,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,43 +27,9 @@
 
 namespace {
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(qEnvironmentVariable("KV32_BENCH_DIR", QDir::tempPath()) +
-                                QStringLiteral("/kv32-commandline-benchmark-XXXXXX"));
-    return folder;
-}
-
-// A tree shaped like a software medium: folders of 40 files, 100 folders in each of the upper ones,
-// sizes from 0 to 5,000 bytes (sparse).
-QString tree(int files)
-{
-    const QString root = scratch().filePath(QStringLiteral("medium/baum")) + QLatin1Char('/');
-    if (QDir(root).exists())
-        return root;
-    for (int i = 0; i < files; ++i) {
-        const int folder = i / 40;
-        const QByteArray path =
-            QFile::encodeName(root) +
-            QStringLiteral("Paket%1/Teil%2/").arg(folder / 100).arg(folder % 100).toUtf8();
-        if (i % 40 == 0)
-            QDir().mkpath(QFile::decodeName(path));
-        const QByteArray file = path + QStringLiteral("Datei%1.dat").arg(i % 40).toUtf8();
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            if (::ftruncate(fd, off_t(i % 5000)) != 0)
-                std::cerr << "cannot size " << file.constData() << '\n';
-            ::close(fd);
-        }
-    }
-    return root;
-}
-
 QString emptyFolder()
 {
-    const QString folder = scratch().filePath(QStringLiteral("medium/leer")) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
+    return bench::scratchFolder(QStringLiteral("medium/leer"));
 }
 
 // Runs a program to its end with its output thrown away; its wall time in seconds.
@@ -84,7 +51,7 @@ double timed(const QString &program, const QStringList &arguments, const QProces
 // Fresh configuration, program and data folders with drive E: pinned to the folder holding both trees.
 QProcessEnvironment freshFolders(const QString &name)
 {
-    const QString base = scratch().filePath(name) + QLatin1Char('/');
+    const QString base = bench::scratchPath(name) + QLatin1Char('/');
     QDir(base).removeRecursively();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *folder : {"config", "program", "data", "temp", "runtime"})
@@ -99,7 +66,7 @@ QProcessEnvironment freshFolders(const QString &name)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QFile conf(base + QStringLiteral("config/drives.conf"));
     if (conf.open(QIODevice::WriteOnly))
-        conf.write(("mounttable=no\n[E:]\nfolder=" + scratch().filePath(QStringLiteral("medium")) +
+        conf.write(("mounttable=no\n[E:]\nfolder=" + bench::scratchPath(QStringLiteral("medium")) +
                     "\nlabel=BENCH\nserial=0000BEEF\n")
                        .toUtf8());
     return environment;
@@ -125,7 +92,7 @@ public:
         kv::SortCollation::registerOn(m_db);
         sqlite3_exec(m_db,
                      "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "PRAGMA cache_size=-32768; PRAGMA wal_autocheckpoint=2048;"
+                     "PRAGMA cache_size=-8192; PRAGMA wal_autocheckpoint=2048;"
                      "CREATE TABLE records (Verzeichnis VARCHAR(255), Dateiname VARCHAR(255),"
                      " Erweiterung VARCHAR(5), Groesse INTEGER, Label VARCHAR(11), VolID VARCHAR(8));"
                      "CREATE UNIQUE INDEX kv_primary ON records (Verzeichnis COLLATE KVSORT,"
@@ -184,8 +151,8 @@ double plainFloor(const QString &root)
     QElapsedTimer clock;
     clock.start();
     {
-        PlainFileList list(scratch().filePath(QStringLiteral("PLAIN.DB")));
-        list.walk(QFile::encodeName(root), "E:\\baum\\");
+        PlainFileList list(bench::scratchPath(QStringLiteral("PLAIN.DB")));
+        list.walk(QFile::encodeName(root), "E:\\" + QFile::encodeName(QDir(root).dirName()) + "\\");
     }
     return double(clock.nsecsElapsed()) / 1e9;
 }
@@ -193,7 +160,7 @@ double plainFloor(const QString &root)
 void dirCloseOverACachedTree(benchmark::State &state)
 {
     const int files = int(state.range(0));
-    const QString root = tree(files);
+    const QString root = bench::mediumTree(files);
     const QString empty = emptyFolder();
     const QString kv32 = QCoreApplication::applicationDirPath() + QStringLiteral("/kv32");
     const QStringList find{root, QStringLiteral("-printf"), QStringLiteral("%s\n")};
@@ -240,9 +207,5 @@ BENCHMARK(dirCloseOverACachedTree)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOffscreen<QCoreApplication>(argc, argv);
 }

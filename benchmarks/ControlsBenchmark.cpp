@@ -1,23 +1,23 @@
 // Speed goals of the data grid over a file list of 1,000,000 records: binding it, jumping to the last
 // record and paging must only read the rows on screen.
+#include "BenchmarkSupport.h"
+
 #include "controls/TDBGrid.h"
 #include "engine/DataSource.h"
 #include "engine/Table.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 QString fileList(int records)
 {
-    static QTemporaryDir folder;
     static QString path;
     if (!path.isEmpty())
         return path;
-    path = folder.filePath(QStringLiteral("KV32LIST.DB"));
+    path = bench::scratchPath(QStringLiteral("KV32LIST.DB"));
     kv::Table table;
     table.setTableName(path);
     table.setFieldDefs({kv::FieldDef::text(QStringLiteral("Verzeichnis"), 255),
@@ -80,10 +80,5 @@ BENCHMARK(jumpToLastAndPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv);
 }

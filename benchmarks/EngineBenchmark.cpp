@@ -168,13 +168,7 @@ void postWithBoundModel(benchmark::State &state)
     Beside beside(state);
     for (auto _ : state) {
         beside.run(post, [&] {
-            const QVariantList values = catalogueValues(plainNext++);
-            for (int f = 0; f < values.size(); ++f) {
-                if (values[f].typeId() == QMetaType::QString)
-                    bindText(insert, f + 1, values[f].toString());
-                else
-                    sqlite3_bind_int64(insert, f + 1, values[f].toLongLong());
-            }
+            bindValues(insert, catalogueValues(plainNext++));
             sqlite3_step(insert);
             sqlite3_reset(insert);
         });
@@ -183,6 +177,34 @@ void postWithBoundModel(benchmark::State &state)
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations());
 }
+
+// Plain SQLite's seek of the same key, and the read of the record found into a buffer.
+struct PlainSeek {
+    sqlite3 *db;
+    sqlite3_stmt *seek;
+    sqlite3_stmt *read;
+    PlainSeek(const QString &path, const QString &sql)
+        : db(openPlain(path, SQLITE_OPEN_READONLY)), seek(preparePlain(db, sql)),
+          read(preparePlain(db, QStringLiteral("SELECT * FROM records WHERE rowid = ?")))
+    {
+    }
+    ~PlainSeek()
+    {
+        sqlite3_finalize(seek);
+        sqlite3_finalize(read);
+        sqlite3_close(db);
+    }
+    void run()
+    {
+        if (sqlite3_step(seek) == SQLITE_ROW) {
+            sqlite3_bind_int64(read, 1, sqlite3_column_int64(seek, 0));
+            if (sqlite3_step(read) == SQLITE_ROW)
+                readRow(read);
+            sqlite3_reset(read);
+        }
+        sqlite3_reset(seek);
+    }
+};
 
 // --- jumping and the first screen -------------------------------------------------------------------
 
@@ -203,12 +225,9 @@ void jumpKeystrokeWithBoundModel(benchmark::State &state)
                                       }) *
                                       1000.0;
 
-    sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
-    sqlite3_stmt *seek =
-        preparePlain(db, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
-                                        "ORDER BY %1 LIMIT 1")
-                             .arg(orderClause(byName, fileListTexts)));
-    sqlite3_stmt *read = preparePlain(db, QStringLiteral("SELECT * FROM records WHERE rowid = ?"));
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
+                                         "ORDER BY %1 LIMIT 1")
+                              .arg(orderClause(byName, fileListTexts)));
     int i = 0;
     Beside beside(state);
     for (auto _ : state) {
@@ -219,19 +238,10 @@ void jumpKeystrokeWithBoundModel(benchmark::State &state)
                 benchmark::DoNotOptimize(bound.model.currentRow());
             },
             [&] {
-                bindText(seek, 1, kv::SortCollation::lowestOfFold(typed));
-                if (sqlite3_step(seek) == SQLITE_ROW) {
-                    sqlite3_bind_int64(read, 1, sqlite3_column_int64(seek, 0));
-                    if (sqlite3_step(read) == SQLITE_ROW)
-                        readRow(read);
-                    sqlite3_reset(read);
-                }
-                sqlite3_reset(seek);
+                bindText(plain.seek, 1, kv::SortCollation::lowestOfFold(typed));
+                plain.run();
             });
     }
-    sqlite3_finalize(seek);
-    sqlite3_finalize(read);
-    sqlite3_close(db);
 }
 
 // A grid's first screen: the table opened in name order, a model bound, 50 rows shown. Cold: the file
@@ -289,44 +299,6 @@ void queryResultInGrid(benchmark::State &state)
 }
 
 // --- finding --------------------------------------------------------------------------------------
-
-// Plain SQLite's seek of the same key, and the read of the record found into a buffer.
-struct PlainSeek {
-    sqlite3 *db;
-    sqlite3_stmt *seek;
-    sqlite3_stmt *read;
-    PlainSeek(const QString &path, const QString &sql)
-        : db(openPlain(path, SQLITE_OPEN_READONLY)), seek(preparePlain(db, sql)),
-          read(preparePlain(db, QStringLiteral("SELECT * FROM records WHERE rowid = ?")))
-    {
-    }
-    ~PlainSeek()
-    {
-        sqlite3_finalize(seek);
-        sqlite3_finalize(read);
-        sqlite3_close(db);
-    }
-    void run()
-    {
-        if (sqlite3_step(seek) == SQLITE_ROW) {
-            sqlite3_bind_int64(read, 1, sqlite3_column_int64(seek, 0));
-            if (sqlite3_step(read) == SQLITE_ROW)
-                readRow(read);
-            sqlite3_reset(read);
-        }
-        sqlite3_reset(seek);
-    }
-};
-
-void bindFile(sqlite3_stmt *statement, const FileRecord &r)
-{
-    bindText(statement, 1, r.folder);
-    bindText(statement, 2, r.name);
-    bindText(statement, 3, r.extension);
-    sqlite3_bind_int64(statement, 4, r.size);
-    bindText(statement, 5, r.label);
-    bindText(statement, 6, r.volId);
-}
 
 const QString primaryKeySeek = QStringLiteral(
     "SELECT rowid FROM records WHERE \"Verzeichnis\" COLLATE KVSORT = ? AND \"Dateiname\" COLLATE KVSORT = ? "

@@ -1,5 +1,7 @@
 #include "EngineData.h"
 
+#include "BenchmarkSupport.h"
+
 #include "engine/DataSetModel.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -20,12 +21,6 @@
 namespace bench {
 
 namespace {
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(QStringLiteral("/var/tmp/kv32-bench-XXXXXX"));
-    return folder;
-}
 
 quint32 mix(quint32 x)
 {
@@ -45,11 +40,6 @@ std::map<int, QString> &builtFileLists()
 
 } // namespace
 
-QString scratchPath(const QString &name)
-{
-    return scratch().filePath(name);
-}
-
 const QString primaryFields = QStringLiteral("Verzeichnis;Dateiname;Erweiterung;Groesse;Label;VolID");
 
 FileRecord fileRecord(int medium, int i)
@@ -64,6 +54,16 @@ FileRecord fileRecord(int medium, int i)
             qint64(h % 5000000),
             QStringLiteral("MEDIUM%1").arg(medium),
             QStringLiteral("%1").arg(quint32(0x0A1B0000 + medium), 8, 16, QChar(u'0')).toUpper()};
+}
+
+void bindFile(sqlite3_stmt *statement, const FileRecord &r)
+{
+    bindText(statement, 1, r.folder);
+    bindText(statement, 2, r.name);
+    bindText(statement, 3, r.extension);
+    sqlite3_bind_int64(statement, 4, r.size);
+    bindText(statement, 5, r.label);
+    bindText(statement, 6, r.volId);
 }
 
 ScanResult scanInto(kv::Table &table, int firstMedium, int records)
@@ -104,7 +104,7 @@ ScanResult plainScanInto(sqlite3 *db, int firstMedium, int records)
 {
     ScanResult result;
     // The engine's own settings for a batch, and its statements.
-    execPlain(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; PRAGMA wal_autocheckpoint=2048");
+    execPlain(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-8192; PRAGMA wal_autocheckpoint=2048");
     sqlite3_stmt *find = preparePlain(
         db,
         QStringLiteral("SELECT rowid FROM records WHERE \"Verzeichnis\" COLLATE KVSORT = ? AND "
@@ -122,12 +122,7 @@ ScanResult plainScanInto(sqlite3 *db, int firstMedium, int records)
     const auto add = [&](const FileRecord &r) {
         ++result.attempts;
         for (sqlite3_stmt *statement : {find, insert}) {
-            bindText(statement, 1, r.folder);
-            bindText(statement, 2, r.name);
-            bindText(statement, 3, r.extension);
-            sqlite3_bind_int64(statement, 4, r.size);
-            bindText(statement, 5, r.label);
-            bindText(statement, 6, r.volId);
+            bindFile(statement, r);
             const int rc = sqlite3_step(statement);
             sqlite3_reset(statement);
             if (statement == find && rc == SQLITE_ROW)
@@ -285,13 +280,7 @@ QString catalogue(int records)
         preparePlain(db, QStringLiteral("INSERT INTO records (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
                              .arg(thirteenFields.join(u',')));
     for (int i = 0; i < records; ++i) {
-        const QVariantList values = catalogueValues(i);
-        for (int f = 0; f < values.size(); ++f) {
-            if (values[f].typeId() == QMetaType::QString)
-                bindText(insert, f + 1, values[f].toString());
-            else
-                sqlite3_bind_int64(insert, f + 1, values[f].toLongLong());
-        }
+        bindValues(insert, catalogueValues(i));
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
@@ -335,6 +324,16 @@ void bindText(sqlite3_stmt *statement, int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bindValues(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int f = 0; f < values.size(); ++f) {
+        if (values[f].typeId() == QMetaType::QString)
+            bindText(statement, f + 1, values[f].toString());
+        else
+            sqlite3_bind_int64(statement, f + 1, values[f].toLongLong());
+    }
 }
 
 void readRow(sqlite3_stmt *statement)

@@ -2,6 +2,8 @@
 
 // The tables the engine benchmark works on, built once per run, and the means to put each figure beside
 // plain SQLite doing the same work on the same file with the same settings.
+#include "BenchmarkSupport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,8 +17,6 @@ class Table;
 
 namespace bench {
 
-QString scratchPath(const QString &name);
-
 // --- file lists: media of 100,000 files, folders of 40, files of one folder one after the other ------
 extern const QString primaryFields;
 struct FileRecord {
@@ -25,6 +25,8 @@ struct FileRecord {
     QString label, volId;
 };
 FileRecord fileRecord(int medium, int i);
+// Binds the record's six values to parameters 1 to 6.
+void bindFile(sqlite3_stmt *statement, const FileRecord &r);
 
 // The scan's duplicate rule: the six values looked up; a new file appended and left pending for the next
 // look-up to write. Every 25th file is met twice (the second time it is refused).
@@ -57,6 +59,8 @@ sqlite3 *openPlain(const QString &path, int flags = SQLITE_OPEN_READWRITE);
 void execPlain(sqlite3 *db, const char *sql);
 sqlite3_stmt *preparePlain(sqlite3 *db, const QString &sql);
 void bindText(sqlite3_stmt *statement, int index, const QString &text);
+// Binds texts as texts and anything else as a whole number, from parameter 1 on.
+void bindValues(sqlite3_stmt *statement, const QVariantList &values);
 // Reads every column of the current row, as the engine does into its record buffer.
 void readRow(sqlite3_stmt *statement);
 // The engine's order clause of an index over these fields (texts in the engine's sort order).

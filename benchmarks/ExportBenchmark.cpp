@@ -4,25 +4,25 @@
 // ("ratio"; readingOnly shows how much of it reading the records through the engine takes); a 100-page
 // report shows its first page in the preview in under 1 s (beside it, plain QPainter drawing the same
 // texts onto the same number of pages).
-#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "BenchmarkSupport.h"
+#include "CatalogueData.h"
+
 #include "cataloguer/export/ExportRows.h"
 #include "cataloguer/export/ExportSections.h"
 #include "cataloguer/print/ListReport.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "engine/Table.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,69 +33,14 @@ namespace {
 constexpr int Records = 100000;
 constexpr int ReportRecords = 3400; // 100 pages of A4 in two columns
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
 QString catalogue()
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = scratch().filePath(QStringLiteral("Gross.db"));
-    const QStringList media = {QStringLiteral("CD-ROM"), QStringLiteral("DVD"), QStringLiteral("Diskette"),
-                               QStringLiteral("Festplatte"), QStringLiteral("ZIP-Medium")};
-    kv::Table table;
-    table.setFieldDefs(kv::catalogueFieldDefs());
-    table.setTableName(path);
-    table.createTable();
-    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
-    table.open();
-    table.beginBatch(20000);
-    for (int i = 0; i < Records; ++i) {
-        const int n = int(qint64(i) * 7919 % Records);
-        table.append();
-        table.fieldByName(QStringLiteral("Name"))
-            .setAsString(QStringLiteral("%1 Programm %2").arg(QChar(u'A' + n % 26)).arg(n));
-        table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(n % 30000);
-        table.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1 + n % 3);
-        table.fieldByName(QStringLiteral("von")).setAsInteger(3);
-        table.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
-        table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QString(QChar(u'A' + n % 26)));
-        table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK%1").arg(n % 5000));
-        table.fieldByName(QStringLiteral("Serien_Nr"))
-            .setAsString(QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')));
-        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
-        table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(n * 1000));
-        table.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Original"));
-        table.fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(QStringLiteral("01.02.1999 10:00:00"));
-        table.fieldByName(QStringLiteral("Kategorie"))
-            .setAsString(QStringLiteral("Kategorie %1").arg(n % 40));
-        table.fieldByName(QStringLiteral("Memo")).setAsString(QStringLiteral("Beschreibung %1").arg(n));
-        table.post();
-    }
-    table.endBatch();
-    return path;
-}
-
-std::unique_ptr<TKelvarimondex32Main> &mainWindow()
-{
-    static std::unique_ptr<TKelvarimondex32Main> main;
-    return main;
+    return bench::catalogueOf(Records);
 }
 
 TKelvarimondex32Main &window()
 {
-    std::unique_ptr<TKelvarimondex32Main> &main = mainWindow();
-    if (main)
-        return *main;
-    main = std::make_unique<TKelvarimondex32Main>();
-    FileToLoad = catalogue();
-    main->OpenLastFile();
-    QApplication::processEvents();
-    return *main;
+    return bench::mainWindowOn(catalogue());
 }
 
 // The reference: the sqlite3 shell writing the same records, in name order, as CSV into a file.
@@ -107,7 +52,7 @@ double sqliteCsvSeconds()
     QList<double> runs;
     for (int i = 0; i < 3; ++i) {
         QProcess shell;
-        shell.setStandardOutputFile(scratch().filePath(QStringLiteral("referenz.csv")));
+        shell.setStandardOutputFile(bench::scratchPath(QStringLiteral("referenz.csv")));
         QElapsedTimer timer;
         timer.start();
         shell.start(
@@ -154,15 +99,15 @@ void readingOnly(benchmark::State &state)
     TKelvarimondex32Main &main = window();
     main.KV32.setIndexName(QString());
     measureAgainstCsv(state, [&main] {
-        const kv::ExportRows rows(main.KV32);
-        for (int i = 0; i < rows.count(); ++i)
-            benchmark::DoNotOptimize(rows.row(i));
+        kv::ExportRows rows(main.KV32);
+        for (kv::ExportRow row; rows.next(row);)
+            benchmark::DoNotOptimize(row);
     });
 }
 
 void textExport(benchmark::State &state)
 {
-    const QString path = scratch().filePath(QStringLiteral("liste.TXT"));
+    const QString path = bench::scratchPath(QStringLiteral("liste.TXT"));
     measureAgainstCsv(state, [&] { window().ASCII(everySection(), path); });
     if (QFileInfo(path).size() < Records * 100)
         state.SkipWithError("the text export did not write every record");
@@ -172,14 +117,13 @@ void htmlExport(benchmark::State &state)
 {
     const bool split = state.range(0) == 1;
     state.SetLabel(split ? "split by letter" : "one page");
-    QDir().mkpath(scratch().filePath(QStringLiteral("web")));
-    const QString path = scratch().filePath(QStringLiteral("web/kat.HTML"));
+    const QString path = bench::scratchFolder(QStringLiteral("web")) + QStringLiteral("kat.HTML");
     measureAgainstCsv(state, [&] { window().HTML(everySection(), split, path); });
 }
 
 void dbaseExport(benchmark::State &state)
 {
-    const QString path = scratch().filePath(QStringLiteral("kat.DBF"));
+    const QString path = bench::scratchPath(QStringLiteral("kat.DBF"));
     measureAgainstCsv(state, [&] { window().dBase(path); });
     if (QFileInfo(path).size() < qint64(Records) * 1117)
         state.SkipWithError("the dBase export did not write every record");
@@ -190,7 +134,7 @@ void dbaseExport(benchmark::State &state)
 void reportPreview(benchmark::State &state)
 {
     TKelvarimondex32Main &main = window();
-    main.KV32SQL.setDatabaseName(scratch().path());
+    main.KV32SQL.setDatabaseName(QFileInfo(catalogue()).absolutePath());
     main.KV32SQL.setSql(
         QStringLiteral("SELECT Name, DatentraegerNr, Kategorie FROM Gross ORDER BY Name LIMIT %1")
             .arg(ReportRecords));
@@ -258,16 +202,6 @@ BENCHMARK(plainPainting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
-        const QString folder = scratch().filePath(QLatin1String(name)) + u'/';
-        QDir().mkpath(folder);
-        qputenv(name, QFile::encodeName(folder));
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    mainWindow().reset();
-    return 0;
+    bench::useScratchFolders();
+    return bench::runOffscreen<QApplication>(argc, argv, bench::closeMainWindow);
 }

@@ -9,7 +9,9 @@
 // - removing a medium of 100,000 records from the file list and the check file through the removal
 //   dialog's own steps, beside one plain DELETE of the same rows (goal: at most 1.5 times as long),
 //   with the longest time the window waited for its events meanwhile.
-// The file list is built once per run below $KV32_BENCH_DIR (else the temporary folder).
+// The file list is built once per run in the scratch folder (BenchmarkSupport.h).
+#include "BenchmarkSupport.h"
+
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/files/MediumRemoval.h"
@@ -23,12 +25,10 @@
 #include "engine/Table.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -39,20 +39,6 @@ namespace {
 constexpr int Media = 10;
 constexpr int FilesPerMedium = 100000;
 constexpr int ScreenRows = 40;
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(qEnvironmentVariable("KV32_BENCH_DIR", QDir::tempPath()) +
-                                QStringLiteral("/kv32-files-benchmark-XXXXXX"));
-    return folder;
-}
-
-QString folderIn(const QString &name)
-{
-    const QString folder = scratch().filePath(name) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QString label(int medium)
 {
@@ -71,7 +57,7 @@ QString masterFileList()
     static QString path;
     if (!path.isEmpty())
         return path;
-    path = folderIn(QStringLiteral("master")) + QStringLiteral("KV32LIST.DB");
+    path = bench::scratchFolder(QStringLiteral("master")) + QStringLiteral("KV32LIST.DB");
     kv::Table table;
     table.setFieldDefs(kv::fileListFieldDefs());
     table.setTableName(path);
@@ -117,7 +103,7 @@ QString masterFileList()
 // A fresh copy of the file list in a folder of its own.
 QString copyOfFileList(const QString &name)
 {
-    const QString folder = folderIn(name);
+    const QString folder = bench::scratchFolder(name);
     QFile::remove(folder + QStringLiteral("KV32LIST.DB"));
     kv::Table::copyTable(masterFileList(), folder + QStringLiteral("KV32LIST.DB"));
     return folder;
@@ -129,8 +115,7 @@ std::unique_ptr<TKelvarimondex32Main> window;
 TKelvarimondex32Main &mainWindow()
 {
     if (!window) {
-        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
-            qputenv(name, folderIn(QLatin1String(name)).toUtf8());
+        bench::useScratchFolders();
         const QString folder = copyOfFileList(QStringLiteral("search"));
         window = std::make_unique<TKelvarimondex32Main>();
         DatenbankPfad = folder;
@@ -325,11 +310,5 @@ BENCHMARK(removeMediumPlainSqliteDelete)->Iterations(3)->UseRealTime()->Unit(ben
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv, [] { window.reset(); });
 }

@@ -9,6 +9,8 @@
 // - building the category tree of 500 categories, against a plain GROUP BY Kategorie read of the same
 //   rows through SQLite (goal: under 1 s and at most 1.5 times).
 // Each case reports its own time and counters reference_ms and ratio.
+#include "BenchmarkSupport.h"
+
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/kv/KvFile.h"
 #include "cataloguer/kv/KvRecord.h"
@@ -22,11 +24,9 @@
 #include "platform/CodePage.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -36,17 +36,6 @@ namespace {
 
 constexpr int Records = 100000;
 constexpr int Categories = 500;
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-QString inScratch(const QString &name)
-{
-    return scratch().filePath(name);
-}
 
 kv::KvRecord recordNumber(int i)
 {
@@ -74,12 +63,12 @@ QString kvFile()
     static QString path;
     if (!path.isEmpty())
         return path;
-    path = inScratch(QStringLiteral("Gross.KV"));
+    path = bench::scratchPath(QStringLiteral("Gross.KV"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     kv::KvWriter writer(file);
     writer.writeHeader(QDateTime::currentDateTime(), Records);
-    QFile csv(inScratch(QStringLiteral("gross.csv")));
+    QFile csv(bench::scratchPath(QStringLiteral("gross.csv")));
     csv.open(QIODevice::WriteOnly);
     const char *const media[] = {"DISKETTE", "CDROM/CD-R", "FESTPLATTE",
                                  "STREAMER", "MO/ZIP/JAZ", "NETZWERK"};
@@ -114,7 +103,7 @@ QString kvFile()
 // size, journal and sync settings and a unique index on Name; the time of the whole run.
 double sqliteShellImportMs()
 {
-    const QString db = inScratch(QStringLiteral("shell.db"));
+    const QString db = bench::scratchPath(QStringLiteral("shell.db"));
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(db + QLatin1String(suffix));
     const QString script =
@@ -125,7 +114,7 @@ double sqliteShellImportMs()
             "Serien_Nr VARCHAR(8), Gesamte_Groesse VARCHAR(255), Freier_Speicher VARCHAR(255), Status "
             "VARCHAR(255), Datum_Uhrzeit VARCHAR(255), Kategorie VARCHAR(255), Memo TEXT, Grafik BLOB);\n"
             "CREATE UNIQUE INDEX kv_primary ON records (Name);\n.mode csv\n.import '%1' records\n")
-            .arg(inScratch(QStringLiteral("gross.csv")));
+            .arg(bench::scratchPath(QStringLiteral("gross.csv")));
     QProcess shell;
     QElapsedTimer timer;
     timer.start();
@@ -140,11 +129,12 @@ double sqliteShellImportMs()
 double sqliteShellCsvExportMs()
 {
     QProcess shell;
-    shell.setStandardOutputFile(inScratch(QStringLiteral("export.csv")));
+    shell.setStandardOutputFile(bench::scratchPath(QStringLiteral("export.csv")));
     QElapsedTimer timer;
     timer.start();
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), inScratch(QStringLiteral("shell.db")),
-                                            QStringLiteral("SELECT * FROM records ORDER BY Name")});
+    shell.start(QStringLiteral("sqlite3"),
+                {QStringLiteral("-csv"), bench::scratchPath(QStringLiteral("shell.db")),
+                 QStringLiteral("SELECT * FROM records ORDER BY Name")});
     shell.waitForFinished(-1);
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -154,11 +144,7 @@ std::unique_ptr<TKelvarimondex32Main> window;
 TKelvarimondex32Main &mainWindow()
 {
     if (!window) {
-        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
-            const QString folder = inScratch(QLatin1String(name));
-            QDir().mkpath(folder);
-            qputenv(name, folder.toUtf8());
-        }
+        bench::useScratchFolders();
         window = std::make_unique<TKelvarimondex32Main>();
     }
     return *window;
@@ -201,7 +187,7 @@ void exportToKv(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        main.ExportToKV(inScratch(QStringLiteral("Export.KV")));
+        main.ExportToKV(bench::scratchPath(QStringLiteral("Export.KV")));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
         ours += ms;
@@ -216,7 +202,7 @@ void exportToKv(benchmark::State &state)
 // A new empty catalogue, opened through the commands, that the KV file is imported into.
 void openEmptyCatalogue(TKelvarimondex32Main &main)
 {
-    const QString path = inScratch(QStringLiteral("Ziel.db"));
+    const QString path = bench::scratchPath(QStringLiteral("Ziel.db"));
     main.SchliessenItemClick();
     kv::Table table;
     table.setFieldDefs(main.KV32.fieldDefs());
@@ -315,11 +301,5 @@ BENCHMARK(buildCategoryTree)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv, [] { window.reset(); });
 }

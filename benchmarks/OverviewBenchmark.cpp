@@ -2,18 +2,17 @@
 // command and the overview's controls: opening the overview (which re-reads the catalogue), jumping by
 // typing into the jump box, and scrolling the grid by pages and to both ends. Each step paints the
 // grid, as the user would see it. Goal: no step above 0.3 s in a release build.
-#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "BenchmarkSupport.h"
+#include "CatalogueData.h"
+
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBGrid.h"
-#include "engine/Table.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,40 +21,9 @@ namespace {
 
 constexpr int Records = 100000;
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
 QString catalogue()
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = scratch().filePath(QStringLiteral("Gross.db"));
-    kv::Table table;
-    table.setFieldDefs(kv::catalogueFieldDefs());
-    table.setTableName(path);
-    table.createTable();
-    table.addIndex(QString(), QStringLiteral("Name"), true);
-    table.open();
-    table.beginBatch(20000);
-    for (int i = 0; i < Records; ++i) {
-        const int n = int(qint64(i) * 7919 % Records);
-        table.append();
-        table.fieldByName(QStringLiteral("Name"))
-            .setAsString(QStringLiteral("Programm %1").arg(n, 6, 10, QLatin1Char('0')));
-        table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(n % 30000);
-        table.fieldByName(QStringLiteral("Datentraeger")).setAsString(QStringLiteral("CD-ROM"));
-        table.fieldByName(QStringLiteral("Kategorie"))
-            .setAsString(QStringLiteral("Kategorie %1").arg(n % 40));
-        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
-        table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(n * 10));
-        table.post();
-    }
-    table.endBatch();
-    return path;
+    return bench::catalogueOf(Records);
 }
 
 // The main window with the catalogue open, made once for all cases and gone before the application.
@@ -64,11 +32,7 @@ std::unique_ptr<TKelvarimondex32Main> window;
 TKelvarimondex32Main &mainWindow()
 {
     if (!window) {
-        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
-            const QString folder = scratch().filePath(QLatin1String(name));
-            QDir().mkpath(folder);
-            qputenv(name, folder.toUtf8());
-        }
+        bench::useScratchFolders();
         const QString path = catalogue();
         window = std::make_unique<TKelvarimondex32Main>();
         window->KV32.setTableName(path);
@@ -96,7 +60,7 @@ void jumpByTyping(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         // A different key each time, spread over the whole catalogue.
-        jump->setText(QStringLiteral("Programm %1").arg((i++ * 37813) % Records, 6, 10, QLatin1Char('0')));
+        jump->setText(bench::catalogueName((i++ * 37813) % Records));
         benchmark::DoNotOptimize(grid->grab());
     }
 }
@@ -128,11 +92,5 @@ BENCHMARK(scrollByPagesAndEnds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv, [] { window.reset(); });
 }

@@ -1,16 +1,19 @@
 // Speed and memory of scanning a medium, as the user feels them, each beside a plain reference:
 // - a scan of a cached tree of 200,000 files into an empty file list, beside `find <tree> -printf
 //   '%s\n'` over the same tree (goal: at most 3 times as long);
-// - the same walk writing straight through SQLite's C interface (the same file settings, the same
-//   primary index, the same look-up and insert per file): the floor the table engine works above;
+// - the same walk writing straight through SQLite's C interface (the settings the engine gives a batch,
+//   the same primary index, one insert per file as a first scan needs, groups of 1000): the floor the
+//   table engine works above;
 // - a rescan of the unchanged tree, beside the first scan (goal: no longer);
 // - the peak memory of scans of 100,000 and of 1,000,000 files, each in a process of its own, beside
 //   the peak memory of `find` over the same trees (goal: 1,000,000 within 20 MB of 100,000);
 // - the longest time the main thread is kept from its events while a background scan from the scan
 //   window adds 200,000 records, beside the same measure with no scan (goal: below 50 ms).
 // The scans run the background scan's own steps (NewBaum3): the walk, the duplicate rule, the check
-// file, the final write. The trees are built once per run below $KV32_BENCH_DIR (else the temporary
-// folder) and read once before timing, so that they are in the page cache as a medium read twice is.
+// file, the final write. The trees are built once per run in the scratch folder (BenchmarkSupport.h) and
+// read once before timing, so that they are in the page cache as a medium read twice is.
+#include "BenchmarkSupport.h"
+
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
@@ -26,10 +29,8 @@
 #include "platform/DriveWalk.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -46,46 +47,6 @@
 extern char **environ;
 
 namespace {
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir folder(qEnvironmentVariable("KV32_BENCH_DIR", QDir::tempPath()) +
-                                QStringLiteral("/kv32-scan-benchmark-XXXXXX"));
-    return folder;
-}
-
-QString folderIn(const QString &name)
-{
-    const QString folder = scratch().filePath(name) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
-}
-
-// A tree shaped like a software medium: folders of 40 files, 100 folders in each of the upper ones.
-QString tree(int files)
-{
-    static std::map<int, QString> built;
-    if (auto it = built.find(files); it != built.end())
-        return it->second;
-    const QString root = folderIn(QStringLiteral("baum_%1").arg(files));
-    for (int i = 0; i < files; ++i) {
-        const int folder = i / 40;
-        const QByteArray path =
-            QFile::encodeName(root) +
-            QStringLiteral("Paket%1/Teil%2/").arg(folder / 100).arg(folder % 100).toUtf8();
-        if (i % 40 == 0)
-            QDir().mkpath(QFile::decodeName(path));
-        const QByteArray file = path + QStringLiteral("Datei%1.dat").arg(i % 40).toUtf8();
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            if (i % 7 != 0 && ::ftruncate(fd, off_t(i % 5000)) != 0)
-                std::cerr << "cannot size " << file.constData() << '\n';
-            ::close(fd);
-        }
-    }
-    built[files] = root;
-    return root;
-}
 
 // The time and the peak memory of a child process run to its end.
 struct Measured {
@@ -195,8 +156,7 @@ void pinDrive(const QString &root)
 
 void useFolders()
 {
-    for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
-        qputenv(name, QFile::encodeName(folderIn(QLatin1String(name))));
+    bench::useScratchFolders();
     ProgramDir = qEnvironmentVariable("KV32_PROGRAM_DIR");
     CreateLogFile = false;
     Hidden = true;
@@ -221,28 +181,39 @@ int backgroundScan(const QString &root, const QString &dataDir)
     return NewFileCount;
 }
 
+// One background scan of the tree, timed, with find over the same tree timed just before it while the
+// benchmark's clock stands; from a fresh start (no file list, no medium known) or as the last scan left it.
+enum class Start { Fresh, AsLeft };
+double timedScan(benchmark::State &state, const QString &root, const QString &data, Start start,
+                 double &findSeconds)
+{
+    state.PauseTiming();
+    if (start == Start::Fresh)
+        forgetScans(data);
+    findSeconds += findOver(root).seconds;
+    QElapsedTimer clock;
+    clock.start();
+    state.ResumeTiming();
+    NewFileCount = 0;
+    backgroundScan(root, data);
+    state.PauseTiming();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    state.ResumeTiming();
+    return seconds;
+}
+
 void scanIntoEmptyFileList(benchmark::State &state)
 {
     const int files = int(state.range(0));
-    const QString root = tree(files);
-    const QString data = folderIn(QStringLiteral("daten_neu"));
+    const QString root = bench::mediumTree(files);
+    const QString data = bench::scratchFolder(QStringLiteral("daten_neu"));
     findOver(root);
     double findSeconds = 0;
     double scanSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        forgetScans(data);
-        findSeconds += findOver(root).seconds;
-        QElapsedTimer clock;
-        clock.start();
-        state.ResumeTiming();
-        NewFileCount = 0;
-        backgroundScan(root, data);
-        state.PauseTiming();
-        scanSeconds += double(clock.nsecsElapsed()) / 1e9;
+        scanSeconds += timedScan(state, root, data, Start::Fresh, findSeconds);
         if (NewFileCount != files)
             state.SkipWithError("the scan did not list every file");
-        state.ResumeTiming();
     }
     const double n = double(state.iterations());
     state.counters["scan_s"] = scanSeconds / n;
@@ -251,8 +222,9 @@ void scanIntoEmptyFileList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * files);
 }
 
-// The duplicate rule of a scan written straight through SQLite: for every file of the walk a look-up on
-// the six values and, when absent, an insert, in groups of 1000 as the engine commits them.
+// A first scan's writes straight through SQLite's C interface, with the settings the engine gives a
+// batch: for every file of the walk one insert into the table and its unique primary index (a medium the
+// file list does not know yet needs no look-up), committed in groups of 1000 as a scan commits them.
 class PlainSqliteList {
 public:
     explicit PlainSqliteList(const QString &path)
@@ -261,53 +233,43 @@ public:
         kv::SortCollation::registerOn(m_db);
         sqlite3_exec(m_db,
                      "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "PRAGMA cache_size=-32768;"
+                     "PRAGMA cache_size=-8192; PRAGMA wal_autocheckpoint=2048;"
                      "CREATE TABLE IF NOT EXISTS records (Verzeichnis VARCHAR(255), Dateiname VARCHAR(255),"
                      " Erweiterung VARCHAR(5), Groesse INTEGER, Label VARCHAR(11), VolID VARCHAR(8));"
                      "CREATE UNIQUE INDEX IF NOT EXISTS kv_primary ON records (Verzeichnis COLLATE KVSORT,"
                      " Dateiname COLLATE KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT,"
                      " VolID COLLATE KVSORT)",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(
-            m_db,
-            "SELECT rowid FROM records WHERE Verzeichnis COLLATE KVSORT=? AND Dateiname COLLATE "
-            "KVSORT=? AND Erweiterung COLLATE KVSORT=? AND Groesse=? AND Label COLLATE KVSORT=? "
-            "AND VolID COLLATE KVSORT=? LIMIT 1",
-            -1, &m_find, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT INTO records VALUES (?,?,?,?,?,?)", -1, &m_insert, nullptr);
         sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
     }
     ~PlainSqliteList()
     {
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_finalize(m_find);
         sqlite3_finalize(m_insert);
         sqlite3_close(m_db);
     }
     void add(const QByteArray &folder, const QByteArray &name, const QByteArray &extension, qint64 size)
     {
-        for (sqlite3_stmt *statement : {m_find, m_insert}) {
-            sqlite3_bind_text(statement, 1, folder.constData(), int(folder.size()), SQLITE_STATIC);
-            sqlite3_bind_text(statement, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_text(statement, 3, extension.constData(), int(extension.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(statement, 4, size);
-            sqlite3_bind_text(statement, 5, "BENCH", 5, SQLITE_STATIC);
-            sqlite3_bind_text(statement, 6, "0000BEEF", 8, SQLITE_STATIC);
-            const int rc = sqlite3_step(statement);
-            sqlite3_reset(statement);
-            if (statement == m_find && rc == SQLITE_ROW)
-                return;
-        }
+        sqlite3_bind_text(m_insert, 1, folder.constData(), int(folder.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        if (extension.isEmpty())
+            sqlite3_bind_null(m_insert, 3);
+        else
+            sqlite3_bind_text(m_insert, 3, extension.constData(), int(extension.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_insert, 4, size);
+        sqlite3_bind_text(m_insert, 5, "BENCH", 5, SQLITE_STATIC);
+        sqlite3_bind_text(m_insert, 6, "0000BEEF", 8, SQLITE_STATIC);
+        sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
         if (++m_pending == 1000) {
             m_pending = 0;
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
         }
     }
 
 private:
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_find = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     int m_pending = 0;
 };
@@ -329,8 +291,8 @@ void walkInto(const kv::DriveWalk &drive, PlainSqliteList &list, const QByteArra
 void plainSqliteFloor(benchmark::State &state)
 {
     const int files = int(state.range(0));
-    const QString root = tree(files);
-    const QString path = folderIn(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    const QString root = bench::mediumTree(files);
+    const QString path = bench::scratchFolder(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
     findOver(root);
     double findSeconds = 0;
     double floorSeconds = 0;
@@ -357,8 +319,8 @@ void plainSqliteFloor(benchmark::State &state)
 void rescanUnchangedTree(benchmark::State &state)
 {
     const int files = int(state.range(0));
-    const QString root = tree(files);
-    const QString data = folderIn(QStringLiteral("daten_wieder"));
+    const QString root = bench::mediumTree(files);
+    const QString data = bench::scratchFolder(QStringLiteral("daten_wieder"));
     forgetScans(data);
     QElapsedTimer first;
     first.start();
@@ -367,18 +329,9 @@ void rescanUnchangedTree(benchmark::State &state)
     double findSeconds = 0;
     double rescanSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        findSeconds += findOver(root).seconds;
-        QElapsedTimer clock;
-        clock.start();
-        state.ResumeTiming();
-        NewFileCount = 0;
-        backgroundScan(root, data);
-        state.PauseTiming();
-        rescanSeconds += double(clock.nsecsElapsed()) / 1e9;
+        rescanSeconds += timedScan(state, root, data, Start::AsLeft, findSeconds);
         if (NewFileCount != 0)
             state.SkipWithError("the rescan listed a file twice");
-        state.ResumeTiming();
     }
     const double n = double(state.iterations());
     state.counters["first_scan_s"] = firstSeconds;
@@ -396,11 +349,11 @@ void peakMemoryOfScans(benchmark::State &state)
     std::map<int, Measured> finds;
     for (auto _ : state) {
         for (const int files : {100000, 1000000}) {
-            const QString root = tree(files);
+            const QString root = bench::mediumTree(files);
             findOver(root);
             finds[files] = findOver(root);
             scans[files] = runMeasured({program, QStringLiteral("--scan-child"), root,
-                                        folderIn(QStringLiteral("daten_rss_%1").arg(files))});
+                                        bench::scratchFolder(QStringLiteral("daten_rss_%1").arg(files))});
             if (!scans[files].output.contains("scanned " + QByteArray::number(files)))
                 state.SkipWithError("a scan child did not list every file");
         }
@@ -450,8 +403,8 @@ private:
 void mainThreadDuringBackgroundScan(benchmark::State &state)
 {
     const int files = int(state.range(0));
-    const QString root = tree(files);
-    const QString data = folderIn(QStringLiteral("daten_fenster"));
+    const QString root = bench::mediumTree(files);
+    const QString data = bench::scratchFolder(QStringLiteral("daten_fenster"));
     findOver(root);
     AnsweringDialogs answering;
     kv::DialogService *previous = kv::setDialogService(&answering);
@@ -508,18 +461,14 @@ BENCHMARK(peakMemoryOfScans)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    useFolders();
     if (argc == 4 && QByteArray(argv[1]) == "--scan-child") {
-        useFolders();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
         const QString data = QFile::decodeName(argv[3]);
         forgetScans(data);
         std::cout << "scanned " << backgroundScan(QFile::decodeName(argv[2]), data) << std::endl;
         return 0;
     }
-    useFolders();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv);
 }

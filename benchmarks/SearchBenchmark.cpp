@@ -7,7 +7,9 @@
 //   event loop (the wait box's responsiveness) and the time from "Abbrechen" to the end of the run
 //   (goal < 0.2 s). Reference: plain SQLite finding each record by name, copying it into an undo file
 //   and deleting it, in transactions of the same size.
-#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "BenchmarkSupport.h"
+#include "CatalogueData.h"
+
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/search/ResultDeletionCommand.h"
 #include "cataloguer/search/SearchResult.h"
@@ -22,10 +24,8 @@
 #include "platform/DialogService.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -40,59 +40,41 @@ constexpr int Records = 100000;
 constexpr int Categories = 10; // one category holds a tenth of the records: the 10,000 to delete
 constexpr int FirstScreen = 40;
 
-QTemporaryDir &scratch()
+// Names of six kinds ("Dos-Werkzeug" among them), ten categories, the rest as the other benchmarks'.
+void fillSearchRecord(kv::DataSet &record, int n)
 {
-    static QTemporaryDir folder;
-    return folder;
+    static const QStringList media = {QStringLiteral("CDROM"), QStringLiteral("CD-R"),
+                                      QStringLiteral("Diskette"), QStringLiteral("Festplatte"),
+                                      QStringLiteral("ZIP")};
+    static const QStringList names = {QStringLiteral("Dos-Werkzeug"), QStringLiteral("Spiel"),
+                                      QStringLiteral("Büro"),         QStringLiteral("Grafik"),
+                                      QStringLiteral("Treiber"),      QStringLiteral("Editor")};
+    bench::fillCatalogueRecord(record, n);
+    record.fieldByName(QStringLiteral("Name"))
+        .setAsString(QStringLiteral("%1 %2").arg(names[n % names.size()]).arg(n, 6, 10, QLatin1Char('0')));
+    record.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1);
+    record.fieldByName(QStringLiteral("von")).setAsInteger(1);
+    record.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
+    record.fieldByName(QStringLiteral("Laufwerk")).setAsString(QStringLiteral("D"));
+    record.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Standard"));
+    record.fieldByName(QStringLiteral("Kategorie"))
+        .setAsString(QStringLiteral("Kategorie %1").arg(n % Categories));
+    record.fieldByName(QStringLiteral("Memo")).setAsString(QString());
 }
 
 QString pristineCatalogue()
 {
     static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = scratch().filePath(QStringLiteral("Vorlage.db"));
-    const QStringList media = {QStringLiteral("CDROM"), QStringLiteral("CD-R"), QStringLiteral("Diskette"),
-                               QStringLiteral("Festplatte"), QStringLiteral("ZIP")};
-    const QStringList names = {QStringLiteral("Dos-Werkzeug"), QStringLiteral("Spiel"),
-                               QStringLiteral("Büro"),         QStringLiteral("Grafik"),
-                               QStringLiteral("Treiber"),      QStringLiteral("Editor")};
-    kv::Table table;
-    table.setFieldDefs(kv::catalogueFieldDefs());
-    table.setTableName(path);
-    table.createTable();
-    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
-    table.open();
-    table.beginBatch(20000);
-    for (int i = 0; i < Records; ++i) {
-        const int n = int(qint64(i) * 7919 % Records);
-        table.append();
-        table.fieldByName(QStringLiteral("Name"))
-            .setAsString(
-                QStringLiteral("%1 %2").arg(names[n % names.size()]).arg(n, 6, 10, QLatin1Char('0')));
-        table.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(n % 30000);
-        table.fieldByName(QStringLiteral("Datentraeger_Anzahl")).setAsInteger(1);
-        table.fieldByName(QStringLiteral("von")).setAsInteger(1);
-        table.fieldByName(QStringLiteral("Datentraeger")).setAsString(media[n % media.size()]);
-        table.fieldByName(QStringLiteral("Laufwerk")).setAsString(QStringLiteral("D"));
-        table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("DISK%1").arg(n % 5000));
-        table.fieldByName(QStringLiteral("Serien_Nr"))
-            .setAsString(QStringLiteral("%1").arg(n, 8, 16, QChar(u'0')));
-        table.fieldByName(QStringLiteral("Gesamte_Groesse")).setAsString(QString::number(650000000 + n));
-        table.fieldByName(QStringLiteral("Freier_Speicher")).setAsString(QString::number(qint64(n) * 1000));
-        table.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Standard"));
-        table.fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(QStringLiteral("01.02.1999 12:00:00"));
-        table.fieldByName(QStringLiteral("Kategorie"))
-            .setAsString(QStringLiteral("Kategorie %1").arg(n % Categories));
-        table.post();
+    if (path.isEmpty()) {
+        path = bench::scratchPath(QStringLiteral("Vorlage.db"));
+        bench::writeCatalogue(path, Records, fillSearchRecord);
     }
-    table.endBatch();
     return path;
 }
 
 QString workingCatalogue()
 {
-    return scratch().filePath(QStringLiteral("Mein Katalog.db"));
+    return bench::scratchPath(QStringLiteral("Mein Katalog.db"));
 }
 
 // Answers every question with "&Ja" and every notice with OK, as the user would here.
@@ -112,11 +94,7 @@ std::unique_ptr<TKelvarimondex32Main> window;
 TKelvarimondex32Main &mainWindowOnFreshCatalogue()
 {
     if (!window) {
-        for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"}) {
-            const QString folder = scratch().filePath(QLatin1String(name));
-            QDir().mkpath(folder);
-            qputenv(name, folder.toUtf8());
-        }
+        bench::useScratchFolders();
         pristineCatalogue();
         window = std::make_unique<TKelvarimondex32Main>();
         static AnswerYes answers;
@@ -290,7 +268,7 @@ void deleteResultPlainSqlite(benchmark::State &state)
         state.PauseTiming();
         mainWindowOnFreshCatalogue();
         window->KV32.close();
-        const QString undo = scratch().filePath(QStringLiteral("undo-referenz.db"));
+        const QString undo = bench::scratchPath(QStringLiteral("undo-referenz.db"));
         QFile::remove(undo);
         sqlite3 *db = nullptr;
         sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -355,12 +333,8 @@ BENCHMARK(deleteResultPlainSqlite)->Iterations(2)->UseRealTime()->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    kv::setDialogService(nullptr);
-    return 0;
+    return bench::runOffscreen<QApplication>(argc, argv, [] {
+        window.reset();
+        kv::setDialogService(nullptr);
+    });
 }

@@ -3,6 +3,7 @@
 #include "engine/DataSource.h"
 #include "engine/EngineError.h"
 #include "engine/FieldRules.h"
+#include "engine/RecordStream.h"
 #include "engine/SortCollation.h"
 
 namespace kv {
@@ -553,6 +554,17 @@ QList<QVariantList> DataSet::recordsAt(int first, int count)
     if (first < 0 || count <= 0)
         return {};
     return cursorReadRange(first, count);
+}
+
+std::unique_ptr<RecordStream> DataSet::recordsInOrder(const QList<int> &fields)
+{
+    requireActive();
+    return cursorStream(fields);
+}
+
+std::unique_ptr<RecordStream> DataSet::cursorStream(const QList<int> &fields)
+{
+    return RecordStream::inWindows(*this, fields);
 }
 
 QList<QVariantList> DataSet::cursorReadRange(int first, int count)

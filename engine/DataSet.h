@@ -15,6 +15,7 @@
 namespace kv {
 
 class DataSource;
+class RecordStream;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -134,6 +135,9 @@ public:
     QVariantList recordAt(int row);
     // The records at count places from first on (fewer at the end), read together.
     QList<QVariantList> recordsAt(int first, int count);
+    // Every record in the current order from the first, the values of the fields given (by index), read
+    // one after the other without moving the cursor: a table reads them in one pass along its index.
+    std::unique_ptr<RecordStream> recordsInOrder(const QList<int> &fields);
 
     // Change reports to the controls
     void disableControls();
@@ -169,6 +173,7 @@ protected:
     virtual QVariantList cursorReadAt(int row) = 0; // the record at a place, the cursor unmoved
     virtual qint64 cursorBookmarkAt(int row) = 0;   // -1 when there is no record at that place
     virtual QList<QVariantList> cursorReadRange(int first, int count);
+    virtual std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields);
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
     virtual int cursorRowOf(qint64 id);

@@ -31,6 +31,22 @@ bool FieldRules::isEmpty(const QVariant &value)
     return false;
 }
 
+void FieldRules::requireInRange(const FieldDef &def, qint64 number)
+{
+    qint64 min = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+    qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+    if (def.minValue)
+        min = std::max(min, *def.minValue);
+    // An integer is stored as a 64-bit number: a definition may also widen it (file sizes).
+    if (def.maxValue)
+        max = def.type == FieldType::Integer && *def.maxValue > max ? *def.maxValue
+                                                                    : std::min(max, *def.maxValue);
+    if (number < min || number > max)
+        // Named as the user sees the field: by its label when it has one.
+        throw Error(engineMessages::outOfRange(
+            number, def.displayLabel.isEmpty() ? def.name : def.displayLabel, min, max));
+}
+
 QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keepLongTexts)
 {
     if (isEmpty(value))
@@ -80,18 +96,7 @@ QVariant FieldRules::apply(const FieldDef &def, const QVariant &value, bool keep
                 throw ConversionError(engineMessages::notANumber(text));
         }
         }
-        qint64 min = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
-        qint64 max = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
-        if (def.minValue)
-            min = std::max(min, *def.minValue);
-        // An integer is stored as a 64-bit number: a definition may also widen it (file sizes).
-        if (def.maxValue)
-            max = def.type == FieldType::Integer && *def.maxValue > max ? *def.maxValue
-                                                                        : std::min(max, *def.maxValue);
-        if (number < min || number > max)
-            // Named as the user sees the field: by its label when it has one.
-            throw Error(engineMessages::outOfRange(
-                number, def.displayLabel.isEmpty() ? def.name : def.displayLabel, min, max));
+        requireInRange(def, number);
         return QVariant(number);
     }
     }

@@ -17,6 +17,8 @@ public:
     static QVariant apply(const FieldDef &def, const QVariant &value, bool keepLongTexts = false);
     static bool isEmpty(const QVariant &value);
     static QString cutToWidth(const QString &text, int width);
+    // kv::Error naming the field when a number lies outside the range of a number field.
+    static void requireInRange(const FieldDef &def, qint64 number);
 };
 
 } // namespace kv

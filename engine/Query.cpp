@@ -1,6 +1,7 @@
 #include "engine/Query.h"
 
 #include "engine/EngineError.h"
+#include "engine/RecordStream.h"
 #include "engine/ResultSpool.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableFile.h"
@@ -355,6 +356,40 @@ bool Query::cursorGoto(qint64 id)
         return false;
     m_pos = id;
     return true;
+}
+
+// Rows fetched before the stream began are read back from the spool; the rows after them are fetched by
+// the stream and handed out as the statement gives them (still spooled, for the cursor), never read back.
+class Query::Stream : public RecordStream {
+public:
+    Stream(Query &query, const QList<int> &fields) : m_query(query), m_fields(fields) {}
+    bool next(QVariantList &values) override
+    {
+        values.clear();
+        if (m_row < m_query.m_spool->size()) {
+            const QVariantList &row = m_query.rowAt(m_row++);
+            for (const int field : m_fields)
+                values.append(row.value(field));
+            return true;
+        }
+        if (!m_query.fetchTo(m_row))
+            return false;
+        ++m_row;
+        const SqliteStatement &statement = *m_query.m_result->statement;
+        for (const int field : m_fields)
+            values.append(field >= 0 && field < m_query.m_columns ? statement.column(field) : QVariant());
+        return true;
+    }
+
+private:
+    Query &m_query;
+    QList<int> m_fields;
+    qint64 m_row = 0;
+};
+
+std::unique_ptr<RecordStream> Query::cursorStream(const QList<int> &fields)
+{
+    return std::make_unique<Stream>(*this, fields);
 }
 
 void Query::cursorRefresh()

@@ -61,11 +61,13 @@ protected:
     void cursorRefresh() override;
     QVariantList cursorReadAt(int row) override;
     qint64 cursorBookmarkAt(int row) override;
+    std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields) override;
     int cursorKnownCount(int wanted) override;
     bool cursorAllKnown() override;
 
 private:
     struct Prepared;
+    class Stream;
     std::unique_ptr<Prepared> prepare(const QString &sql);
     void startResult();
     bool fetchTo(qint64 row); // fetches result rows up to row; false when the result is shorter

@@ -3,9 +3,11 @@
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
+#include "engine/RecordStream.h"
 #include "engine/SortCollation.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
+#include "engine/TableStatements.h"
 
 #include <QDir>
 #include <QVarLengthArray>
@@ -28,30 +30,6 @@ constexpr int orderStepMinimum = 256;
 constexpr int orderStepGrowthLimit = 1 << 16;
 
 } // namespace
-
-// Prepared statements of the open table, kept for its life; each is rewound after use. The ones run for
-// every record of a scan have slots of their own, so finding them costs no hashing of statement texts.
-struct Table::Statements {
-    SqliteConnection &db;
-    QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
-    QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
-    std::shared_ptr<SqliteStatement> insert, read, key;
-
-    explicit Statements(SqliteConnection &connection) : db(connection) {}
-    template <typename Fn> auto use(const QString &sql, Fn fn) { return use(cache[sql], sql, fn); }
-    template <typename Fn> auto use(std::shared_ptr<SqliteStatement> &slot, const QString &sql, Fn fn)
-    {
-        if (!slot)
-            slot = std::make_shared<SqliteStatement>(db, sql);
-        std::shared_ptr<SqliteStatement> statement = slot;
-        statement->rewind();
-        struct Rewinder {
-            SqliteStatement &s;
-            ~Rewinder() { s.rewind(); }
-        } rewinder{*statement};
-        return fn(*statement);
-    }
-};
 
 Table::Table() = default;
 
@@ -600,6 +578,22 @@ QList<QVariantList> Table::cursorReadRange(int first, int count)
     return rows;
 }
 
+std::unique_ptr<RecordStream> Table::cursorStream(const QList<int> &fields)
+{
+    QStringList columns;
+    for (const int field : fields)
+        columns.append(field >= 0 && field < m_fileDefs.size() ? quoted(m_fileDefs[field].name)
+                                                               : QStringLiteral("NULL"));
+    // A statement of its own, which stays on its row between the records handed out. Along an index the
+    // records' pages come out of their order, each again and again: they are kept in memory while the
+    // stream runs (up to 64 MiB; beyond that they are read again from the system's file cache).
+    return RecordStream::ofStatement(
+        std::make_unique<SqliteStatement>(
+            *m_db,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(u','), inner, orderClause())),
+        currentIndex() ? 65536 : 0);
+}
+
 qint64 Table::cursorBookmarkAt(int row)
 {
     readOrderUntil(row + 1);
@@ -964,9 +958,10 @@ void Table::beginBatch(int rowsPerCommit)
     // Within a batch a commit is not synced to the disk: a commit reaches the file (and survives a crash of
     // the program) without waiting for the device; the batch's last commit syncs all of it.
     m_db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // Long runs touch the same index pages again and again: keep them in memory and copy the log into
-    // the file less often.
-    m_db->exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    // Long runs touch the same index pages again and again: keep more of them in memory and copy the log
+    // into the file less often. The cache stays small enough that a run over a million records needs no
+    // more memory than one over a hundred thousand; a page it misses comes from the system's file cache.
+    m_db->exec(QStringLiteral("PRAGMA cache_size=-8192"));
     m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=2048"));
     m_db->exec(QStringLiteral("BEGIN"));
     m_batchSize = std::max(1, rowsPerCommit);
@@ -995,6 +990,27 @@ void Table::commitBatch()
     m_db->exec(QStringLiteral("COMMIT"));
     m_batchCommitted += std::exchange(m_batchPending, 0);
     m_db->exec(QStringLiteral("BEGIN"));
+}
+
+int Table::rowsUntilCommit() const
+{
+    return m_batchSize > 0 ? m_batchSize - m_batchPending : INT_MAX;
+}
+
+void Table::noteAppended(int rows)
+{
+    if (rows <= 0)
+        return;
+    m_written = {};
+    if (m_count >= 0)
+        m_count += rows;
+    if (m_order.started())
+        resetOrder();
+    if (m_batchSize > 0) {
+        m_batchPending += rows;
+        if (m_batchPending >= m_batchSize)
+            commitBatch();
+    }
 }
 
 void Table::commitBatchIfFull()

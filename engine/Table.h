@@ -145,6 +145,7 @@ protected:
     void writeDelete() override;
     QVariantList cursorReadAt(int row) override;
     QList<QVariantList> cursorReadRange(int first, int count) override;
+    std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields) override;
     qint64 cursorBookmarkAt(int row) override;
     int cursorKnownCount(int wanted) override;
     int cursorRowOf(qint64 id) override { return positionOf(id); }
@@ -153,6 +154,7 @@ protected:
 
 private:
     friend class BatchMove;
+    friend class TableAppender;
     struct Statements;
     void resetOrder();            // the places are read again from the start, as asked for
     void forgetOrderTexts();      // after the current index or the indexes changed
@@ -178,6 +180,10 @@ private:
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
     void commitBatchIfFull();
+    // Records written past the cursor (TableAppender): counted, their places read again when asked for,
+    // and counted toward the batch's commits.
+    void noteAppended(int rows);
+    int rowsUntilCommit() const; // before the open batch group is full; INT_MAX outside a batch
     const IndexDef *currentIndex() const;
     QVariantList readRow(qint64 rowid);
     void requireWritable() const;

@@ -132,7 +132,6 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
             continue;
         FolderEntry entry;
         entry.nativeName = nativeName;
-        entry.name = QFile::decodeName(nativeName);
         if (S_ISLNK(info.st_mode)) {
             struct stat target = {};
             if (::fstatat(fd, item->d_name, &target, 0) == 0) {

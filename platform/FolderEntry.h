@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 
 namespace kv {
@@ -17,13 +18,14 @@ constexpr quint32 Archive = 0x20;
 
 // One entry of a folder listing (DriveWalk).
 struct FolderEntry {
-    QString name;          // as the locale decodes it
     QByteArray nativeName; // the bytes the file system holds; open the entry with these
     quint32 attributes = 0;
     qint64 size = 0;      // a file's size in bytes; 0 for folders
     QDateTime modified;   // in UTC (toLocalTime() to show it)
     bool symLink = false; // a symbolic link to a file (size and time are the file's)
 
+    // The name as the locale decodes it (decoded when asked for: a scan stores names in a form of its own).
+    QString name() const { return QFile::decodeName(nativeName); }
     bool isFolder() const { return attributes & fileattr::Directory; }
     bool isHidden() const { return attributes & fileattr::Hidden; }
 };

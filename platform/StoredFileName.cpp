@@ -52,8 +52,7 @@ QString fromNative(QByteArrayView bytes)
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *p = begin;
     const auto *end = p + bytes.size();
-    QString text;
-    text.reserve(bytes.size());
+    QString text;                 // built piece by piece only once a byte is escaped
     const unsigned char *run = p; // start of the valid stretch not yet taken
     while (p < end) {
         const int length = sequenceLength(p, end);
@@ -61,11 +60,15 @@ QString fromNative(QByteArrayView bytes)
             p += length;
             continue;
         }
+        if (text.isNull())
+            text.reserve(bytes.size());
         text += QString::fromUtf8(reinterpret_cast<const char *>(run), p - run);
         text += QChar(char16_t(escapeBase + *p));
         ++p;
         run = p;
     }
+    if (run == begin)
+        return QString::fromUtf8(bytes);
     text += QString::fromUtf8(reinterpret_cast<const char *>(run), end - run);
     return text;
 }

@@ -30,25 +30,24 @@ const std::pair<DbaseWriter::Field, F> Columns[] = {
 
 } // namespace
 
-int exportDbase(const ExportRows &rows, const QString &path, const ExportProgress &progress)
+int exportDbase(ExportRows &rows, const QString &path, const ExportProgress &progress)
 {
     QList<DbaseWriter::Field> fields;
     for (const auto &column : Columns)
         fields.append(column.first);
     DbaseWriter writer(path, fields);
-    const int count = rows.count();
     QStringList values;
     values.reserve(fields.size());
-    for (int i = 0; i < count; ++i) {
+    ExportRow row;
+    for (int done = 0; rows.next(row);) {
         if (progress.beforeRecord)
             progress.beforeRecord();
-        const ExportRow row = rows.row(i);
         values.clear();
         for (const auto &column : Columns)
             values.append(row.text(column.second));
         writer.append(values);
         if (progress.recordDone)
-            progress.recordDone(i + 1);
+            progress.recordDone(++done);
     }
     writer.close();
     return writer.cutValueCount();

@@ -11,6 +11,6 @@ namespace kv {
 // "Name" to "Memo". The file is put in place only when complete; kv::Error with a German message on any
 // failure, the file named by path then as it was. Returns how many values were longer than their
 // column and were cut to fit.
-int exportDbase(const ExportRows &rows, const QString &path, const ExportProgress &progress = {});
+int exportDbase(ExportRows &rows, const QString &path, const ExportProgress &progress = {});
 
 } // namespace kv

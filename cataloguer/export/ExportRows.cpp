@@ -2,6 +2,7 @@
 
 #include "engine/DataSet.h"
 #include "engine/Field.h"
+#include "engine/RecordStream.h"
 
 namespace kv {
 
@@ -24,38 +25,35 @@ QString exportFieldName(ExportField field)
     return QLatin1String(names[int(field)]);
 }
 
-namespace {
-
-QString textOf(const QVariant &value)
+ExportRows::ExportRows(DataSet &data)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
-}
-
-} // namespace
-
-ExportRows::ExportRows(DataSet &data) : m_data(data)
-{
+    QList<int> fields;
     for (int i = 0; i < exportFieldCount; ++i) {
         const Field *field = data.findField(exportFieldName(ExportField(i)));
-        m_columns[size_t(i)] = field != nullptr ? field->index() : -1;
+        m_columns[size_t(i)] = field != nullptr ? int(fields.size()) : -1;
+        if (field != nullptr)
+            fields.append(field->index());
     }
     m_count = data.recordCount();
+    m_stream = data.recordsInOrder(fields);
 }
 
-ExportRow ExportRows::row(int index) const
+ExportRows::~ExportRows() = default;
+ExportRows::ExportRows(ExportRows &&) noexcept = default;
+
+bool ExportRows::next(ExportRow &row)
 {
-    const QVariantList values = m_data.recordAt(index);
-    ExportRow row;
+    if (!m_stream->nextTexts(m_texts))
+        return false;
     for (int i = 0; i < exportFieldCount; ++i) {
         const int column = m_columns[size_t(i)];
+        row.m_present[size_t(i)] = column >= 0;
         if (column >= 0)
-            row.set(ExportField(i), textOf(values.value(column)));
+            row.m_texts[size_t(i)].swap(m_texts[column]);
+        else
+            row.m_texts[size_t(i)].clear();
     }
-    return row;
+    return true;
 }
 
 } // namespace kv

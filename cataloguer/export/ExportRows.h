@@ -5,11 +5,13 @@
 #include <QVariantList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kv {
 
 class DataSet;
+class RecordStream;
 
 // The catalogue fields the exports write, in the catalogue's order.
 enum class ExportField {
@@ -36,29 +38,43 @@ QString exportFieldName(ExportField field);
 // the empty text), or nothing when the record has no column of that name (a query's result).
 class ExportRow {
 public:
-    std::optional<QString> value(ExportField field) const { return m_values[size_t(field)]; }
+    bool has(ExportField field) const { return m_present[size_t(field)]; }
+    std::optional<QString> value(ExportField field) const
+    {
+        return has(field) ? std::optional<QString>(text(field)) : std::nullopt;
+    }
     // The text, empty when the column is missing.
-    QString text(ExportField field) const { return m_values[size_t(field)].value_or(QString()); }
-    void set(ExportField field, std::optional<QString> value) { m_values[size_t(field)] = std::move(value); }
+    const QString &text(ExportField field) const { return m_texts[size_t(field)]; }
+    void set(ExportField field, std::optional<QString> value)
+    {
+        m_present[size_t(field)] = value.has_value();
+        m_texts[size_t(field)] = value.value_or(QString());
+    }
 
 private:
-    std::array<std::optional<QString>, exportFieldCount> m_values;
+    friend class ExportRows;
+    std::array<QString, exportFieldCount> m_texts;
+    std::array<bool, exportFieldCount> m_present{};
 };
 
-// The records of an open table or query in its current order, read by place without moving its cursor.
-// The columns are found by name once, without regard to case; the picture is never read as a field.
+// The records of an open table or query in its current order, read one after the other from the first
+// without moving its cursor (a table in one pass along its index). The columns are found by name once,
+// without regard to case; the picture is never read as a field.
 class ExportRows {
 public:
     explicit ExportRows(DataSet &data);
+    ~ExportRows();
+    ExportRows(ExportRows &&) noexcept;
 
     int count() const { return m_count; }
-    // The record at a 0-based place.
-    ExportRow row(int index) const;
+    // The next record; false after the last.
+    bool next(ExportRow &row);
 
 private:
-    DataSet &m_data;
     int m_count = 0;
-    std::array<int, exportFieldCount> m_columns{}; // -1 when the data has no such column
+    std::array<int, exportFieldCount> m_columns{}; // the place among the values read; -1: no such column
+    std::unique_ptr<RecordStream> m_stream;
+    QList<QString> m_texts; // the values read, their buffers handed back and forth with the row's
 };
 
 } // namespace kv

@@ -80,7 +80,7 @@ QByteArray rowEnd()
     return QByteArrayLiteral("</TR>\r\n");
 }
 
-QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
+void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSections &sections)
 {
     // Put together as bytes: the fixed texts once encoded, only the values each time.
     static const QByteArray labelStart = bytes(LabelStart);
@@ -89,33 +89,30 @@ QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
     static const QByteArray narrow = bytes(NarrowCell);
     static const QByteArray cellEnd = bytes(CellEnd + Eol);
     static const QByteArray size = bytes(QStringLiteral("gesamte Größe: "));
-    QByteArray page;
-    page.reserve(4096);
-    page.append(
+    page.add(
         "<P ALIGN=\"CENTER\"><CENTER><TABLE CELLSPACING=0 BORDER=1 BORDERCOLOR=\"#ffffff\" CELLPADDING=4 "
         "WIDTH=684>\r\n"
         "<TR><TD WIDTH=\"100%\" VALIGN=\"TOP\" COLSPAN=2 BGCOLOR=GAINSBORO >\r\n"
         "<P><B><I><FONT SIZE=4>");
-    page.append(bytes(escaped(row.text(F::Name))));
-    page.append("</B></I></FONT></TD></TR>\r\n");
+    page.addAnsi(escaped(row.text(F::Name)));
+    page.add("</B></I></FONT></TD></TR>\r\n");
 
-    const auto field = [&page](const QByteArray &label, const QByteArray &cell, const QString &value) {
-        page.append(labelStart);
-        page.append(label);
-        page.append(labelEnd);
-        page.append(cell);
-        page.append(bytes(escaped(value)));
-        page.append(cellEnd);
+    const auto field = [&page](std::string_view label, const QByteArray &cell, const QString &value) {
+        page.addBytes(labelStart);
+        page.add(label);
+        page.addBytes(labelEnd);
+        page.addBytes(cell);
+        page.addAnsi(escaped(value));
+        page.addBytes(cellEnd);
     };
     const auto filled = [&row](F f) { return !row.text(f).isEmpty(); };
     const auto counted = [&row](F f) {
-        const QString text = row.text(f);
+        const QString &text = row.text(f);
         return !text.isEmpty() && text != u"0";
     };
     const auto sizeText = [&row](F f) {
         return exportText::sizeUnitText(exportText::sizeNumber(row.text(f)));
     };
-
     if (sections.mediumNumber)
         field("Datentr&auml;gernr.: ", wide, row.text(F::DatentraegerNr));
     if (sections.mediumType)
@@ -130,7 +127,8 @@ QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
     }
     if (sections.mediumInfo) {
         if (filled(F::Gesamte_Groesse))
-            field(size, narrow, sizeText(F::Gesamte_Groesse));
+            field(std::string_view(size.constData(), size_t(size.size())), narrow,
+                  sizeText(F::Gesamte_Groesse));
         if (filled(F::Freier_Speicher))
             field("freier Speicher: ", narrow, sizeText(F::Freier_Speicher));
         if (filled(F::Laufwerk))
@@ -145,8 +143,14 @@ QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
     if (sections.memo && filled(F::Memo))
         field("Memo: ", narrow, row.text(F::Memo));
 
-    page.append("</TABLE>\r\n</CENTER></P>\r\n");
-    return page;
+    page.add("</TABLE>\r\n</CENTER></P>\r\n");
+}
+
+QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
+{
+    ExportBytes page;
+    addRecordTable(page, row, sections);
+    return page.copy();
 }
 
 QByteArray indexCell(const QString &pageFileName, const QString &cellText)

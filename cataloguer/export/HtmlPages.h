@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportBytes.h"
 #include "cataloguer/export/ExportRows.h"
 #include "cataloguer/export/ExportSections.h"
 
@@ -24,6 +25,7 @@ QByteArray letterTableClosing();
 QByteArray pageFooter();
 // One record as a table of labels and values.
 QByteArray recordTable(const ExportRow &row, const ExportSections &sections);
+void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSections &sections);
 // One cell of the index page linking to a letter page.
 QByteArray indexCell(const QString &pageFileName, const QString &cellText);
 QByteArray rowStart();

@@ -81,29 +81,31 @@ private:
 
 } // namespace
 
-void exportHtml(const ExportRows &rows, const ExportSections &sections, bool split, const QString &path,
+void exportHtml(ExportRows &rows, const ExportSections &sections, bool split, const QString &path,
                 const ExportProgress &progress)
 {
     ExportFile chosen(path);
     writeHtml(chosen, rows, sections, split, progress);
 }
 
-void writeHtml(ExportFile &chosen, const ExportRows &rows, const ExportSections &sections, bool split,
+void writeHtml(ExportFile &chosen, ExportRows &rows, const ExportSections &sections, bool split,
                const ExportProgress &progress)
 {
     chosen.write(html::pageHead());
     if (split)
         chosen.write(html::letterTableOpening());
     SplitPages pages(chosen);
-    const int count = rows.count();
-    for (int i = 0; i < count; ++i) {
+    ExportRow row;
+    ExportBytes table;
+    for (int done = 0; rows.next(row);) {
         if (progress.beforeRecord)
             progress.beforeRecord();
-        const ExportRow row = rows.row(i);
         ExportFile &page = split ? pages.pageFor(html::initialLetter(row.text(ExportField::Name))) : chosen;
-        page.write(html::recordTable(row, sections));
+        table.clear();
+        html::addRecordTable(table, row, sections);
+        page.write(table.view());
         if (progress.recordDone)
-            progress.recordDone(i + 1);
+            progress.recordDone(++done);
     }
     if (split) {
         pages.commit();

@@ -18,10 +18,10 @@ class ExportFile;
 //
 // The pages are put in place together at the end: kv::Error with a German message on any failure, and
 // then every file named by the export is as it was.
-void exportHtml(const ExportRows &rows, const ExportSections &sections, bool split, const QString &path,
+void exportHtml(ExportRows &rows, const ExportSections &sections, bool split, const QString &path,
                 const ExportProgress &progress = {});
 // The same with the chosen page already created; it is put in place at the end with the letter pages.
-void writeHtml(ExportFile &chosen, const ExportRows &rows, const ExportSections &sections, bool split,
+void writeHtml(ExportFile &chosen, ExportRows &rows, const ExportSections &sections, bool split,
                const ExportProgress &progress = {});
 
 // The letter page of a letter token beside the chosen index page path.

@@ -100,7 +100,7 @@ void TKelvarimondex32Main::ASCII(const kv::ExportSections &sections, const QStri
         postBeforeExport();
         // The catalogue is written in name order, and stays in it.
         KV32.setIndexName(QString());
-        const kv::ExportRows rows(KV32);
+        kv::ExportRows rows(KV32);
         indicators.start(rows.count());
         indicators.repaintNow();
         kv::writeText(file, rows, sections, kv::TextExportWriter::Source::Table,
@@ -115,7 +115,7 @@ void TKelvarimondex32Main::ASCIISQL(const kv::ExportSections &sections, const QS
     kv::ExportIndicators indicators(*this, false);
     runExport([&] {
         kv::ExportFile file(path);
-        const kv::ExportRows rows(KV32SQL);
+        kv::ExportRows rows(KV32SQL);
         indicators.start(rows.count());
         indicators.repaintNow();
         kv::writeText(file, rows, sections, kv::TextExportWriter::Source::Query,
@@ -132,7 +132,7 @@ void TKelvarimondex32Main::HTML(const kv::ExportSections &sections, bool split, 
         kv::ExportFile chosen(path);
         postBeforeExport();
         KV32.setIndexName(QString());
-        const kv::ExportRows rows(KV32);
+        kv::ExportRows rows(KV32);
         indicators.start(rows.count());
         indicators.repaintNow();
         kv::writeHtml(chosen, rows, sections, split,
@@ -149,7 +149,7 @@ void TKelvarimondex32Main::dBase(const QString &path)
     runExport([&] {
         postBeforeExport();
         // In the catalogue's current order; its cursor stays where it is.
-        const kv::ExportRows rows(KV32);
+        kv::ExportRows rows(KV32);
         indicators.start(rows.count());
         const int cut =
             kv::exportDbase(rows, path, {{}, [&indicators](int done) { indicators.advance(done); }});

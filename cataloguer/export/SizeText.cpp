@@ -35,14 +35,22 @@ int sizeNumber(const QString &text)
     return int(negative ? -value : value);
 }
 
+SizeInUnit sizeInUnit(int n)
+{
+    int digits = n < 0 ? 2 : 1; // the minus sign counts
+    for (qint64 rest = qAbs(qint64(n)); rest >= 10; rest /= 10)
+        ++digits;
+    if (digits <= 4)
+        return {n, "Byte"};
+    if (digits <= 7)
+        return {n / 1024, "KByte"};
+    return {n / 1048576, "MByte"};
+}
+
 QString sizeUnitText(int n)
 {
-    const QString digits = QString::number(n);
-    if (digits.size() <= 4)
-        return digits + QStringLiteral(" Byte");
-    if (digits.size() <= 7)
-        return QString::number(n / 1024) + QStringLiteral(" KByte");
-    return QString::number(n / 1048576) + QStringLiteral(" MByte");
+    const SizeInUnit size = sizeInUnit(n);
+    return QString::number(size.number) + u' ' + QLatin1String(size.unit);
 }
 
 } // namespace kv::exportText

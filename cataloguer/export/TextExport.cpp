@@ -4,25 +4,25 @@
 
 namespace kv {
 
-void exportText(const ExportRows &rows, const ExportSections &sections, TextExportWriter::Source source,
+void exportText(ExportRows &rows, const ExportSections &sections, TextExportWriter::Source source,
                 const QString &path, const ExportProgress &progress)
 {
     ExportFile file(path);
     writeText(file, rows, sections, source, progress);
 }
 
-void writeText(ExportFile &file, const ExportRows &rows, const ExportSections &sections,
+void writeText(ExportFile &file, ExportRows &rows, const ExportSections &sections,
                TextExportWriter::Source source, const ExportProgress &progress)
 {
     TextExportWriter writer(file.device(), sections, source);
     writer.header();
-    const int count = rows.count();
-    for (int i = 0; i < count; ++i) {
+    ExportRow row;
+    for (int done = 0; rows.next(row);) {
         if (progress.beforeRecord)
             progress.beforeRecord();
-        writer.record(rows.row(i));
+        writer.record(row);
         if (progress.recordDone)
-            progress.recordDone(i + 1);
+            progress.recordDone(++done);
     }
     writer.trailer();
     file.commit();

@@ -2,7 +2,6 @@
 
 #include "cataloguer/export/ExportFile.h"
 #include "cataloguer/export/SizeText.h"
-#include "platform/CodePage.h"
 
 #include <QIODevice>
 
@@ -11,40 +10,6 @@ namespace kv {
 namespace {
 
 using F = ExportField;
-
-QByteArray ansi(const QString &text)
-{
-    return CodePage::encode(CodePage::Windows1252, text);
-}
-
-// The block is put together as bytes: the fixed texts are ASCII, only the values need encoding.
-class Block {
-public:
-    Block() { m_bytes.reserve(1024); }
-
-    void line(const char *label, const QString &value)
-    {
-        m_bytes.append("       ");
-        m_bytes.append(label);
-        m_bytes.append(ansi(value));
-        m_bytes.append("\r\n");
-    }
-    void raw(const QByteArray &bytes) { m_bytes.append(bytes); }
-    void sizeLine(const char *label, const QString &text)
-    {
-        const int n = exportText::sizeNumber(text);
-        m_bytes.append("       ");
-        m_bytes.append(label);
-        m_bytes.append(QByteArray::number(n));
-        m_bytes.append("  (");
-        m_bytes.append(exportText::sizeUnitText(n).toLatin1());
-        m_bytes.append(")\r\n");
-    }
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
 
 } // namespace
 
@@ -75,51 +40,80 @@ void TextExportWriter::trailer()
 
 void TextExportWriter::record(const ExportRow &row)
 {
-    write(block(++m_number, row));
+    m_block.clear();
+    addBlock(m_block, ++m_number, row);
+    write(m_block.view());
 }
 
 QByteArray TextExportWriter::block(qint64 number, const ExportRow &row) const
 {
-    Block block;
+    ExportBytes bytes;
+    addBlock(bytes, number, row);
+    return bytes.copy();
+}
+
+void TextExportWriter::addBlock(ExportBytes &out, qint64 number, const ExportRow &row) const
+{
+    // Put together as bytes: the fixed texts are ASCII, only the values need encoding.
+    const auto line = [&out](std::string_view label, QStringView value) {
+        out.add("       ");
+        out.add(label);
+        out.addAnsi(value);
+        out.add("\r\n");
+    };
+    const auto sizeLine = [&out](std::string_view label, const QString &text) {
+        const int n = exportText::sizeNumber(text);
+        const exportText::SizeInUnit size = exportText::sizeInUnit(n);
+        out.add("       ");
+        out.add(label);
+        out.addNumber(n);
+        out.add("  (");
+        out.addNumber(size.number);
+        out.add(' ');
+        out.add(size.unit);
+        out.add(")\r\n");
+    };
     // A line that needs a column the record lacks is left out; the rest of the block is still written.
-    const auto has = [&row](F field) { return row.value(field).has_value(); };
     const auto filled = [&row](F field) { return !row.text(field).isEmpty(); };
 
-    if (has(F::Name)) {
-        QByteArray first = QByteArray::number(number).rightJustified(6, ' ');
-        first.append(' ');
-        first.append(ansi(row.text(F::Name)));
-        first.append("\r\n");
-        block.raw(first);
+    if (row.has(F::Name)) {
+        // The running number six wide, wider from a million on.
+        out.addNumber(number, 6);
+        out.add(' ');
+        out.addAnsi(row.text(F::Name));
+        out.add("\r\n");
     }
-    if (m_sections.mediumNumber && has(F::DatentraegerNr) &&
+    if (m_sections.mediumNumber && row.has(F::DatentraegerNr) &&
         (m_source == Source::Table || filled(F::DatentraegerNr)))
-        block.line("Datentraegernummer: ", row.text(F::DatentraegerNr));
-    if (m_sections.mediumCount && filled(F::Datentraeger_Anzahl) && filled(F::von))
-        block.line("Datentraeger ",
-                   row.text(F::Datentraeger_Anzahl) + QStringLiteral(" von ") + row.text(F::von));
+        line("Datentraegernummer: ", row.text(F::DatentraegerNr));
+    if (m_sections.mediumCount && filled(F::Datentraeger_Anzahl) && filled(F::von)) {
+        out.add("       Datentraeger ");
+        out.addAnsi(row.text(F::Datentraeger_Anzahl));
+        out.add(" von ");
+        out.addAnsi(row.text(F::von));
+        out.add("\r\n");
+    }
     if (m_sections.mediumInfo) {
         if (filled(F::Laufwerk))
-            block.line("Laufwerk: ", row.text(F::Laufwerk));
+            line("Laufwerk: ", row.text(F::Laufwerk));
         if (filled(F::Label))
-            block.line("Label: ", row.text(F::Label));
+            line("Label: ", row.text(F::Label));
         if (filled(F::Serien_Nr))
-            block.line("Seriennummer: ", row.text(F::Serien_Nr));
+            line("Seriennummer: ", row.text(F::Serien_Nr));
         if (filled(F::Gesamte_Groesse))
-            block.sizeLine("Gesamte Groesse: ", row.text(F::Gesamte_Groesse));
+            sizeLine("Gesamte Groesse: ", row.text(F::Gesamte_Groesse));
         if (filled(F::Freier_Speicher))
-            block.sizeLine("Freier Speicher: ", row.text(F::Freier_Speicher));
+            sizeLine("Freier Speicher: ", row.text(F::Freier_Speicher));
     }
-    if (m_sections.mediumType && has(F::Datentraeger))
-        block.line("Datentraeger: ", row.text(F::Datentraeger));
+    if (m_sections.mediumType && row.has(F::Datentraeger))
+        line("Datentraeger: ", row.text(F::Datentraeger));
     if (m_sections.dateTime && filled(F::Datum_Uhrzeit))
-        block.line("Datum/Uhrzeit: ", row.text(F::Datum_Uhrzeit));
+        line("Datum/Uhrzeit: ", row.text(F::Datum_Uhrzeit));
     if (m_sections.status && filled(F::Status))
-        block.line("Status: ", row.text(F::Status));
+        line("Status: ", row.text(F::Status));
     if (m_sections.category && filled(F::Kategorie))
-        block.line("Kategorie: ", row.text(F::Kategorie));
-    block.line("-----------------------------------------------------------------------", QString());
-    return block.take();
+        line("Kategorie: ", row.text(F::Kategorie));
+    line("-----------------------------------------------------------------------", QStringView());
 }
 
 } // namespace kv

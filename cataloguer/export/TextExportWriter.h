@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportBytes.h"
 #include "cataloguer/export/ExportRows.h"
 #include "cataloguer/export/ExportSections.h"
 
@@ -28,11 +29,13 @@ public:
 
 private:
     void write(const QByteArray &bytes);
+    void addBlock(ExportBytes &out, qint64 number, const ExportRow &row) const;
 
     QIODevice &m_out;
     ExportSections m_sections;
     Source m_source;
     qint64 m_number = 0;
+    ExportBytes m_block; // taken again for each record
 };
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "cataloguer/kv/KvFormat.h"
 #include "cataloguer/kv/KvRecord.h"
 #include "cataloguer/kv/KvWriter.h"
+#include "engine/RecordStream.h"
 #include "engine/Table.h"
 #include "platform/CodePage.h"
 
@@ -10,50 +11,61 @@ namespace kv {
 
 namespace {
 
-// The catalogue fields in the order of a stored record.
-struct Fields {
-    explicit Fields(DataSet &table)
-        : name(table.fieldByName(QStringLiteral("Name"))),
-          mediumType(table.fieldByName(QStringLiteral("Datentraeger"))),
-          mediumNumber(table.fieldByName(QStringLiteral("DatentraegerNr"))),
-          memo(table.fieldByName(QStringLiteral("Memo"))),
-          mediaCount(table.fieldByName(QStringLiteral("Datentraeger_Anzahl"))),
-          placeInSet(table.fieldByName(QStringLiteral("von"))),
-          serial(table.fieldByName(QStringLiteral("Serien_Nr"))),
-          label(table.fieldByName(QStringLiteral("Label"))),
-          totalSize(table.fieldByName(QStringLiteral("Gesamte_Groesse"))),
-          freeSpace(table.fieldByName(QStringLiteral("Freier_Speicher"))),
-          category(table.fieldByName(QStringLiteral("Kategorie"))),
-          drive(table.fieldByName(QStringLiteral("Laufwerk"))),
-          status(table.fieldByName(QStringLiteral("Status"))),
-          dateTime(table.fieldByName(QStringLiteral("Datum_Uhrzeit")))
-    {
-    }
-    const Field &name, &mediumType, &mediumNumber, &memo, &mediaCount, &placeInSet, &serial, &label,
-        &totalSize, &freeSpace, &category, &drive, &status, &dateTime;
+// The catalogue fields a KV record holds, in the order they are read.
+enum Column {
+    Name,
+    MediumType,
+    MediumNumber,
+    Memo,
+    MediaCount,
+    PlaceInSet,
+    Serial,
+    Label,
+    TotalSize,
+    FreeSpace,
+    Category,
+    Drive,
+    Status,
+    DateTime,
+    ColumnCount
 };
 
-// What the current catalogue record stores; each value is the text an edit box shows for it.
-KvRecord storedRecordOf(const Fields &fields)
+const char *const columnNames[ColumnCount] = {"Name",
+                                              "Datentraeger",
+                                              "DatentraegerNr",
+                                              "Memo",
+                                              "Datentraeger_Anzahl",
+                                              "von",
+                                              "Serien_Nr",
+                                              "Label",
+                                              "Gesamte_Groesse",
+                                              "Freier_Speicher",
+                                              "Kategorie",
+                                              "Laufwerk",
+                                              "Status",
+                                              "Datum_Uhrzeit"};
+
+// What a catalogue record stores; each value is the text an edit box shows for it.
+KvRecord storedRecordOf(const QList<QString> &texts)
 {
     KvRecord record;
-    record.name = fields.name.asString();
-    record.mediumCode = kvformat::mediumCodeOf(fields.mediumType.asString());
+    record.name = texts[Name];
+    record.mediumCode = kvformat::mediumCodeOf(texts[MediumType]);
     bool whole = false;
-    const qint64 number = fields.mediumNumber.asString().toLongLong(&whole);
+    const qint64 number = texts[MediumNumber].toLongLong(&whole);
     record.mediumNumber = kvformat::formatMediumNumber(whole ? number : 0);
-    record.memo = fields.memo.asString();
-    record.mediaCount = fields.mediaCount.asString();
-    record.placeInSet = fields.placeInSet.asString();
-    record.serial = fields.serial.asString();
-    record.label = fields.label.asString();
-    record.totalSize = fields.totalSize.asString();
-    record.freeSpace = fields.freeSpace.asString();
-    record.category = fields.category.asString();
-    const QString drive = fields.drive.asString();
+    record.memo = texts[Memo];
+    record.mediaCount = texts[MediaCount];
+    record.placeInSet = texts[PlaceInSet];
+    record.serial = texts[Serial];
+    record.label = texts[Label];
+    record.totalSize = texts[TotalSize];
+    record.freeSpace = texts[FreeSpace];
+    record.category = texts[Category];
+    const QString &drive = texts[Drive];
     record.drive = drive.isEmpty() ? 0 : quint8(CodePage::encode(CodePage::Windows1252, drive.left(1)).at(0));
-    record.status = fields.status.asString();
-    record.dateTime = fields.dateTime.asString();
+    record.status = texts[Status];
+    record.dateTime = texts[DateTime];
     return record;
 }
 
@@ -74,11 +86,14 @@ void writeCatalogueAsKv(Table &catalogue, QIODevice &device, const QDateTime &no
     catalogue.close();
     catalogue.setIndexName(QString());
     catalogue.open();
-    catalogue.first();
-    const Fields fields(catalogue);
-    while (!catalogue.eof()) {
-        writer.write(storedRecordOf(fields));
-        catalogue.next();
+    QList<int> fields;
+    for (const char *name : columnNames)
+        fields.append(catalogue.fieldByName(QLatin1String(name)).index());
+    // Read in one pass along the name index.
+    const std::unique_ptr<RecordStream> records = catalogue.recordsInOrder(fields);
+    QList<QString> texts;
+    while (records->nextTexts(texts)) {
+        writer.write(storedRecordOf(texts));
         if (progress.step)
             progress.step();
     }

@@ -69,7 +69,7 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
         throw;
     }
     // A walk whose last file was listed already leaves nothing pending: nothing failed then.
-    const bool pending = m_fileList.isEditing();
+    const bool pending = adder.pending();
     const bool written = adder.finalWrite();
     m_fileList.endBatch();
     return !pending || written;

@@ -3,20 +3,31 @@
 #include "cataloguer/scan/FilesBbs.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace kv::fileIdDiz {
 
 std::optional<ArchiveKind> archiveKind(const QString &extension)
 {
-    const QString upper = extension.toUpper();
-    if (upper == QLatin1String("ZIP"))
+    // Asked for every file of a scan. Only a text of three characters upper-cases to one of these, and
+    // most extensions are plain ASCII, compared without an upper-cased copy.
+    if (extension.size() != 3)
+        return std::nullopt;
+    const bool ascii =
+        std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? QString() : extension.toUpper();
+    const auto is = [&](QLatin1StringView name) {
+        return ascii ? extension.compare(name, Qt::CaseInsensitive) == 0 : upper == name;
+    };
+    if (is(QLatin1String("ZIP")))
         return ArchiveKind::Zip;
-    if (upper == QLatin1String("ARJ"))
+    if (is(QLatin1String("ARJ")))
         return ArchiveKind::Arj;
-    if (upper == QLatin1String("LZH"))
+    if (is(QLatin1String("LZH")))
         return ArchiveKind::Lzh;
-    if (upper == QLatin1String("ARC"))
+    if (is(QLatin1String("ARC")))
         return ArchiveKind::Arc;
-    if (upper == QLatin1String("RAR"))
+    if (is(QLatin1String("RAR")))
         return ArchiveKind::Rar;
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "cataloguer/shell/Globals.h"
 #include "engine/FieldRules.h"
 #include "engine/Table.h"
+#include "engine/TableAppender.h"
 #include "platform/Error.h"
 
 namespace kv::filelist {
@@ -171,12 +172,12 @@ void reopenExclusively(Table &table)
 }
 
 FileRecordAdder::FileRecordAdder(Table &table)
-    : m_table(table), m_folder(table.fieldByName(QStringLiteral("Verzeichnis"))),
-      m_name(table.fieldByName(QStringLiteral("Dateiname"))),
-      m_extension(table.fieldByName(QStringLiteral("Erweiterung"))),
-      m_size(table.fieldByName(QStringLiteral("Groesse"))),
-      m_label(table.fieldByName(QStringLiteral("Label"))),
-      m_serial(table.fieldByName(QStringLiteral("VolID"))), m_count(table.recordCountFast())
+    : m_table(table), m_appender(std::make_unique<TableAppender>(table, primaryFields().split(u';'),
+                                                                 TableAppender::Failures::DropRecord)),
+      m_folderWidth(table.fieldByName(QStringLiteral("Verzeichnis")).size()),
+      m_nameWidth(table.fieldByName(QStringLiteral("Dateiname")).size()),
+      m_extensionWidth(table.fieldByName(QStringLiteral("Erweiterung")).size()),
+      m_count(table.recordCountFast())
 {
 }
 
@@ -184,61 +185,50 @@ FileRecordAdder::FileRecordAdder(Table &table, const QString &label, const QStri
     : FileRecordAdder(table)
 {
     if (m_count == 0 || !m_table.locate(QStringLiteral("Label;VolID"),
-                                        {stored(label, m_label), stored(serialText, m_serial)}))
+                                        {stored(label, m_table.fieldByName(QStringLiteral("Label"))),
+                                         stored(serialText, m_table.fieldByName(QStringLiteral("VolID")))}))
         m_newMedium = std::make_pair(label, serialText);
 }
+
+FileRecordAdder::~FileRecordAdder() = default;
 
 bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, const QString &extension,
                                     qint64 size, const QString &label, const QString &serialText,
                                     LookUp lookUp)
 {
-    if (m_table.isEditing()) {
-        try {
-            m_table.post();
-        } catch (const Error &) {
-            m_table.cancel();
-            --m_count;
-        }
-    }
+    m_lastAppended = false;
     if (size < 0)
         throw Error(QStringLiteral("Die Größe der Datei %1 ist ungültig.").arg(name));
-    const QVariant storedFolder = stored(folder, m_folder);
-    const QVariant storedName = stored(name, m_name);
-    const QVariant storedExtension = stored(extension, m_extension);
-    const QVariant storedLabel = stored(label, m_label);
-    const QVariant storedSerial = stored(serialText, m_serial);
-    // Values the fields cut may stand for another file; the primary index does not tell two records with
-    // an empty value apart (empty texts are stored as nothing), so those are looked up too.
-    const bool cut = folder.size() > m_folder.size() || name.size() > m_name.size() ||
-                     extension.size() > m_extension.size();
+    // In the order of the primary fields.
+    m_appender->setText(0, folder);
+    m_appender->setText(1, name);
+    m_appender->setText(2, extension);
+    m_appender->setInteger(3, size);
+    m_appender->setText(4, label);
+    m_appender->setText(5, serialText);
+    // Values the fields cut may stand for another file.
+    const bool cut =
+        folder.size() > m_folderWidth || name.size() > m_nameWidth || extension.size() > m_extensionWidth;
     const bool surelyNew = lookUp == LookUp::WhenNeeded && !cut && m_newMedium &&
                            m_newMedium->first == label && m_newMedium->second == serialText;
-    if (!surelyNew && m_table.locate(primaryFields(), {storedFolder, storedName, storedExtension, size,
-                                                       storedLabel, storedSerial}))
+    if (surelyNew)
+        m_appender->append();
+    else if (!m_appender->appendIfAbsent())
         return false;
-    m_table.append();
-    m_name.setValue(storedName);
-    m_folder.setValue(storedFolder);
-    m_extension.setValue(storedExtension);
-    m_size.setAsInteger(size);
-    m_label.setValue(storedLabel);
-    m_serial.setValue(storedSerial);
     ++m_count;
+    m_lastAppended = true;
     return true;
+}
+
+int FileRecordAdder::recordCount() const
+{
+    return m_count - m_appender->droppedCount();
 }
 
 bool FileRecordAdder::finalWrite()
 {
-    if (!m_table.isEditing())
-        return false;
-    try {
-        m_table.post();
-        return true;
-    } catch (const Error &) {
-        m_table.cancel();
-        --m_count;
-        return false;
-    }
+    m_appender->finish();
+    return std::exchange(m_lastAppended, false) && m_appender->lastRecordWritten();
 }
 
 QString extensionOf(const QString &name)

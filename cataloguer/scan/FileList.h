@@ -6,13 +6,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace kv {
 
-class Field;
 class Table;
+class TableAppender;
 
 // The steps every scan takes on the file list "KV32LIST.DB" in the same way: opening (or creating) it,
 // preparing its indexes before the walk, adding a file without duplicates, the final write, and
@@ -66,20 +67,21 @@ void reopenExclusively(Table &table);
 
 // The duplicate rule on an open file list. A file is looked up by its six values, each cut to its
 // field's width as it would be stored (an extension "backup" is stored and found as "backu"), exactly
-// and case-sensitively; when absent a record is appended with the six values and left pending: the
-// next look-up writes it, or the final write. A pending record that cannot be written (two names that
-// are the same after cutting) is dropped before the next look-up, so one refused file never stops the
-// files after it.
+// and case-sensitively; when absent a record is appended with the six values. Appended records are
+// written in groups (the group still open counts as pending): the next look-up writes them first, and
+// the final write the last group. A record that cannot be written (the file list's device is full) is
+// dropped, so one refused file never stops the files after it.
 //
 // A medium of which the file list holds no record yet cannot have a file listed already, and a walk
 // meets each file once: for its files the look-up is skipped, which halves the work of a first scan.
 // Files whose values would be cut, and those the caller marks, are still looked up.
 class FileRecordAdder {
 public:
-    // The table must be open; counts its records once. With the medium given, looks once whether the
-    // file list holds any record of it.
+    // The table must be open and stay open while the adder lives; counts its records once. With the
+    // medium given, looks once whether the file list holds any record of it.
     explicit FileRecordAdder(Table &table);
     FileRecordAdder(Table &table, const QString &label, const QString &serialText);
+    ~FileRecordAdder();
 
     enum class LookUp {
         WhenNeeded, // skipped for a file of the new medium whose values are stored uncut
@@ -89,22 +91,23 @@ public:
     // True when a record was appended.
     bool AddFileRecord(const QString &folder, const QString &name, const QString &extension, qint64 size,
                        const QString &label, const QString &serialText, LookUp lookUp = LookUp::WhenNeeded);
-    // Writes the pending record. False, with the pending record discarded, when none is pending or it
-    // cannot be written.
+    // Writes what is pending. True when the last file added was appended and is written; false when the
+    // last file was listed already (nothing pending) or its record cannot be written.
     bool finalWrite();
+    // Whether the last file added was appended and the final write has not come yet.
+    bool pending() const { return m_lastAppended; }
 
-    // The file list's record count as of now (the pending record counted).
-    int recordCount() const { return m_count; }
+    // The file list's record count as of now (the pending records counted).
+    int recordCount() const;
 
 private:
     Table &m_table;
-    Field &m_folder;
-    Field &m_name;
-    Field &m_extension;
-    Field &m_size;
-    Field &m_label;
-    Field &m_serial;
+    std::unique_ptr<TableAppender> m_appender;
+    int m_folderWidth;
+    int m_nameWidth;
+    int m_extensionWidth;
     int m_count = 0;
+    bool m_lastAppended = false;
     // The medium of which the file list held no record when the adder was made.
     std::optional<std::pair<QString, QString>> m_newMedium;
 };

@@ -4,6 +4,7 @@
 #include "cataloguer/search/SearchStatements.h"
 #include "engine/FieldRules.h"
 #include "engine/Query.h"
+#include "engine/RecordStream.h"
 #include "engine/SortCollation.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
@@ -47,16 +48,17 @@ QString caseFoldKey(const QString &text)
     return key;
 }
 
-ResultDeletion::ResultDeletion(Table &catalogue, DataSet &result, const std::function<void()> &whileReading)
+ResultDeletion::ResultDeletion(Table &catalogue, DataSet &result, const std::function<bool()> &whileReading)
     : m_catalogue(catalogue), m_result(result)
 {
     m_catalogue.checkBrowseMode();
-    readNames(whileReading);
+    if (!readNames(whileReading))
+        return;
     m_result.first();
     m_rowsRemain = !m_result.eof();
 }
 
-void ResultDeletion::readNames(const std::function<void()> &whileReading)
+bool ResultDeletion::readNames(const std::function<bool()> &whileReading)
 {
     const QFileInfo file(m_catalogue.filePath());
     Query names;
@@ -64,16 +66,17 @@ void ResultDeletion::readNames(const std::function<void()> &whileReading)
     names.confineTo(file.absoluteFilePath());
     names.setSql(QStringLiteral("SELECT Name FROM ") + quotedTableFile(file.fileName()));
     names.open();
-    Field &name = names.fieldByName(NameField);
-    for (names.first(); !names.eof(); names.next()) {
-        const QString text = name.asString();
-        m_names.push_back({caseFoldKey(text), text});
-        if (whileReading && m_names.size() % 4096 == 0)
-            whileReading();
+    const std::unique_ptr<RecordStream> records =
+        names.recordsInOrder({names.fieldByName(NameField).index()});
+    for (QList<QString> texts; records->nextTexts(texts);) {
+        m_names.push_back({caseFoldKey(texts[0]), texts[0]});
+        if (whileReading && m_names.size() % 1024 == 0 && !whileReading())
+            return false;
     }
     names.close();
     std::sort(m_names.begin(), m_names.end(),
               [](const Name &a, const Name &b) { return a.key != b.key ? a.key < b.key : a.name < b.name; });
+    return true;
 }
 
 bool ResultDeletion::rowsRemain() const

@@ -25,8 +25,9 @@ namespace kv::search {
 class ResultDeletion {
 public:
     // Reads the catalogue's names (posting or dropping a pending record first, as any move would) and
-    // puts the result on its first row. whileReading, when given, is called now and then meanwhile.
-    ResultDeletion(Table &catalogue, DataSet &result, const std::function<void()> &whileReading = {});
+    // puts the result on its first row. whileReading, when given, is called now and then meanwhile; when
+    // it answers false the reading stops and no row remains to be walked.
+    ResultDeletion(Table &catalogue, DataSet &result, const std::function<bool()> &whileReading = {});
 
     // Whether rows remain to be walked.
     bool rowsRemain() const;
@@ -42,7 +43,7 @@ private:
         QString name;
         bool gone = false;
     };
-    void readNames(const std::function<void()> &whileReading);
+    bool readNames(const std::function<bool()> &whileReading); // false when stopped
     std::vector<Name *> reachableFrom(const QString &rowName);
     bool catalogueRecordMatches(const QVariantList &row) const;
 

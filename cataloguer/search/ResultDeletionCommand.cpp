@@ -121,8 +121,12 @@ void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
         return;
     DeletionRun run(main, overview);
     run.start();
-    // The wait box stays responsive while the catalogue's names are read.
-    ResultDeletion deletion(main.KV32, main.KV32SQL, [] { QCoreApplication::processEvents(); });
+    // The wait box stays responsive while the catalogue's names are read, and its "Abbrechen" ends the
+    // run there too.
+    ResultDeletion deletion(main.KV32, main.KV32SQL, [] {
+        QCoreApplication::processEvents();
+        return !CancelRequested;
+    });
     int walked = 0;
     while (deletion.rowsRemain() && !CancelRequested) {
         QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "cataloguer/tree/TreeNodeModel.h"
 #include "cataloguer/tree/Uebers.h"
 #include "engine/Query.h"
+#include "engine/RecordStream.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,14 +88,13 @@ void TKelvarimondex32Main::Generate1()
     kv::CategoryTreeBuilder builder;
     MessagePump pump;
     bool cancelled = false;
-    for (int row = 0;; ++row) {
+    // Read once from the start: each category as the statement gives it, none read back.
+    const std::unique_ptr<kv::RecordStream> categories = records.recordsInOrder({0, 1});
+    for (QVariantList values; categories->next(values);) {
         if (pump.cancelled()) {
             cancelled = true;
             break;
         }
-        const QVariantList values = records.recordAt(row);
-        if (values.isEmpty())
-            break;
         builder.addJsonNames(values.at(0).toString(), values.at(1).toByteArray());
     }
     records.close();

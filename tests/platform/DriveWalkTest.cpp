@@ -19,7 +19,7 @@ QMap<QString, FolderEntry> byName(const QList<FolderEntry> &entries)
 {
     QMap<QString, FolderEntry> map;
     for (const FolderEntry &entry : entries)
-        map.insert(entry.name, entry);
+        map.insert(entry.name(), entry);
     return map;
 }
 
@@ -28,9 +28,9 @@ QStringList walkAll(const DriveWalk &walk, const QString &folder, const QString 
 {
     QStringList paths;
     for (const FolderEntry &entry : walk.list(folder)) {
-        paths.append(prefix + entry.name + (entry.isFolder() ? "/" : ""));
+        paths.append(prefix + entry.name() + (entry.isFolder() ? "/" : ""));
         if (entry.isFolder())
-            paths += walkAll(walk, folder + "/" + entry.name, prefix + entry.name + "/");
+            paths += walkAll(walk, folder + "/" + entry.name(), prefix + entry.name() + "/");
     }
     return paths;
 }
@@ -108,7 +108,7 @@ TEST_F(DriveWalkTest, NameThatIsNotUtf8KeepsItsBytes)
         if (entry.nativeName != "caf\xe9.txt")
             continue;
         found = true;
-        EXPECT_FALSE(entry.name.isEmpty());
+        EXPECT_FALSE(entry.name().isEmpty());
         const QByteArray reopened = QFile::encodeName(medium) + "/" + entry.nativeName;
         EXPECT_EQ(::access(reopened.constData(), F_OK), 0);
     }
@@ -129,8 +129,8 @@ TEST(DriveWalk, NeverCrossesIntoAnotherFileSystem)
         if (!entry.isFolder())
             continue;
         struct stat info = {};
-        ASSERT_EQ(::lstat(("/" + entry.nativeName).constData(), &info), 0) << entry.name.toStdString();
-        EXPECT_EQ(info.st_dev, root.st_dev) << entry.name.toStdString();
+        ASSERT_EQ(::lstat(("/" + entry.nativeName).constData(), &info), 0) << entry.name().toStdString();
+        EXPECT_EQ(info.st_dev, root.st_dev) << entry.name().toStdString();
     }
     // Starting on /proc itself, the walk stays there: its own folders are listed.
     EXPECT_TRUE(byName(DriveWalk("/proc").list("/proc")).contains("self") ||

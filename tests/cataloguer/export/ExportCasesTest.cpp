@@ -84,7 +84,7 @@ TEST_P(ExportCase, WritesExactlyTheExpectedFiles)
         table.setTableName(catalogue);
         table.open();
     }
-    const ExportRows rows(*data);
+    ExportRows rows(*data);
     if (kind == u"text")
         exportText(rows, sections,
                    data == &query ? TextExportWriter::Source::Query : TextExportWriter::Source::Table, path);

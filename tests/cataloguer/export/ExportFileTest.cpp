@@ -57,7 +57,7 @@ protected:
 struct Kind {
     const char *title;
     const char *file;
-    std::function<void(const ExportRows &, const QString &)> run;
+    std::function<void(ExportRows &, const QString &)> run;
 };
 
 std::ostream &operator<<(std::ostream &stream, const Kind &kind)
@@ -74,14 +74,14 @@ ExportSections withMemo()
 
 const Kind Kinds[] = {
     {"text", "liste.TXT",
-     [](const ExportRows &rows, const QString &path) {
+     [](ExportRows &rows, const QString &path) {
          exportText(rows, {}, TextExportWriter::Source::Table, path);
      }},
     {"html", "kat.HTML",
-     [](const ExportRows &rows, const QString &path) { exportHtml(rows, withMemo(), false, path); }},
+     [](ExportRows &rows, const QString &path) { exportHtml(rows, withMemo(), false, path); }},
     {"html_split", "kat.HTML",
-     [](const ExportRows &rows, const QString &path) { exportHtml(rows, withMemo(), true, path); }},
-    {"dbase", "kat.DBF", [](const ExportRows &rows, const QString &path) { exportDbase(rows, path); }},
+     [](ExportRows &rows, const QString &path) { exportHtml(rows, withMemo(), true, path); }},
+    {"dbase", "kat.DBF", [](ExportRows &rows, const QString &path) { exportDbase(rows, path); }},
 };
 
 class EveryExport : public ExportFiles, public ::testing::WithParamInterface<Kind> {};
@@ -102,7 +102,10 @@ TEST_P(EveryExport, AFullMediumKeepsTheOldFilesAndLeavesNoTrace)
     QString message;
     {
         const FileSizeLimit limit(40 * 1024);
-        message = failureOf([&] { kind.run(ExportRows(table), path); });
+        message = failureOf([&] {
+            ExportRows rows(table);
+            kind.run(rows, path);
+        });
     }
     EXPECT_TRUE(message.endsWith(QStringLiteral("kann nicht geschrieben werden: Die Datei wird zu groß.")))
         << message.toStdString();
@@ -119,7 +122,11 @@ TEST_P(EveryExport, ACompleteExportReplacesTheOldFile)
     const Kind kind = GetParam();
     const QString path = env.writeFile(QStringLiteral("out/") + QLatin1String(kind.file), "alte Ausgabe");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(failureOf([&] { kind.run(ExportRows(table), path); }), QString());
+    EXPECT_EQ(failureOf([&] {
+                  ExportRows rows(table);
+                  kind.run(rows, path);
+              }),
+              QString());
     // The single files hold every record; the split index links 26 letter pages.
     EXPECT_GT(QFileInfo(path).size(), QByteArray(kind.title) == "html_split" ? 3000 : 100000);
     if (QByteArray(kind.title) != "dbase") {
@@ -134,7 +141,10 @@ TEST_P(EveryExport, AMissingFolderIsReportedBeforeAnythingIsWritten)
 {
     const Kind kind = GetParam();
     const QString path = out + QStringLiteral("fehlt/") + QLatin1String(kind.file);
-    const QString message = failureOf([&] { kind.run(ExportRows(table), path); });
+    const QString message = failureOf([&] {
+        ExportRows rows(table);
+        kind.run(rows, path);
+    });
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("kann nicht angelegt werden: Der Ordner existiert nicht.")))
         << message.toStdString();
@@ -150,7 +160,8 @@ TEST_F(ExportFiles, ATargetThatIsAFolderFailsAtTheEndAndLeavesNothing)
 {
     QDir().mkpath(out + QStringLiteral("liste.TXT"));
     const QString message = failureOf([&] {
-        exportText(ExportRows(table), {}, TextExportWriter::Source::Table, out + QStringLiteral("liste.TXT"));
+        ExportRows rows(table);
+        exportText(rows, {}, TextExportWriter::Source::Table, out + QStringLiteral("liste.TXT"));
     });
     EXPECT_TRUE(message.endsWith(QStringLiteral("Unter diesem Namen gibt es einen Ordner.")))
         << message.toStdString();

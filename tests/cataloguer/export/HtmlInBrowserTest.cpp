@@ -48,7 +48,8 @@ TEST(HtmlInBrowser, LinksLeadToTheirPagesAndNamesShowAsEntered)
     table.open();
     const QString folder = env.workDir() + QStringLiteral("web #1/");
     QDir().mkpath(folder);
-    exportHtml(ExportRows(table), {}, true, folder + QStringLiteral("Spiele & Co.HTML"));
+    ExportRows rows(table);
+    exportHtml(rows, {}, true, folder + QStringLiteral("Spiele & Co.HTML"));
 
     const QString index = documentOf(browser, folder + QStringLiteral("Spiele & Co.HTML"));
     const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));

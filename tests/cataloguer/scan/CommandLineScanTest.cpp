@@ -195,12 +195,12 @@ TEST_F(CommandLineScanTest, ScanAllWalksEveryDriveWithAMediumAndBuildsTheIndexes
     test::makeFile(g + "BRIEFE/brief.doc", "Brief");
     test::makeFile(g + ".versteckt/geheim.txt", "nicht gelistet");
     SekIndexActive = true;
-    // Whether the walk of each drive adds to an indexed file list.
-    QMap<QString, QSet<bool>> indexedWhileWalking;
+    // Whether the walk of each drive adds to an indexed file list, by the lines logged so far: one while
+    // E: is walked, three (E: scanned, F: empty) while G: is.
+    QMap<qsizetype, QSet<bool>> indexedWhileWalking;
     view.onMessages = [&] {
-        if (fileList.isEditing())
-            indexedWhileWalking[fileList.fieldByName("VolID").asString()].insert(
-                fileList.hasIndex("DateinameIndex"));
+        if (fileList.active())
+            indexedWhileWalking[logLines().size()].insert(fileList.hasIndex("DateinameIndex"));
     };
     EXPECT_EQ(CommandLineScan::driveList(), "E:\\ F:\\ G:\\ ");
     prompt();
@@ -212,8 +212,8 @@ TEST_F(CommandLineScanTest, ScanAllWalksEveryDriveWithAMediumAndBuildsTheIndexes
                                          "E:\\SPIELE\\|doom.exe|exe|2|SPIELE1|1A2B3C4D",
                                          "E:\\|README.TXT|TXT|5|SPIELE1|1A2B3C4D",
                                          "G:\\BRIEFE\\|brief.doc|doc|5|ARCHIV|00000007"}));
-    EXPECT_EQ(indexedWhileWalking.value("1A2B3C4D"), QSet<bool>{false});
-    EXPECT_EQ(indexedWhileWalking.value("00000007"), QSet<bool>{true});
+    EXPECT_EQ(indexedWhileWalking.value(1), QSet<bool>{false});
+    EXPECT_EQ(indexedWhileWalking.value(3), QSet<bool>{true});
     EXPECT_TRUE(filelist::secondaryIndexesExist(DatenbankPfad));
     EXPECT_EQ(view.descriptions.size(), 0);
 }

@@ -171,3 +171,25 @@ TEST_F(ResultDeletionTest, AnEmptyNameReachesOnlyTheRecordWithoutName)
 }
 
 } // namespace
+
+// "Abbrechen" while the catalogue's names are read: the reading stops and no row is walked.
+TEST_F(ResultDeletionTest, AStopWhileTheNamesAreReadLeavesNoRowToWalk)
+{
+    std::vector<QByteArray> texts; // the rows point into them
+    for (int i = 0; i < 2500; ++i)
+        texts.push_back(QByteArray("Spiel ") + QByteArray::number(i));
+    QList<CatalogueRow> many;
+    for (const QByteArray &text : texts)
+        many.append(game(text.constData()));
+    prepare(many, {game("Spiel 7")});
+    int asked = 0;
+    {
+        kv::search::ResultDeletion stopped(catalogue, result, [&] { return ++asked < 2; });
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(stopped.rowsRemain());
+    }
+    kv::search::ResultDeletion going(catalogue, result, [&] { return true; });
+    ASSERT_TRUE(going.rowsRemain());
+    EXPECT_TRUE(going.deleteCurrentRow());
+    EXPECT_EQ(catalogue.recordCount(), 2499);
+}
