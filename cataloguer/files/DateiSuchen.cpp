@@ -300,7 +300,12 @@ void TDateiSuchenForm::FormShow()
 
 void TDateiSuchenForm::FormActivate()
 {
-    if (!isVisible() || m_owner.ParadoxFiles.active())
+    if (!isVisible())
+        return;
+    kv::Table &files = m_owner.ParadoxFiles;
+    if (files.active() && files.tableName() != kv::filelist::tablePath(DatenbankPfad))
+        letGoOfFileList();
+    if (files.active())
         return;
     // While another user holds the file list the grid stays empty; a later activation tries again.
     if (!m_lease)

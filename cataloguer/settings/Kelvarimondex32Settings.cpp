@@ -1,5 +1,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/settings/Einstell.h"
 #include "cataloguer/settings/Settings.h"
 #include "controls/AnimatedImage.h"
@@ -29,4 +30,7 @@ void TKelvarimondex32Main::Einstellungen1Click()
     Einstellungen = &dialog;
     dialog.exec();
     Einstellungen = nullptr;
+    // An open file search shows the file list of the database folder the dialog may have moved.
+    if (DateiSuchenForm != nullptr)
+        DateiSuchenForm->FormActivate();
 }
