@@ -60,7 +60,7 @@ QList<kv::GridColumn> overviewColumns()
 } // namespace
 
 TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
+    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
       m_ui(std::make_unique<Ui::TDBUeber>())
 {
     setObjectName(QStringLiteral("DBUeber"));

@@ -81,11 +81,12 @@ std::optional<long double> byteCount(const QString &text)
 } // namespace
 
 TProgrammdateneingeben::TProgrammdateneingeben(QWidget *owner, kv::Table &catalogue, kv::DataSource &source)
-    : QWidget(owner, Qt::Window), m_catalogue(catalogue)
+    : QWidget(owner, Qt::Dialog), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("Programmdateneingeben"));
     setWindowTitle(QStringLiteral("Programmdaten editieren"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog-type window of its owner: the window system keeps it above the main window.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     // The form shows the hints of its controls; the navigator takes this through ParentShowHint.

@@ -52,7 +52,7 @@ const QStringList &recordFields()
 } // namespace kv::undo
 
 TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue)
-    : QWidget(owner, Qt::Window), m_undo(undo), m_catalogue(catalogue),
+    : QWidget(owner, Qt::Dialog), m_undo(undo), m_catalogue(catalogue),
       m_ui(std::make_unique<Ui::TUndoForm>())
 {
     using kv::ctl::bvLowered;

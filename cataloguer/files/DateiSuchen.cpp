@@ -64,7 +64,7 @@ QList<kv::GridColumn> fileColumns()
 } // namespace
 
 TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
+    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
       m_ui(std::make_unique<Ui::TDateiSuchenForm>())
 {
     setObjectName(QStringLiteral("DateiSuchenForm"));

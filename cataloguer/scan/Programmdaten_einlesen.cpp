@@ -27,7 +27,7 @@
 TProgrammdateneinlesen *Programmdateneinlesen = nullptr;
 
 TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::Table &fileList)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_main(owner), m_fileList(fileList), m_ui(std::make_unique<Ui::TProgrammdateneinlesen>())
 {
