@@ -1,6 +1,5 @@
 #include "cataloguer/scan/ScanWindowView.h"
 
-#include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
@@ -97,15 +96,12 @@ void ScanWindowView::closeScanWindow()
 
 void ScanWindowView::hideWindowsForIndexing()
 {
+    // The record editor and the scan window go with the main window, and so does every other tool
+    // window shown: none may be left under the main window when it comes back.
     step([&] {
         m_mainWasVisible = m_main.isVisible();
-        m_windowWasVisible = m_window && m_window->isVisible();
-        m_editorWasVisible = Programmdateneingeben != nullptr && Programmdateneingeben->isVisible();
+        m_hiddenForIndexing = m_main.hideToolWindows();
         m_main.hide();
-        if (m_window)
-            m_window->hide();
-        if (Programmdateneingeben != nullptr)
-            Programmdateneingeben->hide();
     });
 }
 
@@ -114,10 +110,8 @@ void ScanWindowView::showWindowsAfterIndexing()
     step([&] {
         if (m_mainWasVisible)
             m_main.show();
-        if (m_editorWasVisible && Programmdateneingeben != nullptr)
-            Programmdateneingeben->show();
-        if (m_windowWasVisible && m_window)
-            m_window->show();
+        TKelvarimondex32Main::showToolWindows(m_hiddenForIndexing);
+        m_hiddenForIndexing.clear();
     });
 }
 

@@ -247,15 +247,29 @@ void TKelvarimondex32Main::toTray()
 {
     // The tool windows (overview, record editor, undo window, ...) go with the main window and come back
     // with it.
-    m_toolWindowsInTray.clear();
+    m_toolWindowsInTray = hideToolWindows();
+    hide();
+    TrayIcon->show();
+}
+
+QList<QPointer<QWidget>> TKelvarimondex32Main::hideToolWindows()
+{
+    QList<QPointer<QWidget>> hidden;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() && child->isVisible()) {
-            m_toolWindowsInTray.append(child);
+            hidden.append(child);
             child->hide();
         }
     }
-    hide();
-    TrayIcon->show();
+    return hidden;
+}
+
+void TKelvarimondex32Main::showToolWindows(const QList<QPointer<QWidget>> &windows)
+{
+    for (const QPointer<QWidget> &window : windows) {
+        if (window != nullptr)
+            window->show();
+    }
 }
 
 void TKelvarimondex32Main::TrayIconDblClick()
@@ -263,10 +277,7 @@ void TKelvarimondex32Main::TrayIconDblClick()
     TrayIcon->hide();
     setWindowState((m_stateBeforeTray & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
-    for (const QPointer<QWidget> &tool : std::as_const(m_toolWindowsInTray)) {
-        if (tool != nullptr)
-            tool->show();
-    }
+    showToolWindows(m_toolWindowsInTray);
     m_toolWindowsInTray.clear();
     raise();
     activateWindow();

@@ -65,6 +65,10 @@ public:
     // Minimize's step where a notification area exists: the window and its tool windows leave the
     // screen and the tray icon shows; TrayIconDblClick brings them all back.
     void toTray();
+    // Hides the tool windows shown now (record editor, scan window, overview, ...) and returns them;
+    // showToolWindows shows them again, in front of the main window once it is back.
+    QList<QPointer<QWidget>> hideToolWindows();
+    static void showToolWindows(const QList<QPointer<QWidget>> &windows);
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
 
