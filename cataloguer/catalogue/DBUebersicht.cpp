@@ -174,6 +174,10 @@ void TDBUeber::FormActivate()
     m_ui->Springen->setEnabled(!sqlMode);
     m_ui->DBN->setDataSource(DataSourceInUse());
     m_ui->DBN->setVisibleButtons(sqlMode ? sqlButtons : tableButtons);
+    // The labels speak of the data set of the mode now, not of what the window showed before; a closed
+    // one is left to the grid's own reports.
+    if (DataSetInUse()->active())
+        showRecordPosition();
 }
 
 // --- record position -----------------------------------------------------------------------------

@@ -384,6 +384,7 @@ void TDateiSuchenForm::tableMode(QMenu *popup)
     m_ui->DBN->setVisibleButtons(fileListButtons);
     m_ui->DateiSuchenEdit->setEnabled(true);
     m_ui->Label1->setEnabled(true);
+    showPosition();
 }
 
 void TDateiSuchenForm::BackBtnClick()
@@ -444,6 +445,7 @@ void TDateiSuchenForm::runQuery(kv::filesearch::QueryOrder order)
         m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
         m_owner.Query1.open();
     });
+    showPosition();
 }
 
 void TDateiSuchenForm::BeginSuchenBtnClick()
@@ -465,6 +467,7 @@ void TDateiSuchenForm::BeginSuchenBtnClick()
     m_ui->DBN->setVisibleButtons(queryButtons);
     m_ui->DateiSuchenEdit->setEnabled(false);
     m_ui->Label1->setEnabled(false);
+    showPosition();
 }
 
 void TDateiSuchenForm::sortierennachDateiname2Click()

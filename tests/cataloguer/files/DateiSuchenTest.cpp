@@ -267,6 +267,19 @@ TEST_F(DateiSuchenTest, TheQueryFindsPartsOfNamesAndTheGridAndNavigatorFollowIt)
     EXPECT_EQ(gridNames().size(), 6);
 }
 
+// The labels under the grid always speak of the rows it shows: the file list when the window opens and
+// after "&zurück", the result after "&Suchen".
+TEST_F(DateiSuchenTest, ThePositionLabelsCountTheRowsOfEachModeAtOnce)
+{
+    auto labels = [] { return part<QLabel>("Label5")->text() + " von " + part<QLabel>("Label7")->text(); };
+    open();
+    EXPECT_EQ(labels(), "1 von 6");
+    search("readme");
+    EXPECT_EQ(labels(), "1 von 3");
+    ASSERT_TRUE(test::triggerNamed(DateiSuchenForm, "BackBtn"));
+    EXPECT_EQ(labels(), QString::number(files().recNo()) + " von 6");
+}
+
 TEST_F(DateiSuchenTest, APercentSignFindsEveryFile)
 {
     open();

@@ -350,6 +350,25 @@ TEST_F(SearchCommandsTest, MediaSearchShowsItsResultModallyWithTheBulkDeletion)
     EXPECT_EQ(catalogueNames().size(), Records.size());
 }
 
+// The labels under the grid count the rows of the result as soon as it is shown, not those of what the
+// overview showed before.
+TEST_F(SearchCommandsTest, ThePositionLabelsCountTheResultAsSoonAsItIsShown)
+{
+    auto labels = [] {
+        return part<QLabel>(DBUeber, "Label5")->text() + " von " + part<QLabel>(DBUeber, "Label7")->text();
+    };
+    window->UebersichtBtnClick();
+    EXPECT_EQ(labels(), "1 von 5");
+    QString shown;
+    mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
+        shown = labels();
+        overview.close();
+    });
+    EXPECT_EQ(shown, "1 von 2");
+    window->UebersichtBtnClick();
+    EXPECT_EQ(labels(), "1 von 5");
+}
+
 TEST_F(SearchCommandsTest, MediaSearchWithEveryFieldEmptyOnlyClosesTheDialog)
 {
     window->SuchenMenuClick();
