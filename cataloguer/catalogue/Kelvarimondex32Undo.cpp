@@ -6,7 +6,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/Warten.h"
-#include "controls/AnimatedImage.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -163,8 +162,7 @@ void TKelvarimondex32Main::UndoFASTClick()
         }
     };
     try {
-        Warning->show();
-        Warning->repaint();
+        showBusy(true);
         Form1 = new TForm1(this);
         Form1->show();
         Form1->repaint();
@@ -210,7 +208,7 @@ void TKelvarimondex32Main::UndoFASTClick()
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
                               QStringLiteral("Fehler beim Zurückschreiben der Daten: ") + message);
     }
-    Warning->hide();
+    showBusy(false);
 }
 
 // The undo table starts empty at every start; without it the program runs on, undo unusable.

@@ -7,7 +7,6 @@
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
-#include "controls/AnimatedImage.h"
 #include "controls/TDriveComboBox.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
@@ -99,12 +98,7 @@ void TAuswahl::showBusy(bool busy)
     m_ui->deletebtn->setEnabled(!busy);
     m_ui->delete2btn->setEnabled(!busy);
     m_ui->abbruchbtn->setEnabled(!busy);
-    if (m_owner.Warning != nullptr) {
-        m_owner.Warning->setActive(busy);
-        m_owner.Warning->setVisible(busy);
-        if (busy)
-            m_owner.Warning->repaint();
-    }
+    m_owner.showBusy(busy);
 }
 
 bool TAuswahl::removeMedium(const QString &label, const QString &serial)

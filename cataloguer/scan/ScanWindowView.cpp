@@ -51,8 +51,7 @@ void ScanWindowView::showLatest()
             m_window->showCounts(latest.newFiles, latest.total);
     }
     if (latest.progressSteps > 0 && m_main.ProgressBar1->isVisible())
-        m_main.ProgressBar1->setValue(
-            std::min(m_main.ProgressBar1->maximum(), m_main.ProgressBar1->value() + latest.progressSteps));
+        m_main.advanceProgress(latest.progressSteps);
 }
 
 void ScanWindowView::step(const std::function<void()> &work)
@@ -151,12 +150,7 @@ void ScanWindowView::showSettingsDialog()
 
 void ScanWindowView::progressStart(int maximum)
 {
-    step([&] {
-        m_main.ProgressBar1->setMinimum(0);
-        m_main.ProgressBar1->setMaximum(maximum);
-        m_main.ProgressBar1->setValue(0);
-        m_main.ProgressBar1->show();
-    });
+    step([&] { m_main.showProgress(maximum); });
 }
 
 void ScanWindowView::progressStep()
@@ -167,10 +161,7 @@ void ScanWindowView::progressStep()
 
 void ScanWindowView::progressEnd()
 {
-    step([&] {
-        m_main.ProgressBar1->hide();
-        m_main.ProgressBar1->setValue(0);
-    });
+    step([&] { m_main.hideProgress(); });
 }
 
 void ScanWindowView::addDescription(const QString &name, const QString &memo)

@@ -3,7 +3,6 @@
 #include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/settings/Einstell.h"
 #include "cataloguer/settings/Settings.h"
-#include "controls/AnimatedImage.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -13,12 +12,7 @@ void TKelvarimondex32Main::Einstellungen1Click()
     context.catalogue = &KV32;
     context.fileList = &ParadoxFiles;
     context.view = this;
-    context.showBusy = [this](bool busy) {
-        Warning->setActive(busy);
-        Warning->setVisible(busy);
-        if (busy)
-            Warning->repaint();
-    };
+    context.showBusy = [this](bool busy) { showBusy(busy); };
     TEinstellungen dialog(this, context);
     try {
         kv::settings::readForDialog();

@@ -195,6 +195,14 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     kv::AnimatedImage *Warning = nullptr;
     kv::TDBStatusLabel *DBStatusLabel1 = nullptr;
+    // The status bar's signs of a long operation, painted at once. The busy picture: shown and running,
+    // or hidden. The progress bar: shown at 0 of a count of items (a count beyond what the bar holds is
+    // scaled), moved on by items done (only where the bar shows a change, never past its end), hidden.
+    void showBusy(bool busy);
+    void showProgress(qint64 count);
+    void advanceProgress(qint64 items = 1);
+    void setProgress(qint64 done);
+    void hideProgress();
 
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
@@ -427,6 +435,10 @@ private:
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     QList<QPointer<QWidget>> m_toolWindowsInTray;
+    // The progress bar's items: how many, how many done, and the shift that makes them fit the bar.
+    qint64 m_progressCount = 0;
+    qint64 m_progressDone = 0;
+    int m_progressShift = 0;
     kv::MenuShortcuts *m_shortcuts = nullptr;
 
     // Catalogue table
@@ -435,7 +447,6 @@ private:
     void recentStep(const QString &path);
     void settingStep(const QString &path);
     void setCatalogueCaption(const QString &path);
-    void showWarning();
     void openCatalogue(const QString &path);
     void openChosenCatalogue(const QString &path);
     void createCatalogue(const QString &path);
@@ -449,10 +460,6 @@ private:
     void openBesideEmptyKvFile(const QString &catalogue);
     void readKvIntoNewCatalogue(quint8 format);
     void importKv(quint8 format);
-    void hideWarning();
-    void showProgress(qint64 maximum);
-    void stepProgress();
-    qint64 m_progressSteps = 0;
 
     // Exports
     void postBeforeExport();

@@ -466,8 +466,7 @@ void TKelvarimondex32Main::DeaktiviereControls()
         button->hide();
     placeToolButtons(false);
     CatalogueBusy = false;
-    Warning->setActive(false);
-    Warning->hide();
+    showBusy(false);
 }
 
 void TKelvarimondex32Main::AktiviereControls()
@@ -484,8 +483,7 @@ void TKelvarimondex32Main::AktiviereControls()
     for (kv::SpeedItem *button : {UebersichtBtn, SpeichernBtn, EingabeBtn, SuchenBtn, DruckenBtn})
         button->show();
     CatalogueBusy = false;
-    Warning->setActive(false);
-    Warning->hide();
+    showBusy(false);
 }
 
 void TKelvarimondex32Main::setSortItemVisible(const QString &itemName, bool visible)

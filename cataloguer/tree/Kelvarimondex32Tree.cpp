@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProgressBar>
 
 namespace {
 
@@ -118,7 +117,7 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
             cancelled = true;
             break;
         }
-        stepProgress();
+        advanceProgress();
         built.push_back({node.text, {}});
         // The names are taken in pieces, so a cancel is heard within a large category too.
         for (qsizetype from = 0; from < node.children.size(); from += 4096) {
@@ -136,5 +135,5 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
     // The nodes built so far are shown, also after a cancel.
     if (Uebersicht != nullptr)
         Uebersicht->model()->setCategories(std::move(built));
-    ProgressBar1->hide();
+    hideProgress();
 }
