@@ -49,13 +49,6 @@ QString TKelvarimondex32Main::backupPathFor(const QString &catalogueFile)
     return ProgramDir + QStringLiteral("Backup/") + QFileInfo(catalogueFile).fileName();
 }
 
-// A post that fails leaves the record pending and raises: a save never drops or closes over a record it
-// could not write, nor calls the catalogue saved while one is left.
-void TKelvarimondex32Main::postPendingRecord()
-{
-    kv::postPendingCatalogueRecord(KV32);
-}
-
 void TKelvarimondex32Main::copyWithProgress(const QString &source, const QString &target)
 {
     showProgress(0);
@@ -113,7 +106,7 @@ void TKelvarimondex32Main::SaveItemClick()
         return;
     // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
     kv::runUserAction([this] {
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
         if (Backup)
@@ -142,7 +135,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
             kv::MessageBoxButton::Yes)
         return;
     kv::runUserAction([&] {
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
         const QString source = KV32.filePath();
@@ -161,7 +154,7 @@ void TKelvarimondex32Main::AutoSaving()
     try {
         showBusy(true);
         ChangeCount = 0;
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         KV32.close();
         CatalogueSaved = true;
         if (Backup)

@@ -1,5 +1,6 @@
 #include "cataloguer/print/QREin.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
 #include "cataloguer/shell/Artwork.h"
@@ -132,8 +133,7 @@ void TQREinstell::RxSpeedButton1Click()
             layout->QuickReport1.paperSize = paper;
         done(QDialog::Accepted);
         // The catalogue is printed as the user sees it, a record being edited included.
-        if (m_main->KV32.active() && m_main->KV32.isEditing())
-            m_main->KV32.post();
+        kv::postPendingCatalogueRecord(m_main->KV32);
         layout->Preview(parentWidget());
     });
 }

@@ -425,7 +425,6 @@ private:
 
     // Saving, backups and autosave
     static kv::FileDialogRequest saveDialogDesign();
-    void postPendingRecord();
     void makeBackupCopies();
     void copyWithProgress(const QString &source, const QString &target);
     void removeLeftoverCopies();
@@ -460,9 +459,6 @@ private:
     void openBesideEmptyKvFile(const QString &catalogue);
     void readKvIntoNewCatalogue(quint8 format);
     void importKv(quint8 format);
-
-    // Exports
-    void postBeforeExport();
 
     // Command line
     bool m_commandLineEvaluated = false;

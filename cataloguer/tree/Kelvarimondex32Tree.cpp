@@ -1,6 +1,7 @@
 // The category tree in the main window: showing the tree window, and the two steps of building its tree.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/tree/CategoryTree.h"
 #include "cataloguer/tree/TreeNodeModel.h"
@@ -68,7 +69,7 @@ void TKelvarimondex32Main::Generate1()
         Uebersicht->model()->clear();
 
     // Closing the table would drop a record still being edited: it is posted first.
-    KV32.checkBrowseMode();
+    kv::postPendingCatalogueRecord(KV32);
     KV32.close();
     KV32.setIndexName(QString());
     KV32.open();
