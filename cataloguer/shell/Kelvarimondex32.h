@@ -413,6 +413,8 @@ private:
     void FormDestroy();
 
     void createMainMenu();
+    QAction *menuItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
+                      int help, const QString &hint, void (TKelvarimondex32Main::*handler)());
     void createPopupMenus();
     void createTray();
     void createToolBar();
