@@ -7,6 +7,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
 #include "controls/TFont.h"
 #include "engine/DataSource.h"
@@ -18,11 +19,9 @@
 #include "ui_DBUebersicht.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -137,8 +136,7 @@ kv::DataSet *TDBUeber::DataSetInUse() const
 void TDBUeber::RestoreNormalCentred()
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 void TDBUeber::BindGrid(kv::DataSource *source)
@@ -254,9 +252,7 @@ void TDBUeber::UebersichtDblClick()
             }
         }
         ShowRecordEditor();
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            Programmdateneingeben->move(screen->availableGeometry().center() -
-                                        Programmdateneingeben->rect().center());
+        kv::centreOnScreen(Programmdateneingeben);
         keepEditorUsable();
     });
 }

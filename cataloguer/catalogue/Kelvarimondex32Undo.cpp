@@ -6,12 +6,11 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/Warten.h"
+#include "controls/ScreenCentre.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -132,8 +131,7 @@ void TKelvarimondex32Main::Undo1Click()
     if (UndoForm == nullptr)
         UndoForm = new TUndoForm(this, Undo, UndoDataSource, KV32);
     UndoForm->setWindowState(Qt::WindowNoState);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        UndoForm->move(screen->availableGeometry().center() - UndoForm->rect().center());
+    kv::centreOnScreen(UndoForm);
     UndoForm->show();
     UndoForm->raise();
     UndoForm->activateWindow();

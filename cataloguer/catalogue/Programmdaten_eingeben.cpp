@@ -6,6 +6,7 @@
 #include "cataloguer/catalogue/StrEditLines2.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBComboBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBImage.h"
@@ -25,13 +26,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -745,8 +744,7 @@ void ShowRecordEditor(const RecordEditorLinks &links)
     editor->loadListAtCreation(kv::ListFile::Categories);
     editor->loadListAtCreation(kv::ListFile::States);
     editor->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        editor->move(screen->availableGeometry().center() - editor->rect().center());
+    kv::centreOnScreen(editor);
     editor->show();
     editor->raise();
     editor->activateWindow();

@@ -14,6 +14,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDBStatusLabel.h"
 #include "controls/TFont.h"
@@ -27,10 +28,8 @@
 #include "ui_DateiSuchen.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 
 TDateiSuchenForm *DateiSuchenForm = nullptr;
@@ -251,8 +250,7 @@ void TDateiSuchenForm::openFileList()
 
 void TDateiSuchenForm::centre()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 bool TDateiSuchenForm::secondaryIndexesPresent() const

@@ -6,6 +6,7 @@
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ControlTypes.h"
+#include "controls/ScreenCentre.h"
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
@@ -13,10 +14,8 @@
 #include "ui_QREin.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
@@ -82,8 +81,7 @@ TQREinstell::TQREinstell(TKelvarimondex32Main *owner, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     kv::fitFixedLayout(*this);
     setProperty("helpContext", 40);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 TQREinstell::~TQREinstell()

@@ -10,6 +10,7 @@
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TPanel.h"
 #include "engine/Table.h"
@@ -19,8 +20,6 @@
 #include "ui_Programmdaten_einlesen.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
@@ -62,8 +61,7 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::
 
     m_scans = std::make_unique<kv::ScanRunner>(*owner, *this);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
     FormCreate();
 }
 

@@ -16,6 +16,7 @@
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
+#include "controls/ScreenCentre.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
 #include "controls/TDBStatusLabel.h"
@@ -37,7 +38,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -76,8 +76,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     setWindowTitle(QStringLiteral("Kelvarimondex/32 V3.20"));
     setWindowIcon(kv::artwork::programIcon());
     resize(641, 481);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 
     createMainMenu();
     createPopupMenus();
