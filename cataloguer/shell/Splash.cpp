@@ -5,7 +5,6 @@
 
 #include "ui_Splash.h"
 
-
 TSplashForm *SplashForm = nullptr;
 
 TSplashForm::TSplashForm(QWidget *parent)

@@ -6,7 +6,6 @@
 
 #include "ui_Warten.h"
 
-
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *owner)
