@@ -2,6 +2,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/tree/CategoryTree.h"
 #include "cataloguer/tree/TreeNodeModel.h"
@@ -41,13 +42,6 @@ struct BusyWhileBuilding {
     BusyWhileBuilding &operator=(const BusyWhileBuilding &) = delete;
 };
 
-QString quotedFileName(const QString &path)
-{
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    name.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + name + u'"';
-}
-
 } // namespace
 
 void TKelvarimondex32Main::UebersichtItemClick()
@@ -82,7 +76,7 @@ void TKelvarimondex32Main::Generate1()
     records.setDatabaseName(path.left(path.lastIndexOf(u'/') + 1));
     records.setSql(QStringLiteral("SELECT Kategorie, CAST(json_group_array(Name) AS BLOB) FROM %1 WHERE "
                                   "Kategorie <> '' GROUP BY Kategorie")
-                       .arg(quotedFileName(path)));
+                       .arg(kv::search::quotedTableFile(path.mid(path.lastIndexOf(u'/') + 1))));
     records.open();
     kv::CategoryTreeBuilder builder;
     MessagePump pump;
