@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,48 +88,57 @@ bool hasContents(int folder, const QByteArray &name, const QByteArray &sha256)
     return hash.result() == sha256;
 }
 
-} // namespace
+// The entry named by relative below base, reached without following a link: the folder that holds it,
+// its name there and its status. Empty when it was read; otherwise the outcome that ends the removal.
+struct Entry {
+    Descriptor folder;
+    QByteArray name;
+    struct stat status = {};
+};
 
-Outcome removeFile(const QString &base, const QString &relative, const QByteArray &expectedSha256)
+std::optional<Outcome> readEntry(const QString &base, const QString &relative, Entry &entry)
 {
     QStringList names;
     if (!validRelative(relative, &names))
         return Outcome::NotOurs;
-    Descriptor folder;
     Outcome outcome = Outcome::Failed;
-    if (!openParent(base, names, folder, &outcome))
+    if (!openParent(base, names, entry.folder, &outcome))
         return outcome;
-    const QByteArray name = QFile::encodeName(names.last());
-    struct stat status = {};
-    if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    entry.name = QFile::encodeName(names.last());
+    if (::fstatat(entry.folder.get(), entry.name.constData(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0)
         return outcomeOf(errno);
-    if (!S_ISREG(status.st_mode))
-        return Outcome::NotOurs;
-    if (!expectedSha256.isEmpty() && !hasContents(folder.get(), name, expectedSha256))
-        return Outcome::NotOurs;
-    if (::unlinkat(folder.get(), name.constData(), 0) != 0)
+    return std::nullopt;
+}
+
+Outcome unlinkEntry(const Entry &entry, int flags)
+{
+    if (::unlinkat(entry.folder.get(), entry.name.constData(), flags) != 0)
         return errno == ENOENT ? Outcome::Missing : Outcome::Failed;
     return Outcome::Removed;
 }
 
+} // namespace
+
+Outcome removeFile(const QString &base, const QString &relative, const QByteArray &expectedSha256)
+{
+    Entry entry;
+    if (const std::optional<Outcome> ended = readEntry(base, relative, entry))
+        return *ended;
+    if (!S_ISREG(entry.status.st_mode))
+        return Outcome::NotOurs;
+    if (!expectedSha256.isEmpty() && !hasContents(entry.folder.get(), entry.name, expectedSha256))
+        return Outcome::NotOurs;
+    return unlinkEntry(entry, 0);
+}
+
 Outcome removeFolder(const QString &base, const QString &relative)
 {
-    QStringList names;
-    if (!validRelative(relative, &names))
+    Entry entry;
+    if (const std::optional<Outcome> ended = readEntry(base, relative, entry))
+        return *ended;
+    if (!S_ISDIR(entry.status.st_mode))
         return Outcome::NotOurs;
-    Descriptor folder;
-    Outcome outcome = Outcome::Failed;
-    if (!openParent(base, names, folder, &outcome))
-        return outcome;
-    const QByteArray name = QFile::encodeName(names.last());
-    struct stat status = {};
-    if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return outcomeOf(errno);
-    if (!S_ISDIR(status.st_mode))
-        return Outcome::NotOurs;
-    if (::unlinkat(folder.get(), name.constData(), AT_REMOVEDIR) != 0)
-        return errno == ENOENT ? Outcome::Missing : Outcome::Failed;
-    return Outcome::Removed;
+    return unlinkEntry(entry, AT_REMOVEDIR);
 }
 
 bool splitBelow(const QStringList &bases, const QString &path, QString *base, QString *relative)

@@ -7,6 +7,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
 #include "controls/TFont.h"
 #include "engine/DataSource.h"
@@ -18,11 +19,9 @@
 #include "ui_DBUebersicht.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -60,7 +59,7 @@ QList<kv::GridColumn> overviewColumns()
 } // namespace
 
 TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
+    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
       m_ui(std::make_unique<Ui::TDBUeber>())
 {
     setObjectName(QStringLiteral("DBUeber"));
@@ -137,8 +136,7 @@ kv::DataSet *TDBUeber::DataSetInUse() const
 void TDBUeber::RestoreNormalCentred()
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 void TDBUeber::BindGrid(kv::DataSource *source)
@@ -174,6 +172,10 @@ void TDBUeber::FormActivate()
     m_ui->Springen->setEnabled(!sqlMode);
     m_ui->DBN->setDataSource(DataSourceInUse());
     m_ui->DBN->setVisibleButtons(sqlMode ? sqlButtons : tableButtons);
+    // The labels speak of the data set of the mode now, not of what the window showed before; a closed
+    // one is left to the grid's own reports.
+    if (DataSetInUse()->active())
+        showRecordPosition();
 }
 
 // --- record position -----------------------------------------------------------------------------
@@ -250,9 +252,7 @@ void TDBUeber::UebersichtDblClick()
             }
         }
         ShowRecordEditor();
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            Programmdateneingeben->move(screen->availableGeometry().center() -
-                                        Programmdateneingeben->rect().center());
+        kv::centreOnScreen(Programmdateneingeben);
         keepEditorUsable();
     });
 }

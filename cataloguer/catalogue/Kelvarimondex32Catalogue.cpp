@@ -9,7 +9,6 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
-#include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/TDBStatusLabel.h"
 #include "engine/EngineError.h"
@@ -215,13 +214,6 @@ void TKelvarimondex32Main::setCatalogueCaption(const QString &path)
     setWindowTitle(ProgramCaption + QStringLiteral("  [") + fileNameOf(path) + u']');
 }
 
-void TKelvarimondex32Main::showWarning()
-{
-    Warning->show();
-    Warning->setActive(true);
-    Warning->repaint();
-}
-
 // After a failure half-way through an open, the window shows plainly that no catalogue is open.
 void TKelvarimondex32Main::leaveCatalogueAfterFailure()
 {
@@ -243,7 +235,7 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
     const ControlsHeld held(KV32);
     CatalogueBusy = true;
     KV32.close();
-    showWarning();
+    showBusy(true);
     CurrentFile = path;
     KV32.setExclusive(false);
     // Every open starts in name order; an index of the previous catalogue need not exist in this one.
@@ -305,7 +297,7 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     KV32.createTable();
     indexStep();
     KV32.open();
-    showWarning();
+    showBusy(true);
 
     const QString tableName = KV32.tableName().toUpper();
     const QFileInfoList files =
@@ -326,8 +318,7 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
         }
     }
 
-    Warning->setActive(false);
-    Warning->hide();
+    showBusy(false);
     CatalogueSaved = true;
     AktiviereControls();
     ChangeCount = 0;
@@ -497,7 +488,7 @@ void TKelvarimondex32Main::ImportDBClick()
     if (upperExtension(path) != DbExtension)
         return;
     try {
-        showWarning();
+        showBusy(true);
         KV32Import.close();
         KV32Import.setTableName(fileNameOf(path));
         KV32Import.setDatabaseName(folderOf(path));
@@ -505,8 +496,7 @@ void TKelvarimondex32Main::ImportDBClick()
         requireCatalogueFields(KV32Import, path);
         BatchMove2.execute();
         KV32Import.close();
-        Warning->setActive(false);
-        Warning->hide();
+        showBusy(false);
         kv::dialogs().showBox(kv::MessageBoxKind::Notice,
                               QStringLiteral("Die Datei ") + fileNameOf(path).toUpper() +
                                   QStringLiteral(" wurde der Datenbank hinzugefügt!"));
@@ -514,8 +504,7 @@ void TKelvarimondex32Main::ImportDBClick()
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
                               QStringLiteral("Fehler beim Laden der Datei: ") + error.message());
         KV32Import.close();
-        Warning->setActive(false);
-        Warning->hide();
+        showBusy(false);
     }
 }
 

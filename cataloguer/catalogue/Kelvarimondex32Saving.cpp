@@ -7,7 +7,6 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
-#include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -17,9 +16,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
-
-#include <climits>
 
 namespace {
 
@@ -53,43 +49,35 @@ QString TKelvarimondex32Main::backupPathFor(const QString &catalogueFile)
     return ProgramDir + QStringLiteral("Backup/") + QFileInfo(catalogueFile).fileName();
 }
 
-// A post that fails leaves the record pending and raises: a save never drops or closes over a record it
-// could not write, nor calls the catalogue saved while one is left.
-void TKelvarimondex32Main::postPendingRecord()
-{
-    kv::postPendingCatalogueRecord(KV32);
-}
-
 void TKelvarimondex32Main::copyWithProgress(const QString &source, const QString &target)
 {
-    ProgressBar1->show();
-    ProgressBar1->repaint();
+    showProgress(0);
     // Closing writes the last changes into the file: its time is known after that.
     KV32.close();
     const QDateTime sourceTime = QFileInfo(source).lastModified();
     try {
-        kv::Table::copyTable(source, target, [this](qint64 copied, qint64 total) {
-            // The bar holds an int: big files count in larger units.
-            int shift = 0;
-            while ((total >> shift) > INT_MAX)
-                ++shift;
-            ProgressBar1->setMaximum(int(total >> shift));
-            ProgressBar1->setValue(int(copied >> shift));
-            ProgressBar1->repaint();
+        qint64 size = -1;
+        kv::Table::copyTable(source, target, [this, &size](qint64 copied, qint64 total) {
+            if (total != size) {
+                size = total;
+                showProgress(total);
+            }
+            setProgress(copied);
         });
     } catch (...) {
         reopenQuietly(KV32);
-        ProgressBar1->setValue(0);
-        ProgressBar1->hide();
+        setProgress(0);
+        hideProgress();
         throw;
     }
-    ProgressBar1->setValue(0);
+    // Back to 0 after each file.
+    setProgress(0);
     // The copy keeps the date and time of its source; a copy without them is still a good copy.
     QFile copy(target);
     if (copy.open(QIODevice::ReadOnly))
         copy.setFileTime(sourceTime, QFileDevice::FileModificationTime);
     KV32.open();
-    ProgressBar1->hide();
+    hideProgress();
 }
 
 // Copies cut short by a crash (a backup, a save as) leave temporary files beside their targets: those in
@@ -118,7 +106,7 @@ void TKelvarimondex32Main::SaveItemClick()
         return;
     // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
     kv::runUserAction([this] {
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
         if (Backup)
@@ -147,7 +135,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
             kv::MessageBoxButton::Yes)
         return;
     kv::runUserAction([&] {
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         CatalogueSaved = true;
         StatusBar->setPanelText(1, Gesichert);
         const QString source = KV32.filePath();
@@ -164,30 +152,26 @@ void TKelvarimondex32Main::AutoSaving()
     if (!AutoSave || CatalogueSaved)
         return;
     try {
-        Warning->setActive(true);
-        Warning->show();
+        showBusy(true);
         ChangeCount = 0;
-        postPendingRecord();
+        kv::postPendingCatalogueRecord(KV32);
         KV32.close();
         CatalogueSaved = true;
         if (Backup)
             makeBackupCopies();
-        Warning->setActive(false);
-        Warning->hide();
+        showBusy(false);
         StatusBar->setPanelText(1, Gesichert);
         KV32.open();
     } catch (const kv::Abort &) {
         // A handler refused the post: the record stays pending and the catalogue unsaved.
-        Warning->setActive(false);
-        Warning->hide();
+        showBusy(false);
     } catch (const kv::Error &) {
         reopenQuietly(KV32);
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
                               QStringLiteral("Fehler bei der automatischen Sicherung!"));
         WriteLog(QStringLiteral("Fehler bei der automatischen Sicherung: AutoSaving"));
-        ProgressBar1->hide();
-        Warning->setActive(false);
-        Warning->hide();
+        hideProgress();
+        showBusy(false);
     }
 }
 

@@ -6,13 +6,11 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/Warten.h"
-#include "controls/AnimatedImage.h"
+#include "controls/ScreenCentre.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -133,8 +131,7 @@ void TKelvarimondex32Main::Undo1Click()
     if (UndoForm == nullptr)
         UndoForm = new TUndoForm(this, Undo, UndoDataSource, KV32);
     UndoForm->setWindowState(Qt::WindowNoState);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        UndoForm->move(screen->availableGeometry().center() - UndoForm->rect().center());
+    kv::centreOnScreen(UndoForm);
     UndoForm->show();
     UndoForm->raise();
     UndoForm->activateWindow();
@@ -163,8 +160,7 @@ void TKelvarimondex32Main::UndoFASTClick()
         }
     };
     try {
-        Warning->show();
-        Warning->repaint();
+        showBusy(true);
         Form1 = new TForm1(this);
         Form1->show();
         Form1->repaint();
@@ -210,7 +206,7 @@ void TKelvarimondex32Main::UndoFASTClick()
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
                               QStringLiteral("Fehler beim Zurückschreiben der Daten: ") + message);
     }
-    Warning->hide();
+    showBusy(false);
 }
 
 // The undo table starts empty at every start; without it the program runs on, undo unusable.

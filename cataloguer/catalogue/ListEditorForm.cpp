@@ -1,16 +1,15 @@
 #include "cataloguer/catalogue/ListEditorForm.h"
 
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "controls/ScreenCentre.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -110,8 +109,7 @@ void ListEditorForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
     FormShow();
 }
 

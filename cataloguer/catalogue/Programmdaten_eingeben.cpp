@@ -6,6 +6,7 @@
 #include "cataloguer/catalogue/StrEditLines2.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBComboBox.h"
 #include "controls/TDBEdit.h"
 #include "controls/TDBImage.h"
@@ -25,13 +26,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,11 +80,12 @@ std::optional<long double> byteCount(const QString &text)
 } // namespace
 
 TProgrammdateneingeben::TProgrammdateneingeben(QWidget *owner, kv::Table &catalogue, kv::DataSource &source)
-    : QWidget(owner, Qt::Window), m_catalogue(catalogue)
+    : QWidget(owner, Qt::Dialog), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("Programmdateneingeben"));
     setWindowTitle(QStringLiteral("Programmdaten editieren"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog-type window of its owner: the window system keeps it above the main window.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     // The form shows the hints of its controls; the navigator takes this through ParentShowHint.
@@ -744,8 +744,7 @@ void ShowRecordEditor(const RecordEditorLinks &links)
     editor->loadListAtCreation(kv::ListFile::Categories);
     editor->loadListAtCreation(kv::ListFile::States);
     editor->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        editor->move(screen->availableGeometry().center() - editor->rect().center());
+    kv::centreOnScreen(editor);
     editor->show();
     editor->raise();
     editor->activateWindow();

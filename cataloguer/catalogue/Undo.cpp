@@ -6,6 +6,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
 #include "controls/TFont.h"
 #include "controls/TPanel.h"
@@ -16,7 +17,6 @@
 #include "ui_Undo.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
@@ -52,7 +52,7 @@ const QStringList &recordFields()
 } // namespace kv::undo
 
 TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue)
-    : QWidget(owner, Qt::Window), m_undo(undo), m_catalogue(catalogue),
+    : QWidget(owner, Qt::Dialog), m_undo(undo), m_catalogue(catalogue),
       m_ui(std::make_unique<Ui::TUndoForm>())
 {
     using kv::ctl::bvLowered;
@@ -122,8 +122,7 @@ TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource
 
     setProperty("helpContext", 21);
     resize(541, 409);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
     FormCreate();
 }
 

@@ -4,13 +4,12 @@
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "controls/ScreenCentre.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 
 namespace kv::exportConfirmation {
@@ -24,8 +23,7 @@ void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
     // The hidden cancel button answers Esc wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
     QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    kv::centreOnScreen(&dialog);
 }
 
 QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, const QString &extension)

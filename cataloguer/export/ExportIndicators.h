@@ -18,7 +18,7 @@ public:
 
     // The progress bar from 0 to count, at 0.
     void start(int count);
-    // Moves the bar to the records done (in steps of a thousandth, and at the end).
+    // Moves the bar to the records done.
     void advance(int done);
     // Lets queued window events run (paints, timers), no user input, at most every few hundredths of a
     // second so that the export keeps its speed.
@@ -30,8 +30,6 @@ private:
     TKelvarimondex32Main &m_main;
     bool m_busyImage;
     QElapsedTimer m_sinceEvents;
-    int m_count = 0;
-    int m_step = 1;
 };
 
 } // namespace kv

@@ -1,6 +1,8 @@
 // The exports of the main window: the menu commands, and the writers that the export dialogs end in.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
+
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"
 #include "cataloguer/export/DbaseExport.h"
@@ -82,14 +84,6 @@ void TKelvarimondex32Main::dBaseItemClick()
     dBase(name);
 }
 
-// A record still being edited is written first: the export shows the catalogue as the user sees it,
-// and closing or reordering the table never drops it.
-void TKelvarimondex32Main::postBeforeExport()
-{
-    if (KV32.active() && KV32.isEditing())
-        KV32.post();
-}
-
 void TKelvarimondex32Main::ASCII(const kv::ExportSections &sections, const QString &path)
 {
     if (path.isEmpty())
@@ -97,7 +91,8 @@ void TKelvarimondex32Main::ASCII(const kv::ExportSections &sections, const QStri
     kv::ExportIndicators indicators(*this, true);
     runExport([&] {
         kv::ExportFile file(path);
-        postBeforeExport();
+        // The catalogue goes out as the user sees it, a record being entered included.
+        kv::postPendingCatalogueRecord(KV32);
         // The catalogue is written in name order, and stays in it.
         KV32.setIndexName(QString());
         kv::ExportRows rows(KV32);
@@ -130,7 +125,8 @@ void TKelvarimondex32Main::HTML(const kv::ExportSections &sections, bool split, 
     kv::ExportIndicators indicators(*this, true);
     runExport([&] {
         kv::ExportFile chosen(path);
-        postBeforeExport();
+        // The catalogue goes out as the user sees it, a record being entered included.
+        kv::postPendingCatalogueRecord(KV32);
         KV32.setIndexName(QString());
         kv::ExportRows rows(KV32);
         indicators.start(rows.count());
@@ -147,7 +143,8 @@ void TKelvarimondex32Main::dBase(const QString &path)
         return;
     kv::ExportIndicators indicators(*this, true);
     runExport([&] {
-        postBeforeExport();
+        // The catalogue goes out as the user sees it, a record being entered included.
+        kv::postPendingCatalogueRecord(KV32);
         // In the catalogue's current order; its cursor stays where it is.
         kv::ExportRows rows(KV32);
         indicators.start(rows.count());

@@ -14,6 +14,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDBStatusLabel.h"
 #include "controls/TFont.h"
@@ -27,10 +28,8 @@
 #include "ui_DateiSuchen.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 
 TDateiSuchenForm *DateiSuchenForm = nullptr;
@@ -64,7 +63,7 @@ QList<kv::GridColumn> fileColumns()
 } // namespace
 
 TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
+    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
       m_ui(std::make_unique<Ui::TDateiSuchenForm>())
 {
     setObjectName(QStringLiteral("DateiSuchenForm"));
@@ -251,8 +250,7 @@ void TDateiSuchenForm::openFileList()
 
 void TDateiSuchenForm::centre()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 bool TDateiSuchenForm::secondaryIndexesPresent() const
@@ -300,7 +298,12 @@ void TDateiSuchenForm::FormShow()
 
 void TDateiSuchenForm::FormActivate()
 {
-    if (!isVisible() || m_owner.ParadoxFiles.active())
+    if (!isVisible())
+        return;
+    kv::Table &files = m_owner.ParadoxFiles;
+    if (files.active() && files.tableName() != kv::filelist::tablePath(DatenbankPfad))
+        letGoOfFileList();
+    if (files.active())
         return;
     // While another user holds the file list the grid stays empty; a later activation tries again.
     if (!m_lease)
@@ -379,6 +382,7 @@ void TDateiSuchenForm::tableMode(QMenu *popup)
     m_ui->DBN->setVisibleButtons(fileListButtons);
     m_ui->DateiSuchenEdit->setEnabled(true);
     m_ui->Label1->setEnabled(true);
+    showPosition();
 }
 
 void TDateiSuchenForm::BackBtnClick()
@@ -439,6 +443,7 @@ void TDateiSuchenForm::runQuery(kv::filesearch::QueryOrder order)
         m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
         m_owner.Query1.open();
     });
+    showPosition();
 }
 
 void TDateiSuchenForm::BeginSuchenBtnClick()
@@ -460,6 +465,7 @@ void TDateiSuchenForm::BeginSuchenBtnClick()
     m_ui->DBN->setVisibleButtons(queryButtons);
     m_ui->DateiSuchenEdit->setEnabled(false);
     m_ui->Label1->setEnabled(false);
+    showPosition();
 }
 
 void TDateiSuchenForm::sortierennachDateiname2Click()

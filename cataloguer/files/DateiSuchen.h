@@ -64,6 +64,8 @@ public:
 
 public slots:
     void FormShow();
+    // Also lets go of a file list the settings moved the database folder away from, for the one in the
+    // folder of now.
     void FormActivate();
     void DateiSuchenEditChange(const QString &text);
     void BeginSuchenBtnClick();

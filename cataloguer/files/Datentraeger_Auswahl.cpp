@@ -7,7 +7,7 @@
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
-#include "controls/AnimatedImage.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
@@ -16,10 +16,8 @@
 #include "ui_Datentraeger_Auswahl.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 TAuswahl *Auswahl = nullptr;
 
@@ -67,8 +65,7 @@ void TAuswahl::Entfernen1Click(TKelvarimondex32Main &owner)
 {
     if (Auswahl == nullptr)
         Auswahl = new TAuswahl(owner);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        Auswahl->move(screen->availableGeometry().center() - Auswahl->rect().center());
+    kv::centreOnScreen(Auswahl);
     if (!Auswahl->fillList()) {
         kv::dialogs().showBox(kv::MessageBoxKind::Notice, noMediaText());
         return;
@@ -99,12 +96,7 @@ void TAuswahl::showBusy(bool busy)
     m_ui->deletebtn->setEnabled(!busy);
     m_ui->delete2btn->setEnabled(!busy);
     m_ui->abbruchbtn->setEnabled(!busy);
-    if (m_owner.Warning != nullptr) {
-        m_owner.Warning->setActive(busy);
-        m_owner.Warning->setVisible(busy);
-        if (busy)
-            m_owner.Warning->repaint();
-    }
+    m_owner.showBusy(busy);
 }
 
 bool TAuswahl::removeMedium(const QString &label, const QString &serial)

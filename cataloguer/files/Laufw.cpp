@@ -1,10 +1,9 @@
 #include "cataloguer/files/Laufw.h"
 
+#include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TLaufwerk *Laufwerk = nullptr;
@@ -24,8 +23,7 @@ TLaufwerk::TLaufwerk(QWidget *owner)
     layout->addWidget(RxSpeedButton1);
     connect(RxSpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
     resize(std::max(177, sizeHint().width()), std::max(75, sizeHint().height()));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 TLaufwerk::~TLaufwerk()

@@ -10,7 +10,6 @@
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
 #include "cataloguer/shell/Globals.h"
-#include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
 #include "platform/DialogService.h"
@@ -20,10 +19,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QSaveFile>
 
-#include <climits>
 #include <memory>
 
 namespace {
@@ -33,8 +30,6 @@ const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
 const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
-// No progress bar shows more than this many steps apart.
-constexpr qint64 ProgressSteps = 512;
 // A catalogue made from a KV file is built here and renamed into place only when it is complete.
 const QString BuildSuffix = QStringLiteral(".kvneu");
 
@@ -60,11 +55,6 @@ QString extensionOf(const QString &path)
 QString catalogueNameOf(const QString &kvPath)
 {
     return kvPath.chopped(2) + QStringLiteral("db");
-}
-
-int progressRange(qint64 count)
-{
-    return int(std::clamp<qint64>(count, 0, INT_MAX));
 }
 
 void removeBuildFile(const QString &path)
@@ -104,31 +94,6 @@ kv::FileDialogRequest TKelvarimondex32Main::exportDialogDesign()
     // The command asks before it replaces a file.
     request.overwritePrompt = false;
     return request;
-}
-
-void TKelvarimondex32Main::hideWarning()
-{
-    Warning->setActive(false);
-    Warning->hide();
-}
-
-void TKelvarimondex32Main::showProgress(qint64 maximum)
-{
-    m_progressSteps = 0;
-    ProgressBar1->setRange(0, progressRange(maximum));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    ProgressBar1->repaint();
-}
-
-void TKelvarimondex32Main::stepProgress()
-{
-    // A long run tells the bar only the steps it can show apart; the bar stops at its maximum when a
-    // file holds more records than its header says.
-    ++m_progressSteps;
-    const qint64 stride = std::max<qint64>(1, ProgressBar1->maximum() / ProgressSteps);
-    if (m_progressSteps % stride == 0 || m_progressSteps == ProgressBar1->maximum())
-        ProgressBar1->setValue(int(std::min<qint64>(m_progressSteps, ProgressBar1->maximum())));
 }
 
 // --- opening a KV file as the catalogue -------------------------------------------------------------
@@ -219,7 +184,7 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
 {
     const QString catalogue = CurrentFile;
     const QString built = catalogue + BuildSuffix;
-    showWarning();
+    showBusy(true);
     CatalogueBusy = true;
     // The controls bound to the catalogue hear of it once it is in place, not of every record.
     KV32.disableControls();
@@ -238,7 +203,7 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         indexStep();
         KV32.open();
         QCoreApplication::processEvents();
-        kv::KvCatalogueReader(KV32, true).readAll(reader, format, [this] { stepProgress(); });
+        kv::KvCatalogueReader(KV32, true).readAll(reader, format, [this] { advanceProgress(); });
         KVFile.close();
 
         KV32.close();
@@ -251,8 +216,8 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KV32.enableControls();
         removeBuildFile(built);
         KVFile.close();
-        ProgressBar1->hide();
-        hideWarning();
+        hideProgress();
+        showBusy(false);
         CatalogueBusy = false;
         leaveCatalogueAfterFailure();
         kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
@@ -261,7 +226,7 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
     recentStep(catalogue);
     CatalogueOpen = true;
     CatalogueSaved = true;
-    ProgressBar1->hide();
+    hideProgress();
     ChangeCount = 0;
     StatusBar->setPanelText(1, QString());
     AktiviereControls();
@@ -337,7 +302,7 @@ void TKelvarimondex32Main::Importnow()
 
 void TKelvarimondex32Main::importKv(quint8 format)
 {
-    showWarning();
+    showBusy(true);
     CatalogueBusy = true;
     // A failed import leaves the saved state and its word as they were.
     const bool savedBefore = CatalogueSaved;
@@ -349,11 +314,11 @@ void TKelvarimondex32Main::importKv(quint8 format)
         kv::KvReader reader(bytes, format);
         showProgress(reader.announcedCount());
         QCoreApplication::processEvents();
-        kv::KvCatalogueReader(KV32, false).readAll(reader, format, [this] { stepProgress(); });
+        kv::KvCatalogueReader(KV32, false).readAll(reader, format, [this] { advanceProgress(); });
     } catch (const kv::Error &) {
         KV32.enableControls();
-        ProgressBar1->hide();
-        hideWarning();
+        hideProgress();
+        showBusy(false);
         KVFile.close();
         CatalogueBusy = false;
         CatalogueSaved = savedBefore;
@@ -363,11 +328,11 @@ void TKelvarimondex32Main::importKv(quint8 format)
     }
     KV32.enableControls();
     KVFile.close();
-    ProgressBar1->hide();
+    hideProgress();
     CatalogueSaved = false;
     StatusBar->setPanelText(1, Geaendert);
     CatalogueBusy = false;
-    hideWarning();
+    showBusy(false);
 }
 
 // --- exporting the catalogue -----------------------------------------------------------------------
@@ -402,7 +367,7 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
     try {
         if (!file.open(QIODevice::WriteOnly))
             throw kv::Error(file.errorString());
-        showWarning();
+        showBusy(true);
         CatalogueBusy = true;
         KV32.disableControls();
         kv::writeCatalogueAsKv(KV32, file, QDateTime::currentDateTime(),
@@ -410,7 +375,7 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
                                     showProgress(count);
                                     QCoreApplication::processEvents();
                                 },
-                                [this] { stepProgress(); }});
+                                [this] { advanceProgress(); }});
         KV32.enableControls();
         if (!file.commit())
             throw kv::Error(file.errorString());
@@ -419,15 +384,15 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
         if (KV32.controlsDisabled())
             KV32.enableControls();
         kv::dialogs().showBox(kv::MessageBoxKind::Error, ExportFailed);
-        ProgressBar1->hide();
+        hideProgress();
         CatalogueBusy = false;
-        hideWarning();
+        showBusy(false);
         // A catalogue that could not be reopened is shown as closed.
         if (!KV32.active())
             leaveCatalogueAfterFailure();
         return;
     }
-    ProgressBar1->hide();
+    hideProgress();
     CatalogueBusy = false;
-    hideWarning();
+    showBusy(false);
 }

@@ -1,5 +1,6 @@
 #include "cataloguer/kv/KvCatalogueWriter.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/kv/KvFormat.h"
 #include "cataloguer/kv/KvRecord.h"
 #include "cataloguer/kv/KvWriter.h"
@@ -75,7 +76,7 @@ void writeCatalogueAsKv(Table &catalogue, QIODevice &device, const QDateTime &no
                         const KvExportProgress &progress)
 {
     // Closing would drop a record still being edited: it belongs in the file.
-    catalogue.checkBrowseMode();
+    postPendingCatalogueRecord(catalogue);
     const qint64 count = catalogue.recordCount();
     KvWriter writer(device);
     writer.writeHeader(now, count);

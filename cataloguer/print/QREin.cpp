@@ -1,10 +1,12 @@
 #include "cataloguer/print/QREin.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ControlTypes.h"
+#include "controls/ScreenCentre.h"
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
@@ -12,10 +14,8 @@
 #include "ui_QREin.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
@@ -81,8 +81,7 @@ TQREinstell::TQREinstell(TKelvarimondex32Main *owner, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     kv::fitFixedLayout(*this);
     setProperty("helpContext", 40);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 TQREinstell::~TQREinstell()
@@ -132,8 +131,7 @@ void TQREinstell::RxSpeedButton1Click()
             layout->QuickReport1.paperSize = paper;
         done(QDialog::Accepted);
         // The catalogue is printed as the user sees it, a record being edited included.
-        if (m_main->KV32.active() && m_main->KV32.isEditing())
-            m_main->KV32.post();
+        kv::postPendingCatalogueRecord(m_main->KV32);
         layout->Preview(parentWidget());
     });
 }

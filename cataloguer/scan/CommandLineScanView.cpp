@@ -5,7 +5,6 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
 
 namespace kv {
 
@@ -27,22 +26,17 @@ void CommandLineScanView::showSettingsDialog()
 
 void CommandLineScanView::progressStart(int maximum)
 {
-    m_main.ProgressBar1->setMinimum(0);
-    m_main.ProgressBar1->setMaximum(maximum);
-    m_main.ProgressBar1->setValue(0);
-    m_main.ProgressBar1->show();
+    m_main.showProgress(maximum);
 }
 
 void CommandLineScanView::progressStep()
 {
-    QProgressBar &bar = *m_main.ProgressBar1;
-    bar.setValue(std::min(bar.maximum(), bar.value() + 1));
+    m_main.advanceProgress();
 }
 
 void CommandLineScanView::progressEnd()
 {
-    m_main.ProgressBar1->hide();
-    m_main.ProgressBar1->setValue(0);
+    m_main.hideProgress();
 }
 
 void CommandLineScanView::addDescription(const QString &name, const QString &memo)

@@ -10,6 +10,7 @@
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
+#include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TPanel.h"
 #include "engine/Table.h"
@@ -19,15 +20,13 @@
 #include "ui_Programmdaten_einlesen.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 
 TProgrammdateneinlesen *Programmdateneinlesen = nullptr;
 
 TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::Table &fileList)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_main(owner), m_fileList(fileList), m_ui(std::make_unique<Ui::TProgrammdateneinlesen>())
 {
@@ -62,8 +61,7 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::
 
     m_scans = std::make_unique<kv::ScanRunner>(*owner, *this);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
     FormCreate();
 }
 

@@ -1,6 +1,5 @@
 #include "cataloguer/scan/ScanWindowView.h"
 
-#include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
@@ -52,8 +51,7 @@ void ScanWindowView::showLatest()
             m_window->showCounts(latest.newFiles, latest.total);
     }
     if (latest.progressSteps > 0 && m_main.ProgressBar1->isVisible())
-        m_main.ProgressBar1->setValue(
-            std::min(m_main.ProgressBar1->maximum(), m_main.ProgressBar1->value() + latest.progressSteps));
+        m_main.advanceProgress(latest.progressSteps);
 }
 
 void ScanWindowView::step(const std::function<void()> &work)
@@ -97,15 +95,12 @@ void ScanWindowView::closeScanWindow()
 
 void ScanWindowView::hideWindowsForIndexing()
 {
+    // The record editor and the scan window go with the main window, and so does every other tool
+    // window shown: none may be left under the main window when it comes back.
     step([&] {
         m_mainWasVisible = m_main.isVisible();
-        m_windowWasVisible = m_window && m_window->isVisible();
-        m_editorWasVisible = Programmdateneingeben != nullptr && Programmdateneingeben->isVisible();
+        m_hiddenForIndexing = m_main.hideToolWindows();
         m_main.hide();
-        if (m_window)
-            m_window->hide();
-        if (Programmdateneingeben != nullptr)
-            Programmdateneingeben->hide();
     });
 }
 
@@ -114,10 +109,8 @@ void ScanWindowView::showWindowsAfterIndexing()
     step([&] {
         if (m_mainWasVisible)
             m_main.show();
-        if (m_editorWasVisible && Programmdateneingeben != nullptr)
-            Programmdateneingeben->show();
-        if (m_windowWasVisible && m_window)
-            m_window->show();
+        TKelvarimondex32Main::showToolWindows(m_hiddenForIndexing);
+        m_hiddenForIndexing.clear();
     });
 }
 
@@ -157,12 +150,7 @@ void ScanWindowView::showSettingsDialog()
 
 void ScanWindowView::progressStart(int maximum)
 {
-    step([&] {
-        m_main.ProgressBar1->setMinimum(0);
-        m_main.ProgressBar1->setMaximum(maximum);
-        m_main.ProgressBar1->setValue(0);
-        m_main.ProgressBar1->show();
-    });
+    step([&] { m_main.showProgress(maximum); });
 }
 
 void ScanWindowView::progressStep()
@@ -173,10 +161,7 @@ void ScanWindowView::progressStep()
 
 void ScanWindowView::progressEnd()
 {
-    step([&] {
-        m_main.ProgressBar1->hide();
-        m_main.ProgressBar1->setValue(0);
-    });
+    step([&] { m_main.hideProgress(); });
 }
 
 void ScanWindowView::addDescription(const QString &name, const QString &memo)

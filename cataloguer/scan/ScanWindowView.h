@@ -3,6 +3,7 @@
 #include "cataloguer/scan/MainThreadSteps.h"
 #include "cataloguer/scan/ScanView.h"
 
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
@@ -72,8 +73,7 @@ private:
 
     // Windows hidden while the indexes are built, to be shown again.
     bool m_mainWasVisible = false;
-    bool m_windowWasVisible = false;
-    bool m_editorWasVisible = false;
+    QList<QPointer<QWidget>> m_hiddenForIndexing;
 };
 
 } // namespace kv

@@ -7,7 +7,6 @@
 #include "platform/DialogService.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
 
 #include <climits>
 #include <exception>
@@ -38,11 +37,7 @@ public:
         m_main.KV32SQL.disableControls();
         m_frozen = true;
         CatalogueBusy = true;
-        QProgressBar *progress = m_main.ProgressBar1;
-        progress->setMinimum(0);
-        progress->setValue(0);
-        progress->setMaximum(m_main.KV32SQL.recordCount());
-        progress->show();
+        m_main.showProgress(m_main.KV32SQL.recordCount());
         QCoreApplication::processEvents();
         if (m_main.Undo.active()) {
             m_main.Undo.beginBatch(INT_MAX);
@@ -79,7 +74,7 @@ public:
             m_catalogueBatch = false;
             attempt([this] { m_main.KV32.endBatch(); });
         }
-        m_main.ProgressBar1->hide();
+        m_main.hideProgress();
         CancelRequested = false;
         CatalogueBusy = false;
         if (m_frozen) {
@@ -131,7 +126,7 @@ void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
     while (deletion.rowsRemain() && !CancelRequested) {
         QCoreApplication::processEvents();
         deletion.deleteCurrentRow();
-        main.ProgressBar1->setValue(main.ProgressBar1->value() + 1);
+        main.advanceProgress();
         if (++walked % rowsPerGroup == 0)
             run.commitGroup();
     }

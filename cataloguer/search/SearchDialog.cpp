@@ -1,14 +1,13 @@
 #include "cataloguer/search/SearchDialog.h"
 
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "controls/ScreenCentre.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -35,8 +34,7 @@ void SearchDialog::finishForm()
     const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 140;
     const QSize needed = sizeHint();
     setFixedSize(std::max(needed.width(), captionWidth), needed.height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 void SearchDialog::digitsOnly(QLineEdit *edit, int digits)

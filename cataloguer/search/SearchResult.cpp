@@ -17,6 +17,9 @@ QString catalogueFileName(const Table &catalogue)
 
 void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &statement, ResultShowing showing)
 {
+    // A search dialog left on screen after its catalogue was closed has nothing to search.
+    if (!CatalogueOpen)
+        return;
     TDBUeber &overview = TDBUeber::createOnFirstUse(main);
     const QFileInfo catalogue(main.KV32.filePath());
     kv::Query &query = main.KV32SQL;

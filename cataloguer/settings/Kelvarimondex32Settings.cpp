@@ -1,8 +1,8 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/settings/Einstell.h"
 #include "cataloguer/settings/Settings.h"
-#include "controls/AnimatedImage.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -12,12 +12,7 @@ void TKelvarimondex32Main::Einstellungen1Click()
     context.catalogue = &KV32;
     context.fileList = &ParadoxFiles;
     context.view = this;
-    context.showBusy = [this](bool busy) {
-        Warning->setActive(busy);
-        Warning->setVisible(busy);
-        if (busy)
-            Warning->repaint();
-    };
+    context.showBusy = [this](bool busy) { showBusy(busy); };
     TEinstellungen dialog(this, context);
     try {
         kv::settings::readForDialog();
@@ -29,4 +24,7 @@ void TKelvarimondex32Main::Einstellungen1Click()
     Einstellungen = &dialog;
     dialog.exec();
     Einstellungen = nullptr;
+    // An open file search shows the file list of the database folder the dialog may have moved.
+    if (DateiSuchenForm != nullptr)
+        DateiSuchenForm->FormActivate();
 }

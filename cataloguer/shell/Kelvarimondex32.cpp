@@ -16,6 +16,7 @@
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
+#include "controls/ScreenCentre.h"
 #include "controls/SpeedBar.h"
 #include "controls/SpeedItem.h"
 #include "controls/TDBStatusLabel.h"
@@ -37,7 +38,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -76,8 +76,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     setWindowTitle(QStringLiteral("Kelvarimondex/32 V3.20"));
     setWindowIcon(kv::artwork::programIcon());
     resize(641, 481);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 
     createMainMenu();
     createPopupMenus();
@@ -247,15 +246,29 @@ void TKelvarimondex32Main::toTray()
 {
     // The tool windows (overview, record editor, undo window, ...) go with the main window and come back
     // with it.
-    m_toolWindowsInTray.clear();
+    m_toolWindowsInTray = hideToolWindows();
+    hide();
+    TrayIcon->show();
+}
+
+QList<QPointer<QWidget>> TKelvarimondex32Main::hideToolWindows()
+{
+    QList<QPointer<QWidget>> hidden;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() && child->isVisible()) {
-            m_toolWindowsInTray.append(child);
+            hidden.append(child);
             child->hide();
         }
     }
-    hide();
-    TrayIcon->show();
+    return hidden;
+}
+
+void TKelvarimondex32Main::showToolWindows(const QList<QPointer<QWidget>> &windows)
+{
+    for (const QPointer<QWidget> &window : windows) {
+        if (window != nullptr)
+            window->show();
+    }
 }
 
 void TKelvarimondex32Main::TrayIconDblClick()
@@ -263,10 +276,7 @@ void TKelvarimondex32Main::TrayIconDblClick()
     TrayIcon->hide();
     setWindowState((m_stateBeforeTray & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
-    for (const QPointer<QWidget> &tool : std::as_const(m_toolWindowsInTray)) {
-        if (tool != nullptr)
-            tool->show();
-    }
+    showToolWindows(m_toolWindowsInTray);
     m_toolWindowsInTray.clear();
     raise();
     activateWindow();

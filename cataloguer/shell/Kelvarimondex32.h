@@ -65,6 +65,10 @@ public:
     // Minimize's step where a notification area exists: the window and its tool windows leave the
     // screen and the tray icon shows; TrayIconDblClick brings them all back.
     void toTray();
+    // Hides the tool windows shown now (record editor, scan window, overview, ...) and returns them;
+    // showToolWindows shows them again, in front of the main window once it is back.
+    QList<QPointer<QWidget>> hideToolWindows();
+    static void showToolWindows(const QList<QPointer<QWidget>> &windows);
     // NoFun: the tool bar without wallpaper and animation.
     void RemoveDecoration();
 
@@ -191,6 +195,14 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     kv::AnimatedImage *Warning = nullptr;
     kv::TDBStatusLabel *DBStatusLabel1 = nullptr;
+    // The status bar's signs of a long operation, painted at once. The busy picture: shown and running,
+    // or hidden. The progress bar: shown at 0 of a count of items (a count beyond what the bar holds is
+    // scaled), moved on by items done (only where the bar shows a change, never past its end), hidden.
+    void showBusy(bool busy);
+    void showProgress(qint64 count);
+    void advanceProgress(qint64 items = 1);
+    void setProgress(qint64 done);
+    void hideProgress();
 
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
@@ -401,6 +413,8 @@ private:
     void FormDestroy();
 
     void createMainMenu();
+    QAction *menuItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
+                      int help, const QString &hint, void (TKelvarimondex32Main::*handler)());
     void createPopupMenus();
     void createTray();
     void createToolBar();
@@ -413,7 +427,6 @@ private:
 
     // Saving, backups and autosave
     static kv::FileDialogRequest saveDialogDesign();
-    void postPendingRecord();
     void makeBackupCopies();
     void copyWithProgress(const QString &source, const QString &target);
     void removeLeftoverCopies();
@@ -423,6 +436,10 @@ private:
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     QList<QPointer<QWidget>> m_toolWindowsInTray;
+    // The progress bar's items: how many, how many done, and the shift that makes them fit the bar.
+    qint64 m_progressCount = 0;
+    qint64 m_progressDone = 0;
+    int m_progressShift = 0;
     kv::MenuShortcuts *m_shortcuts = nullptr;
 
     // Catalogue table
@@ -431,7 +448,6 @@ private:
     void recentStep(const QString &path);
     void settingStep(const QString &path);
     void setCatalogueCaption(const QString &path);
-    void showWarning();
     void openCatalogue(const QString &path);
     void openChosenCatalogue(const QString &path);
     void createCatalogue(const QString &path);
@@ -445,13 +461,6 @@ private:
     void openBesideEmptyKvFile(const QString &catalogue);
     void readKvIntoNewCatalogue(quint8 format);
     void importKv(quint8 format);
-    void hideWarning();
-    void showProgress(qint64 maximum);
-    void stepProgress();
-    qint64 m_progressSteps = 0;
-
-    // Exports
-    void postBeforeExport();
 
     // Command line
     bool m_commandLineEvaluated = false;

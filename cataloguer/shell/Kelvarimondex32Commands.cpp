@@ -79,228 +79,227 @@ QAction *separator(QMenu *menu, const char *name)
 
 } // namespace
 
+// An item of one of the window's menus: its name, caption, shortcut, help context and hint (0 and empty
+// values leave them out), running handler.
+QAction *TKelvarimondex32Main::menuItem(QMenu *menu, const char *name, const QString &caption,
+                                        const QKeySequence &key, int help, const QString &hint,
+                                        void (TKelvarimondex32Main::*handler)())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    if (help != 0)
+        action->setProperty("helpContext", help);
+    if (!hint.isEmpty())
+        action->setStatusTip(hint);
+    if (handler != nullptr)
+        connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
 void TKelvarimondex32Main::createMainMenu()
 {
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     setMenuBar(MainMenu);
 
-    auto item = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
-                       int help, const QString &hint, Handler handler) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            action->setShortcut(key);
-        if (help != 0)
-            action->setProperty("helpContext", help);
-        if (!hint.isEmpty())
-            action->setStatusTip(hint);
-        if (handler != nullptr)
-            connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
     using T = TKelvarimondex32Main;
 
     DateiMenu = subMenu(this, "DateiMenu", QStringLiteral("&Datei"));
     MainMenu->addMenu(DateiMenu);
-    NeuItem = item(DateiMenu, "NeuItem", QStringLiteral("&Neu..."), Qt::CTRL | Qt::Key_N, 10,
-                   QStringLiteral("Datei neu anlegen"), &T::NeuItemClick);
-    OpenItem = item(DateiMenu, "OpenItem", QStringLiteral("Ö&ffnen..."), Qt::Key_F2, 11,
-                    QStringLiteral("Datei öffnen"), &T::OpenItemClick);
+    NeuItem = menuItem(DateiMenu, "NeuItem", QStringLiteral("&Neu..."), Qt::CTRL | Qt::Key_N, 10,
+                       QStringLiteral("Datei neu anlegen"), &T::NeuItemClick);
+    OpenItem = menuItem(DateiMenu, "OpenItem", QStringLiteral("Ö&ffnen..."), Qt::Key_F2, 11,
+                        QStringLiteral("Datei öffnen"), &T::OpenItemClick);
     Line2 = separator(DateiMenu, "Line2");
-    SaveItem = item(DateiMenu, "SaveItem", QStringLiteral("&Speichern"), Qt::Key_F3, 13,
-                    QStringLiteral("Aktuelle Datei speichern"), &T::SaveItemClick);
-    SaveAsItem = item(DateiMenu, "SaveAsItem", QStringLiteral("Speichern &unter..."), Qt::Key_F12, 14,
-                      QStringLiteral("Datei unter anderem Namen speichern"), &T::SaveAsItemClick);
-    SchliessenItem = item(DateiMenu, "SchliessenItem", QStringLiteral("S&chließen"), Qt::Key_F4, 15,
-                          QStringLiteral("Datei schließen"), &T::SchliessenItemClick);
-    LoeschenItem = item(DateiMenu, "LoeschenItem", QStringLiteral("&Löschen"), Qt::CTRL | Qt::Key_L, 16,
-                        QStringLiteral("Datei löschen"), &T::Loesch);
+    SaveItem = menuItem(DateiMenu, "SaveItem", QStringLiteral("&Speichern"), Qt::Key_F3, 13,
+                        QStringLiteral("Aktuelle Datei speichern"), &T::SaveItemClick);
+    SaveAsItem = menuItem(DateiMenu, "SaveAsItem", QStringLiteral("Speichern &unter..."), Qt::Key_F12, 14,
+                          QStringLiteral("Datei unter anderem Namen speichern"), &T::SaveAsItemClick);
+    SchliessenItem = menuItem(DateiMenu, "SchliessenItem", QStringLiteral("S&chließen"), Qt::Key_F4, 15,
+                              QStringLiteral("Datei schließen"), &T::SchliessenItemClick);
+    LoeschenItem = menuItem(DateiMenu, "LoeschenItem", QStringLiteral("&Löschen"), Qt::CTRL | Qt::Key_L, 16,
+                            QStringLiteral("Datei löschen"), &T::Loesch);
     Import1 = subMenu(DateiMenu, "Import1", QStringLiteral("Import"));
     DateiMenu->addMenu(Import1);
-    ImportItem = item(Import1, "ImportItem", QStringLiteral("Kelvarimondex-Dateien (*.KV)"),
-                      Qt::CTRL | Qt::Key_O, 18, QStringLiteral("Dateien importieren"), &T::Import);
-    ImportDB = item(Import1, "ImportDB", QStringLiteral("Kelvarimondex32-Dateien (*.DB)"),
-                    Qt::CTRL | Qt::Key_B, 27, {}, &T::ImportDBClick);
+    ImportItem = menuItem(Import1, "ImportItem", QStringLiteral("Kelvarimondex-Dateien (*.KV)"),
+                          Qt::CTRL | Qt::Key_O, 18, QStringLiteral("Dateien importieren"), &T::Import);
+    ImportDB = menuItem(Import1, "ImportDB", QStringLiteral("Kelvarimondex32-Dateien (*.DB)"),
+                        Qt::CTRL | Qt::Key_B, 27, {}, &T::ImportDBClick);
     Export1 = subMenu(DateiMenu, "Export1", QStringLiteral("Export"));
     DateiMenu->addMenu(Export1);
-    ASCIIItem = item(Export1, "ASCIIItem", QStringLiteral("&ASCII-Dateien (*.TXT)"), Qt::CTRL | Qt::Key_A, 42,
-                     QStringLiteral("Daten in ASCII Dateiformat exportieren"), &T::ASCIIItemClick);
-    dBaseItem = item(Export1, "dBaseItem", QStringLiteral("d&Base IV-Dateien (*.DBF)"), Qt::CTRL | Qt::Key_E,
-                     43, QStringLiteral("Daten in dBase IV Dateiformat exportieren"), &T::dBaseItemClick);
-    ExpKVItem = item(Export1, "ExpKVItem", QStringLiteral("Kelvarimondex-Dateien (*.KV)"),
-                     Qt::CTRL | Qt::Key_I, 26, {}, &T::ExpKVItemClick);
-    ExpHTMLItem = item(Export1, "ExpHTMLItem", QStringLiteral("HTML-Dateien (*.HTML)"), Qt::CTRL | Qt::Key_H,
-                       12, {}, &T::ExpHTMLItemClick);
+    ASCIIItem = menuItem(Export1, "ASCIIItem", QStringLiteral("&ASCII-Dateien (*.TXT)"), Qt::CTRL | Qt::Key_A,
+                         42, QStringLiteral("Daten in ASCII Dateiformat exportieren"), &T::ASCIIItemClick);
+    dBaseItem =
+        menuItem(Export1, "dBaseItem", QStringLiteral("d&Base IV-Dateien (*.DBF)"), Qt::CTRL | Qt::Key_E, 43,
+                 QStringLiteral("Daten in dBase IV Dateiformat exportieren"), &T::dBaseItemClick);
+    ExpKVItem = menuItem(Export1, "ExpKVItem", QStringLiteral("Kelvarimondex-Dateien (*.KV)"),
+                         Qt::CTRL | Qt::Key_I, 26, {}, &T::ExpKVItemClick);
+    ExpHTMLItem = menuItem(Export1, "ExpHTMLItem", QStringLiteral("HTML-Dateien (*.HTML)"),
+                           Qt::CTRL | Qt::Key_H, 12, {}, &T::ExpHTMLItemClick);
     N1 = separator(DateiMenu, "N1");
-    ExitItem = item(DateiMenu, "ExitItem", QStringLiteral("&Beenden..."), Qt::ALT | Qt::Key_F4, 17,
-                    QStringLiteral("Kelvarimondex verlassen"), &T::ExitItemClick);
+    ExitItem = menuItem(DateiMenu, "ExitItem", QStringLiteral("&Beenden..."), Qt::ALT | Qt::Key_F4, 17,
+                        QStringLiteral("Kelvarimondex verlassen"), &T::ExitItemClick);
 
     BearbeitenMenu = subMenu(this, "BearbeitenMenu", QStringLiteral("&Bearbeiten"));
     MainMenu->addMenu(BearbeitenMenu);
-    Undo1 = item(BearbeitenMenu, "Undo1", QStringLiteral("Undo..."), Qt::CTRL | Qt::Key_U, 21, {},
-                 &T::Undo1Click);
-    UndoFAST = item(BearbeitenMenu, "UndoFAST", QStringLiteral("Undo FAST!"), Qt::Key_F11, 21, {},
-                    &T::UndoFASTClick);
+    Undo1 = menuItem(BearbeitenMenu, "Undo1", QStringLiteral("Undo..."), Qt::CTRL | Qt::Key_U, 21, {},
+                     &T::Undo1Click);
+    UndoFAST = menuItem(BearbeitenMenu, "UndoFAST", QStringLiteral("Undo FAST!"), Qt::Key_F11, 21, {},
+                        &T::UndoFASTClick);
     // Enabled once the undo table holds records.
     Undo1->setEnabled(false);
     UndoFAST->setEnabled(false);
     N3 = separator(BearbeitenMenu, "N3");
-    EingabeItem = item(BearbeitenMenu, "EingabeItem", QStringLiteral("&Eingabe..."), Qt::Key_F5, 20,
-                       QStringLiteral("Neues Programm eingeben"), &T::EingabeItemClick);
-    UebersichtItem = item(BearbeitenMenu, "UebersichtItem", QStringLiteral("&Treeview"), Qt::CTRL | Qt::Key_T,
-                          25, QStringLiteral("Zeigt eine Übersicht anhand bestehender Kategorien auf"),
-                          &T::UebersichtItemClick);
-    DBbersicht2 = item(BearbeitenMenu, "DBbersicht2", QStringLiteral("&DB-Übersicht"), Qt::Key_F8, 23, {},
-                       &T::UebersichtBtnClick);
+    EingabeItem = menuItem(BearbeitenMenu, "EingabeItem", QStringLiteral("&Eingabe..."), Qt::Key_F5, 20,
+                           QStringLiteral("Neues Programm eingeben"), &T::EingabeItemClick);
+    UebersichtItem = menuItem(
+        BearbeitenMenu, "UebersichtItem", QStringLiteral("&Treeview"), Qt::CTRL | Qt::Key_T, 25,
+        QStringLiteral("Zeigt eine Übersicht anhand bestehender Kategorien auf"), &T::UebersichtItemClick);
+    DBbersicht2 = menuItem(BearbeitenMenu, "DBbersicht2", QStringLiteral("&DB-Übersicht"), Qt::Key_F8, 23, {},
+                           &T::UebersichtBtnClick);
 
     Datentraeger = subMenu(this, "Datentraeger", QStringLiteral("Datenträger"));
     MainMenu->addMenu(Datentraeger);
     Scannen1 =
-        item(Datentraeger, "Scannen1", QStringLiteral("Scannen"), Qt::Key_F7, 22, {}, &T::ScanBtnClick);
-    Entfernen1 = item(Datentraeger, "Entfernen1", QStringLiteral("Entfernen"), Qt::CTRL | Qt::Key_X, 24, {},
-                      &T::Entfernen1Click);
+        menuItem(Datentraeger, "Scannen1", QStringLiteral("Scannen"), Qt::Key_F7, 22, {}, &T::ScanBtnClick);
+    Entfernen1 = menuItem(Datentraeger, "Entfernen1", QStringLiteral("Entfernen"), Qt::CTRL | Qt::Key_X, 24,
+                          {}, &T::Entfernen1Click);
 
     SuchenMenu = subMenu(this, "SuchenMenu", QStringLiteral("&Suchen"));
     MainMenu->addMenu(SuchenMenu);
     SuchenMenu->menuAction()->setShortcut(Qt::Key_F6);
     SuchenMenu->menuAction()->setProperty("helpContext", 30);
-    SuchenItem = item(SuchenMenu, "SuchenItem", QStringLiteral("&Suchen (große Suche)..."), Qt::Key_F6, 30,
-                      QStringLiteral("Umfangreiche Suche nach bis zu 10 Kriterien"), &T::SuchenMenuClick);
+    SuchenItem =
+        menuItem(SuchenMenu, "SuchenItem", QStringLiteral("&Suchen (große Suche)..."), Qt::Key_F6, 30,
+                 QStringLiteral("Umfangreiche Suche nach bis zu 10 Kriterien"), &T::SuchenMenuClick);
     FreienSpeichersuchenItem =
-        item(SuchenMenu, "FreienSpeichersuchenItem", QStringLiteral("&Freien Speicher suchen..."),
-             Qt::CTRL | Qt::Key_F, 32, QStringLiteral("Freien Speicher auffinden"),
-             &T::FreienSpeichersuchenItemClick);
-    BereichsuchenItem = item(
+        menuItem(SuchenMenu, "FreienSpeichersuchenItem", QStringLiteral("&Freien Speicher suchen..."),
+                 Qt::CTRL | Qt::Key_F, 32, QStringLiteral("Freien Speicher auffinden"),
+                 &T::FreienSpeichersuchenItemClick);
+    BereichsuchenItem = menuItem(
         SuchenMenu, "BereichsuchenItem", QStringLiteral("&Bereich der Datenträger-Nr. durchsuchen..."),
         Qt::CTRL | Qt::Key_B, 33, QStringLiteral("Angegebene Bereiche der Datenträgernummern durchsuchen"),
         &T::BereichsuchenItemClick);
-    DateisuchenItem = item(SuchenMenu, "DateisuchenItem", QStringLiteral("&Datei suchen..."),
-                           Qt::CTRL | Qt::Key_D, 31, QStringLiteral("Dateisuche"), &T::DateisuchenItemClick);
+    DateisuchenItem =
+        menuItem(SuchenMenu, "DateisuchenItem", QStringLiteral("&Datei suchen..."), Qt::CTRL | Qt::Key_D, 31,
+                 QStringLiteral("Dateisuche"), &T::DateisuchenItemClick);
 
     DruckenMenu = subMenu(this, "DruckenMenu", QStringLiteral("Dr&ucken"));
     MainMenu->addMenu(DruckenMenu);
-    QuickReport1 = item(DruckenMenu, "QuickReport1", QStringLiteral("Drucken..."), Qt::CTRL | Qt::Key_P, 40,
-                        QStringLiteral("QuickReport zum Drucken benutzen"), &T::QuickReport1Click);
+    QuickReport1 = menuItem(DruckenMenu, "QuickReport1", QStringLiteral("Drucken..."), Qt::CTRL | Qt::Key_P,
+                            40, QStringLiteral("QuickReport zum Drucken benutzen"), &T::QuickReport1Click);
 
     Extras1 = subMenu(this, "Extras1", QStringLiteral("&Extras"));
     MainMenu->addMenu(Extras1);
-    Einstellungen1 = item(Extras1, "Einstellungen1", QStringLiteral("&Einstellungen..."), Qt::Key_F7, 53,
-                          QStringLiteral("Programmeinstellungen"), &T::Einstellungen1Click);
-    ExecuteSQL1 = item(Extras1, "ExecuteSQL1", QStringLiteral("Execute User SQL"), Qt::Key_F9, 54, {},
-                       &T::ExecuteSQL1Click);
+    Einstellungen1 = menuItem(Extras1, "Einstellungen1", QStringLiteral("&Einstellungen..."), Qt::Key_F7, 53,
+                              QStringLiteral("Programmeinstellungen"), &T::Einstellungen1Click);
+    ExecuteSQL1 = menuItem(Extras1, "ExecuteSQL1", QStringLiteral("Execute User SQL"), Qt::Key_F9, 54, {},
+                           &T::ExecuteSQL1Click);
 
     HelpMenu = subMenu(this, "HelpMenu", QStringLiteral("&Hilfe"));
     MainMenu->addMenu(HelpMenu);
-    HHilfe1 = item(HelpMenu, "HHilfe1", QStringLiteral("&Hilfe"), Qt::Key_F1, 50,
-                   QStringLiteral("Kontextsensitive Onlinehilfe zum Programm"), &T::HHilfe1Click);
+    HHilfe1 = menuItem(HelpMenu, "HHilfe1", QStringLiteral("&Hilfe"), Qt::Key_F1, 50,
+                       QStringLiteral("Kontextsensitive Onlinehilfe zum Programm"), &T::HHilfe1Click);
     N7 = separator(HelpMenu, "N7");
-    Deinstallation1 = item(HelpMenu, "Deinstallation1", QStringLiteral("Deinstallation"), {}, 0, {},
-                           &T::Deinstallation1Click);
-    Haftung1 = item(HelpMenu, "Haftung1", QStringLiteral("Haftung"), {}, 0, {}, &T::Haftung1Click);
-    Lizenzbestimmungen1 = item(HelpMenu, "Lizenzbestimmungen1", QStringLiteral("Lizenzbestimmungen"), {}, 0,
-                               {}, &T::Lizenzbestimmungen1Click);
-    Problembehebung1 = item(HelpMenu, "Problembehebung1", QStringLiteral("FAQ - Frequently Asked Questions"),
-                            {}, 0, {}, &T::Problembehebung1Click);
-    Systemvoraussetzungen1 = item(HelpMenu, "Systemvoraussetzungen1", QStringLiteral("Systembedingungen"), {},
-                                  0, {}, &T::Systemvoraussetzungen1Click);
+    Deinstallation1 = menuItem(HelpMenu, "Deinstallation1", QStringLiteral("Deinstallation"), {}, 0, {},
+                               &T::Deinstallation1Click);
+    Haftung1 = menuItem(HelpMenu, "Haftung1", QStringLiteral("Haftung"), {}, 0, {}, &T::Haftung1Click);
+    Lizenzbestimmungen1 = menuItem(HelpMenu, "Lizenzbestimmungen1", QStringLiteral("Lizenzbestimmungen"), {},
+                                   0, {}, &T::Lizenzbestimmungen1Click);
+    Problembehebung1 =
+        menuItem(HelpMenu, "Problembehebung1", QStringLiteral("FAQ - Frequently Asked Questions"), {}, 0, {},
+                 &T::Problembehebung1Click);
+    Systemvoraussetzungen1 = menuItem(HelpMenu, "Systemvoraussetzungen1", QStringLiteral("Systembedingungen"),
+                                      {}, 0, {}, &T::Systemvoraussetzungen1Click);
     UmgangmitlterenVersionen1 =
-        item(HelpMenu, "UmgangmitlterenVersionen1", QStringLiteral("Umgang mit älteren Versionen"), {}, 0, {},
-             &T::UmgangmitlterenVersionen1Click);
-    berdenAutor1 =
-        item(HelpMenu, "berdenAutor1", QStringLiteral("Über den Autor"), {}, 0, {}, &T::berdenAutor1Click);
+        menuItem(HelpMenu, "UmgangmitlterenVersionen1", QStringLiteral("Umgang mit älteren Versionen"), {}, 0,
+                 {}, &T::UmgangmitlterenVersionen1Click);
+    berdenAutor1 = menuItem(HelpMenu, "berdenAutor1", QStringLiteral("Über den Autor"), {}, 0, {},
+                            &T::berdenAutor1Click);
     N5 = separator(HelpMenu, "N5");
-    About1 = item(HelpMenu, "About1", QStringLiteral("Inf&o"), {}, 52, QStringLiteral("Info zum Programm"),
-                  &T::About1Click);
+    About1 = menuItem(HelpMenu, "About1", QStringLiteral("Inf&o"), {}, 52,
+                      QStringLiteral("Info zum Programm"), &T::About1Click);
 }
 
 void TKelvarimondex32Main::createPopupMenus()
 {
-    auto item = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key,
-                       int help, const QString &hint, Handler handler) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            action->setShortcut(key);
-        if (help != 0)
-            action->setProperty("helpContext", help);
-        if (!hint.isEmpty())
-            action->setStatusTip(hint);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
     using T = TKelvarimondex32Main;
 
     PopupMenu1 = subMenu(this, "PopupMenu1", {});
-    Eingabe1 =
-        item(PopupMenu1, "Eingabe1", QStringLiteral("&Eingabe..."), Qt::Key_F5, 0, {}, &T::EingabeItemClick);
-    bersicht1 =
-        item(PopupMenu1, "bersicht1", QStringLiteral("Treeview"), Qt::Key_F8, 0, {}, &T::UebersichtItemClick);
-    DBbersicht1 =
-        item(PopupMenu1, "DBbersicht1", QStringLiteral("DB-Übersicht"), {}, 0, {}, &T::UebersichtBtnClick);
+    Eingabe1 = menuItem(PopupMenu1, "Eingabe1", QStringLiteral("&Eingabe..."), Qt::Key_F5, 0, {},
+                        &T::EingabeItemClick);
+    bersicht1 = menuItem(PopupMenu1, "bersicht1", QStringLiteral("Treeview"), Qt::Key_F8, 0, {},
+                         &T::UebersichtItemClick);
+    DBbersicht1 = menuItem(PopupMenu1, "DBbersicht1", QStringLiteral("DB-Übersicht"), {}, 0, {},
+                           &T::UebersichtBtnClick);
     N8 = separator(PopupMenu1, "N8");
-    Suchen1 = item(PopupMenu1, "Suchen1", QStringLiteral("&Suchen (große Suche)..."), Qt::Key_F6, 0, {},
-                   &T::SuchenMenuClick);
+    Suchen1 = menuItem(PopupMenu1, "Suchen1", QStringLiteral("&Suchen (große Suche)..."), Qt::Key_F6, 0, {},
+                       &T::SuchenMenuClick);
     FreienSpeichersuchen2 =
-        item(PopupMenu1, "FreienSpeichersuchen2", QStringLiteral("Freien Speicher suchen..."),
-             Qt::CTRL | Qt::Key_F, 0, QStringLiteral("Freien Speicher auffinden"),
-             &T::FreienSpeichersuchenItemClick);
-    BereichderDatentrgerNrdurchsuchen1 = item(
+        menuItem(PopupMenu1, "FreienSpeichersuchen2", QStringLiteral("Freien Speicher suchen..."),
+                 Qt::CTRL | Qt::Key_F, 0, QStringLiteral("Freien Speicher auffinden"),
+                 &T::FreienSpeichersuchenItemClick);
+    BereichderDatentrgerNrdurchsuchen1 = menuItem(
         PopupMenu1, "BereichderDatentrgerNrdurchsuchen1",
         QStringLiteral("&Bereich der Datenträger-Nr. durchsuchen..."), Qt::CTRL | Qt::Key_B, 0,
         QStringLiteral("Angegebene Bereiche der Datenträgernummern durchsuchen"), &T::BereichsuchenItemClick);
-    Dateisuchen1 = item(PopupMenu1, "Dateisuchen1", QStringLiteral("Datei suchen..."), Qt::CTRL | Qt::Key_D,
-                        0, {}, &T::Dateisuchen1Click);
+    Dateisuchen1 = menuItem(PopupMenu1, "Dateisuchen1", QStringLiteral("Datei suchen..."),
+                            Qt::CTRL | Qt::Key_D, 0, {}, &T::Dateisuchen1Click);
     N9 = separator(PopupMenu1, "N9");
-    Drucken1 = item(PopupMenu1, "Drucken1", QStringLiteral("Dr&ucken..."), Qt::ALT | Qt::Key_P, 0, {},
-                    &T::QuickReport1Click);
+    Drucken1 = menuItem(PopupMenu1, "Drucken1", QStringLiteral("Dr&ucken..."), Qt::ALT | Qt::Key_P, 0, {},
+                        &T::QuickReport1Click);
     N10 = separator(PopupMenu1, "N10");
     Import2 = subMenu(PopupMenu1, "Import2", QStringLiteral("Import"));
     PopupMenu1->addMenu(Import2);
     KelvarimondexDateienKV1 =
-        item(Import2, "KelvarimondexDateienKV1", QStringLiteral("Kelvarimondex-Dateien (*.KV) ..."),
-             Qt::CTRL | Qt::Key_M, 18, QStringLiteral("Dateien importieren"), &T::Import);
+        menuItem(Import2, "KelvarimondexDateienKV1", QStringLiteral("Kelvarimondex-Dateien (*.KV) ..."),
+                 Qt::CTRL | Qt::Key_M, 18, QStringLiteral("Dateien importieren"), &T::Import);
     Kelvarimondex32DateienDB1 =
-        item(Import2, "Kelvarimondex32DateienDB1", QStringLiteral("Kelvarimondex32-Dateien (*.DB) ..."), {},
-             0, {}, &T::ImportDBClick);
+        menuItem(Import2, "Kelvarimondex32DateienDB1", QStringLiteral("Kelvarimondex32-Dateien (*.DB) ..."),
+                 {}, 0, {}, &T::ImportDBClick);
     Export2 = subMenu(PopupMenu1, "Export2", QStringLiteral("Export"));
     PopupMenu1->addMenu(Export2);
     KelvarimondexDateienKV2 =
-        item(Export2, "KelvarimondexDateienKV2", QStringLiteral("Kelvarimondex-Dateien (*.KV) ..."), {}, 0,
-             {}, &T::ExpKVItemClick);
-    ASCIIDateienTXT1 =
-        item(Export2, "ASCIIDateienTXT1", QStringLiteral("&ASCII-Dateien (*.TXT) ..."), Qt::CTRL | Qt::Key_A,
-             42, QStringLiteral("Daten in ASCII Dateiformat exportieren"), &T::ASCIIItemClick);
-    dBaseIVDateienDBF1 = item(
+        menuItem(Export2, "KelvarimondexDateienKV2", QStringLiteral("Kelvarimondex-Dateien (*.KV) ..."), {},
+                 0, {}, &T::ExpKVItemClick);
+    ASCIIDateienTXT1 = menuItem(Export2, "ASCIIDateienTXT1", QStringLiteral("&ASCII-Dateien (*.TXT) ..."),
+                                Qt::CTRL | Qt::Key_A, 42,
+                                QStringLiteral("Daten in ASCII Dateiformat exportieren"), &T::ASCIIItemClick);
+    dBaseIVDateienDBF1 = menuItem(
         Export2, "dBaseIVDateienDBF1", QStringLiteral("d&Base IV-Dateien (*.DBF) ..."), Qt::CTRL | Qt::Key_E,
         43, QStringLiteral("Daten in dBase IV Dateiformat exportieren"), &T::dBaseItemClick);
-    HTMLDateienHTML1 = item(Export2, "HTMLDateienHTML1", QStringLiteral("HTML-Dateien (*.HTML) ..."), {}, 0,
-                            {}, &T::ExpHTMLItemClick);
+    HTMLDateienHTML1 = menuItem(Export2, "HTMLDateienHTML1", QStringLiteral("HTML-Dateien (*.HTML) ..."), {},
+                                0, {}, &T::ExpHTMLItemClick);
 
     // Shown or hidden by the sort settings; "Sortieren nach Name" always.
     KVDBPopup = subMenu(this, "KVDBPopup", {});
-    Name1 = item(KVDBPopup, "Name1", QStringLiteral("Sortieren nach Name"), {}, 0, {}, &T::Name1Click);
-    DatentraegerNr1 = item(KVDBPopup, "DatentraegerNr1", QStringLiteral("Sortieren nach Datenträger-Nr."), {},
-                           0, {}, &T::DatentraegerNr1Click);
-    Datentraeger1 = item(KVDBPopup, "Datentraeger1", QStringLiteral("Sortieren nach Datenträger"), {}, 0, {},
-                         &T::Datentraeger1Click);
-    Label1 = item(KVDBPopup, "Label1", QStringLiteral("Sortieren nach Label"), {}, 0, {}, &T::Label1Click);
-    Gesamte_Groesse1 = item(KVDBPopup, "Gesamte_Groesse1", QStringLiteral("Sortieren nach Gesamter Größe"),
-                            {}, 0, {}, &T::Gesamte_Groesse1Click);
-    Freier_Speicher1 = item(KVDBPopup, "Freier_Speicher1", QStringLiteral("Sortieren nach Freien Speicher"),
-                            {}, 0, {}, &T::Freier_Speicher1Click);
+    Name1 = menuItem(KVDBPopup, "Name1", QStringLiteral("Sortieren nach Name"), {}, 0, {}, &T::Name1Click);
+    DatentraegerNr1 = menuItem(KVDBPopup, "DatentraegerNr1", QStringLiteral("Sortieren nach Datenträger-Nr."),
+                               {}, 0, {}, &T::DatentraegerNr1Click);
+    Datentraeger1 = menuItem(KVDBPopup, "Datentraeger1", QStringLiteral("Sortieren nach Datenträger"), {}, 0,
+                             {}, &T::Datentraeger1Click);
+    Label1 =
+        menuItem(KVDBPopup, "Label1", QStringLiteral("Sortieren nach Label"), {}, 0, {}, &T::Label1Click);
+    Gesamte_Groesse1 =
+        menuItem(KVDBPopup, "Gesamte_Groesse1", QStringLiteral("Sortieren nach Gesamter Größe"), {}, 0, {},
+                 &T::Gesamte_Groesse1Click);
+    Freier_Speicher1 =
+        menuItem(KVDBPopup, "Freier_Speicher1", QStringLiteral("Sortieren nach Freien Speicher"), {}, 0, {},
+                 &T::Freier_Speicher1Click);
     Status1 =
-        item(KVDBPopup, "Status1", QStringLiteral("Sortieren nach Status"), {}, 0, {}, &T::Status1Click);
-    Kategorie1 = item(KVDBPopup, "Kategorie1", QStringLiteral("Sortieren nach Kategorie"), {}, 0, {},
-                      &T::Kategorie1Click);
-    Laufwerk1 = item(KVDBPopup, "Laufwerk1", QStringLiteral("Sortieren nach Laufwerk"), {}, 0, {},
-                     &T::Laufwerk1Click);
+        menuItem(KVDBPopup, "Status1", QStringLiteral("Sortieren nach Status"), {}, 0, {}, &T::Status1Click);
+    Kategorie1 = menuItem(KVDBPopup, "Kategorie1", QStringLiteral("Sortieren nach Kategorie"), {}, 0, {},
+                          &T::Kategorie1Click);
+    Laufwerk1 = menuItem(KVDBPopup, "Laufwerk1", QStringLiteral("Sortieren nach Laufwerk"), {}, 0, {},
+                         &T::Laufwerk1Click);
     KVDBPopupSQL = subMenu(this, "KVDBPopupSQL", {});
-    Datenmengedrucken1 = item(KVDBPopupSQL, "Datenmengedrucken1", QStringLiteral("Datenmenge drucken"), {}, 0,
-                              {}, &T::Datenmengedrucken1Click);
-    DatenmengeexportierenASCII1 =
-        item(KVDBPopupSQL, "DatenmengeexportierenASCII1", QStringLiteral("Datenmenge exportieren (ASCII)"),
-             {}, 0, {}, &T::DatenmengeexportierenASCII1Click);
+    Datenmengedrucken1 = menuItem(KVDBPopupSQL, "Datenmengedrucken1", QStringLiteral("Datenmenge drucken"),
+                                  {}, 0, {}, &T::Datenmengedrucken1Click);
+    DatenmengeexportierenASCII1 = menuItem(KVDBPopupSQL, "DatenmengeexportierenASCII1",
+                                           QStringLiteral("Datenmenge exportieren (ASCII)"), {}, 0, {},
+                                           &T::DatenmengeexportierenASCII1Click);
 }
 
 void TKelvarimondex32Main::createTray()
@@ -466,8 +465,7 @@ void TKelvarimondex32Main::DeaktiviereControls()
         button->hide();
     placeToolButtons(false);
     CatalogueBusy = false;
-    Warning->setActive(false);
-    Warning->hide();
+    showBusy(false);
 }
 
 void TKelvarimondex32Main::AktiviereControls()
@@ -484,8 +482,7 @@ void TKelvarimondex32Main::AktiviereControls()
     for (kv::SpeedItem *button : {UebersichtBtn, SpeichernBtn, EingabeBtn, SuchenBtn, DruckenBtn})
         button->show();
     CatalogueBusy = false;
-    Warning->setActive(false);
-    Warning->hide();
+    showBusy(false);
 }
 
 void TKelvarimondex32Main::setSortItemVisible(const QString &itemName, bool visible)

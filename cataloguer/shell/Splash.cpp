@@ -1,11 +1,9 @@
 #include "cataloguer/shell/Splash.h"
 
 #include "cataloguer/shell/Artwork.h"
+#include "controls/ScreenCentre.h"
 
 #include "ui_Splash.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 TSplashForm *SplashForm = nullptr;
 
@@ -14,8 +12,7 @@ TSplashForm::TSplashForm(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->Image1->setPixmap(kv::artwork::splashPicture());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 TSplashForm::~TSplashForm()

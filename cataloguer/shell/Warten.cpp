@@ -2,11 +2,9 @@
 
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
+#include "controls/ScreenCentre.h"
 
 #include "ui_Warten.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 TForm1 *Form1 = nullptr;
 
@@ -17,8 +15,7 @@ TForm1::TForm1(QWidget *owner)
     m_ui->setupUi(this);
     m_ui->RxSpeedButton1->setIcon(kv::artwork::cancelGlyph());
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TForm1::RxSpeedButton1Click);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
 }
 
 TForm1::~TForm1()

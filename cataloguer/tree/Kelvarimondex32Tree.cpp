@@ -1,6 +1,8 @@
 // The category tree in the main window: showing the tree window, and the two steps of building its tree.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/tree/CategoryTree.h"
 #include "cataloguer/tree/TreeNodeModel.h"
@@ -10,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProgressBar>
 
 namespace {
 
@@ -42,13 +43,6 @@ struct BusyWhileBuilding {
     BusyWhileBuilding &operator=(const BusyWhileBuilding &) = delete;
 };
 
-QString quotedFileName(const QString &path)
-{
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    name.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + name + u'"';
-}
-
 } // namespace
 
 void TKelvarimondex32Main::UebersichtItemClick()
@@ -70,7 +64,7 @@ void TKelvarimondex32Main::Generate1()
         Uebersicht->model()->clear();
 
     // Closing the table would drop a record still being edited: it is posted first.
-    KV32.checkBrowseMode();
+    kv::postPendingCatalogueRecord(KV32);
     KV32.close();
     KV32.setIndexName(QString());
     KV32.open();
@@ -83,7 +77,7 @@ void TKelvarimondex32Main::Generate1()
     records.setDatabaseName(path.left(path.lastIndexOf(u'/') + 1));
     records.setSql(QStringLiteral("SELECT Kategorie, CAST(json_group_array(Name) AS BLOB) FROM %1 WHERE "
                                   "Kategorie <> '' GROUP BY Kategorie")
-                       .arg(quotedFileName(path)));
+                       .arg(kv::search::quotedTableFile(path.mid(path.lastIndexOf(u'/') + 1))));
     records.open();
     kv::CategoryTreeBuilder builder;
     MessagePump pump;
@@ -118,7 +112,7 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
             cancelled = true;
             break;
         }
-        stepProgress();
+        advanceProgress();
         built.push_back({node.text, {}});
         // The names are taken in pieces, so a cancel is heard within a large category too.
         for (qsizetype from = 0; from < node.children.size(); from += 4096) {
@@ -136,5 +130,5 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
     // The nodes built so far are shown, also after a cancel.
     if (Uebersicht != nullptr)
         Uebersicht->model()->setCategories(std::move(built));
-    ProgressBar1->hide();
+    hideProgress();
 }

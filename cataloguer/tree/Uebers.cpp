@@ -6,6 +6,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "cataloguer/tree/TreeFile.h"
 #include "cataloguer/tree/TreeNodeModel.h"
+#include "controls/ScreenCentre.h"
 #include "platform/Error.h"
 #include "platform/UserAction.h"
 
@@ -13,14 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -158,8 +157,7 @@ void TUebersicht::FormCreate()
 void TUebersicht::ShowNormalCentred()
 {
     setWindowState(Qt::WindowNoState);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    kv::centreOnScreen(this);
     show();
     raise();
     activateWindow();

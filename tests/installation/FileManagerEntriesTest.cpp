@@ -40,9 +40,9 @@ QString keyIn(const QString &file, const QString &group, const QString &key)
     return {};
 }
 
-// An Exec value as a desktop launcher splits it (desktop entry specification: backslash escapes of the
-// string type first, then blanks separating arguments, double quotes with \" \` \$ \\ inside), with
-// %f replaced by the file.
+// An Exec value as a desktop launcher splits it, by the freedesktop rules for desktop entries: backslash
+// escapes of the string type first, then blanks separating arguments, double quotes with \" \` \$ and
+// \\ inside; %f is replaced by the file.
 QStringList execArguments(const QString &exec, const QString &file)
 {
     QString unescaped;

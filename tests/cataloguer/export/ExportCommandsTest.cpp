@@ -363,6 +363,19 @@ TEST_F(ExportCommands, ARecordBeingEnteredIsPostedAndExported)
     EXPECT_EQ(namesIn(catalogue), QStringList({"Anno 1602", "Doom", "Myst", "Zork"}));
 }
 
+// The rule of the record editor holds for the exports too: a record without a name is never stored.
+TEST_F(ExportCommands, ARecordBeingEnteredWithoutANameIsDroppedNotStored)
+{
+    appendPending(QString());
+    window->KV32.fieldByName(QStringLiteral("DatentraegerNr")).setAsString(QStringLiteral("9"));
+    answerSave(QStringLiteral("liste"));
+    ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("&Ok")));
+    ASSERT_TRUE(triggerNamed(window.get(), QStringLiteral("ASCIIItem")));
+    EXPECT_FALSE(window->KV32.isEditing());
+    EXPECT_EQ(namesIn(catalogue), QStringList({"Doom", "Myst", "Zork"}));
+    EXPECT_FALSE(readFile(out + QStringLiteral("liste.TXT")).contains("     4 "));
+}
+
 TEST_F(ExportCommands, HtmlPagesAreSplitByInitialLetter)
 {
     watchProgress();

@@ -5,14 +5,17 @@
 #include "cataloguer/shell/Globals.h"
 #include "components/MyDbNav97.h"
 #include "controls/TDBGrid.h"
+#include "controls/TDirectoryEdit.h"
 #include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/files/FilesFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/NamedControls.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -264,6 +267,19 @@ TEST_F(DateiSuchenTest, TheQueryFindsPartsOfNamesAndTheGridAndNavigatorFollowIt)
     EXPECT_EQ(gridNames().size(), 6);
 }
 
+// The labels under the grid always speak of the rows it shows: the file list when the window opens and
+// after "&zurück", the result after "&Suchen".
+TEST_F(DateiSuchenTest, ThePositionLabelsCountTheRowsOfEachModeAtOnce)
+{
+    auto labels = [] { return part<QLabel>("Label5")->text() + " von " + part<QLabel>("Label7")->text(); };
+    open();
+    EXPECT_EQ(labels(), "1 von 6");
+    search("readme");
+    EXPECT_EQ(labels(), "1 von 3");
+    ASSERT_TRUE(test::triggerNamed(DateiSuchenForm, "BackBtn"));
+    EXPECT_EQ(labels(), QString::number(files().recNo()) + " von 6");
+}
+
 TEST_F(DateiSuchenTest, APercentSignFindsEveryFile)
 {
     open();
@@ -345,6 +361,32 @@ TEST_F(DateiSuchenTest, AFileListThatCannotBeOpenedOnFirstUseIsReportedAndTheWin
     EXPECT_TRUE(DateiSuchenForm->isVisible());
     EXPECT_EQ(files().tableName(), filelist::tablePath(env.dataDir()));
     EXPECT_EQ(gridNames().size(), 6);
+}
+
+TEST_F(DateiSuchenTest, AnOpenWindowFollowsTheDatabaseFolderTheSettingsMoveTo)
+{
+    // Another folder with a file list of its own.
+    const QString other = env.workDir() + QStringLiteral("andere/");
+    ASSERT_TRUE(QDir().mkpath(other));
+    DatenbankPfad = other;
+    addMedium('G', "ANDERE", "12345678", {{"anders.txt", "x"}});
+    scan('G');
+    DatenbankPfad = env.dataDir();
+    open();
+    ASSERT_EQ(gridNames().size(), 6);
+
+    test::ModalAnswer answer([&](QWidget *dialog) {
+        test::findNamed<TDirectoryEdit>(dialog, "DatenbankPfadEdit")->setText(other);
+        test::findNamed<QPushButton>(dialog, "GO")->click();
+    });
+    mainWindow().Einstellungen1Click();
+    ASSERT_TRUE(answer.answered());
+    ASSERT_EQ(DatenbankPfad, other);
+    EXPECT_TRUE(DateiSuchenForm->isVisible());
+    EXPECT_EQ(files().tableName(), filelist::tablePath(other));
+    EXPECT_EQ(gridNames(), QStringList({"anders.txt"}));
+    EXPECT_EQ(mainWindow().Query1.databaseName(), other);
+    EXPECT_EQ(FileListGuard::holder(), FileListGuard::User::FileSearch);
 }
 
 TEST_F(DateiSuchenTest, TheHelpButtonOpensTheFileSearchPage)

@@ -182,6 +182,43 @@ TEST_F(ScanWindowTest, AForegroundScanRunsInItsThreadAndEndsIdleWithTheMenusShow
     EXPECT_EQ(ui().Label6->text(), "0");
 }
 
+// "&Ja" to the index question puts the program aside while the indexes are built: every window of it
+// that is shown goes with the main window and comes back after it, so none is left under it.
+TEST_F(ScanWindowTest, WindowsPutAsideForTheIndexesComeBackInFrontOfTheMainWindow)
+{
+    struct Order : QObject {
+        QStringList events;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                events.append(watched->objectName() + (event->type() == QEvent::Show ? " +" : " -"));
+            return false;
+        }
+    } order;
+    SekIndexActive = true;
+    main->show();
+    QWidget overview(main.get(), Qt::Dialog);
+    overview.setObjectName("overview");
+    overview.show();
+    pick('E');
+    for (QWidget *window :
+         {static_cast<QWidget *>(main.get()), &overview, static_cast<QWidget *>(Programmdateneinlesen)})
+        window->installEventFilter(&order);
+    dialogs.expectExactBox(Kind::ConfirmYesNo, scanText::indexQuestion(), Button::Yes);
+    dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
+    start();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(overview.isVisible());
+    EXPECT_TRUE(Programmdateneinlesen->isVisible());
+    const qsizetype mainBack = order.events.indexOf(main->objectName() + " +");
+    ASSERT_GE(mainBack, 0) << order.events.join(", ").toStdString();
+    EXPECT_GT(order.events.indexOf("overview +", mainBack), mainBack)
+        << order.events.join(", ").toStdString();
+    EXPECT_GT(order.events.indexOf("Programmdateneinlesen +", mainBack), mainBack)
+        << order.events.join(", ").toStdString();
+}
+
 // While a scan runs the program cannot be closed; "&Abbrechen" stops the walk at once.
 TEST_F(ScanWindowTest, ClosingIsRefusedWhileScanningAndCancelStopsTheWalk)
 {

@@ -20,6 +20,7 @@
 #include "tests/support/TempEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -166,6 +168,46 @@ TEST_F(SearchCommandsTest, TheSearchesNeedAnOpenCatalogueAndNoTreeBeingBuilt)
         TreeBuildRunning = false;
         (window.get()->*c.handler)();
         EXPECT_TRUE(c.opened());
+    }
+}
+
+// A search dialog may stay on screen while its catalogue is closed: its search then finds nothing to
+// search and says nothing (the commands that open the dialogs do nothing without a catalogue either).
+TEST_F(SearchCommandsTest, ADialogLeftOpenAfterTheCatalogueClosedSearchesNothing)
+{
+    window->SuchenMenuClick();
+    part<QLineEdit>(SuchenDialog, "SuchenEdit")->setText(QStringLiteral("Doom"));
+    window->FreienSpeichersuchenItemClick();
+    part<QLineEdit>(speichersuchen, "speicher")->setText(QStringLiteral("1"));
+    window->BereichsuchenItemClick();
+    part<QLineEdit>(BereichSuchen, "Bereich2")->setText(QStringLiteral("9"));
+    window->SchliessenItemClick();
+    ASSERT_FALSE(CatalogueOpen);
+
+    const struct {
+        QWidget *dialog;
+        const char *button;
+    } searches[] = {
+        {SuchenDialog, "SuchenBtn"}, {speichersuchen, "RxSpeedButton1"}, {BereichSuchen, "RxSpeedButton1"}};
+    for (const auto &search : searches) {
+        SCOPED_TRACE(search.dialog->objectName().toStdString());
+        // A result shown modally would be a search made: it is closed and counted.
+        bool shownModally = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shownModally = true;
+                modal->close();
+            }
+        });
+        closer.start(50);
+        part<QPushButton>(search.dialog, search.button)->click();
+        closer.stop();
+        EXPECT_FALSE(shownModally);
+        EXPECT_FALSE(search.dialog->isVisible());
+        EXPECT_FALSE(window->KV32SQL.active());
+        EXPECT_FALSE(OverviewSQLMode);
+        EXPECT_TRUE(DBUeber == nullptr || !DBUeber->isVisible());
     }
 }
 
@@ -306,6 +348,25 @@ TEST_F(SearchCommandsTest, MediaSearchShowsItsResultModallyWithTheBulkDeletion)
     // The result stays for the result's print and export commands.
     EXPECT_TRUE(window->KV32SQL.active());
     EXPECT_EQ(catalogueNames().size(), Records.size());
+}
+
+// The labels under the grid count the rows of the result as soon as it is shown, not those of what the
+// overview showed before.
+TEST_F(SearchCommandsTest, ThePositionLabelsCountTheResultAsSoonAsItIsShown)
+{
+    auto labels = [] {
+        return part<QLabel>(DBUeber, "Label5")->text() + " von " + part<QLabel>(DBUeber, "Label7")->text();
+    };
+    window->UebersichtBtnClick();
+    EXPECT_EQ(labels(), "1 von 5");
+    QString shown;
+    mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
+        shown = labels();
+        overview.close();
+    });
+    EXPECT_EQ(shown, "1 von 2");
+    window->UebersichtBtnClick();
+    EXPECT_EQ(labels(), "1 von 5");
 }
 
 TEST_F(SearchCommandsTest, MediaSearchWithEveryFieldEmptyOnlyClosesTheDialog)

@@ -1,10 +1,20 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/files/DateiSuchen.h"
+#include "cataloguer/files/Datentraeger_Auswahl.h"
+#include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/search/SucheBereich.h"
+#include "cataloguer/search/Suchen.h"
+#include "cataloguer/search/SuchenSpeicher.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/About.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Warten.h"
+#include "cataloguer/tree/Uebers.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/SpeedBar.h"
@@ -33,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -650,6 +661,30 @@ TEST_F(MainWindowTest, ToolWindowsGoIntoTheTrayAndComeBackOnAClick)
     main.toTray();
     emit main.TrayIcon->activated(QSystemTrayIcon::Context);
     EXPECT_FALSE(main.isVisible());
+}
+
+// Every tool window belongs to the main window in the window system too: the main window, maximised,
+// never covers one (a click on its tool bar, a window shown again after the indexes were built).
+TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
+{
+    TKelvarimondex32Main &main = create();
+    std::vector<std::unique_ptr<QWidget>> tools;
+    tools.emplace_back(std::make_unique<TProgrammdateneingeben>(&main, main.KV32, main.KV32DS));
+    tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles));
+    tools.emplace_back(std::make_unique<TDBUeber>(main));
+    tools.emplace_back(std::make_unique<TDateiSuchenForm>(main));
+    tools.emplace_back(std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32));
+    tools.emplace_back(std::make_unique<TUebersicht>(main));
+    tools.emplace_back(std::make_unique<TSuchenDialog>(main));
+    tools.emplace_back(std::make_unique<Tspeichersuchen>(main));
+    tools.emplace_back(std::make_unique<TBereichSuchen>(main));
+    tools.emplace_back(std::make_unique<TAuswahl>(main));
+    for (const std::unique_ptr<QWidget> &tool : tools) {
+        EXPECT_TRUE(tool->isWindow()) << tool->objectName().toStdString();
+        EXPECT_EQ(tool->parentWidget(), &main) << tool->objectName().toStdString();
+        EXPECT_TRUE(tool->windowType() == Qt::Dialog || tool->windowType() == Qt::Tool)
+            << tool->objectName().toStdString();
+    }
 }
 
 // --- single instance -------------------------------------------------------------------------------
