@@ -4,8 +4,8 @@
 //   connection that opens the file and reads the first screen of rows in the same order (goal: < 0.5 s);
 // - one keystroke of the incremental search with the grid bound and painted, beside the plain look-up
 //   of the nearest name and the screen of rows after it (goal: < 50 ms);
-// - the substring query's first screen when it matches 500,000 files, beside the same statement
-//   stepped for one screen of rows (goal: < 0.5 s, the result never read whole);
+// - the substring query's first screen and count when it matches 500,000 files, beside the same
+//   statement stepped for one screen of rows and counted (goal: < 0.5 s, the result never read whole);
 // - removing a medium of 100,000 records from the file list and the check file through the removal
 //   dialog's own steps, beside one plain DELETE of the same rows (goal: at most 1.5 times as long),
 //   with the longest time the window waited for its events meanwhile.
@@ -239,6 +239,13 @@ void substringQueryPlainSqlite(benchmark::State &state)
                            &statement, nullptr);
         sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
         readScreen(statement);
+        sqlite3_finalize(statement);
+        // The window shows the result's count beside its first screen.
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
+                           &statement, nullptr);
+        sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
+        sqlite3_step(statement);
+        benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);

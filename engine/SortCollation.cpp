@@ -229,6 +229,37 @@ void matchFunction(sqlite3_context *context, int, sqlite3_value **argv)
         context, SortCollation::textMatches(columnText(argv[0]), columnText(argv[1]), flags & 1, flags & 2));
 }
 
+// kv_upper(text): a to z and the umlauts ä, ö, ü as capitals, in one pass over the UTF-8 bytes; the
+// file search folds names with it (UPPER and three REPLACEs copied every name four times).
+void upperFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = sqlite3_value_text(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    auto *folded = static_cast<unsigned char *>(sqlite3_malloc(size + 1));
+    if (folded == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    for (int i = 0; i < size; ++i) {
+        unsigned char c = text[i];
+        if (unsigned(c - 'a') < 26u)
+            c -= 32;
+        else if (c == 0xC3 && i + 1 < size &&
+                 (text[i + 1] == 0xA4 || text[i + 1] == 0xB6 || text[i + 1] == 0xBC)) {
+            // ä ö ü are C3 A4, C3 B6, C3 BC; their capitals lie 0x20 below in the second byte.
+            folded[i] = c;
+            c = text[++i] - 0x20;
+        }
+        folded[i] = c;
+    }
+    folded[size] = 0;
+    sqlite3_result_text(context, reinterpret_cast<char *>(folded), size, sqlite3_free);
+}
+
 } // namespace
 
 void SortCollation::registerOn(sqlite3 *db)
@@ -236,6 +267,8 @@ void SortCollation::registerOn(sqlite3 *db)
     sqlite3_create_collation_v2(db, "KVSORT", SQLITE_UTF8, nullptr, sortCollation, nullptr);
     sqlite3_create_collation_v2(db, "KVNOCASE", SQLITE_UTF8, nullptr, foldCollation, nullptr);
     sqlite3_create_function_v2(db, "kv_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, matchFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
                                nullptr, nullptr, nullptr);
 }
 

@@ -17,10 +17,9 @@ QString upperCased(const QString &text)
 
 QString substringStatement(QueryOrder order)
 {
-    // The engine's UPPER folds a to z only; the umlauts are folded by hand on the column as on the text.
-    QString sql = QStringLiteral(
-        "SELECT * FROM kv32list WHERE UPPER(REPLACE(REPLACE(REPLACE(Dateiname, 'ä', 'Ä'), 'ö', 'Ö'), "
-        "'ü', 'Ü')) LIKE '%' || :Suchtext || '%'");
+    // kv_upper folds the column as upperCased folds the text: a to z and the umlauts.
+    QString sql =
+        QStringLiteral("SELECT * FROM kv32list WHERE kv_upper(Dateiname) LIKE '%' || :Suchtext || '%'");
     // The texts in the order of the file list's indexes, so a large result comes in index order
     // without being sorted first.
     switch (order) {

@@ -1,6 +1,7 @@
 #include "engine/SortCollation.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kv {
 namespace {
@@ -45,6 +46,36 @@ TEST(SortCollationTest, OrderOfPairs)
         EXPECT_EQ(sign(SortCollation::compareFolded(c.a, c.b)), c.folded);
         EXPECT_EQ(sign(SortCollation::compareFolded(c.b, c.a)), -c.folded);
     }
+}
+
+// The file search's fold: a to z and ä, ö, ü as capitals, everything else byte for byte (ß, accents,
+// stray bytes of names that are not UTF-8, a lead byte at the very end).
+TEST(SortCollationTest, UpperFunctionFoldsLettersAndUmlautsOnly)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    SortCollation::registerOn(db);
+    const struct {
+        QByteArray text;
+        QByteArray folded;
+    } cases[] = {
+        {"bild.exe", "BILD.EXE"}, {"Öl, über, Äpfel", "ÖL, ÜBER, ÄPFEL"}, {"straße café ñ", "STRAßE CAFé ñ"},
+        {"x\xc3", "X\xc3"},       {"a\xc3\xc3\xa4", "A\xc3\xc3\x84"},     {"", ""},
+    };
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT kv_upper(?), kv_upper(NULL) IS NULL", -1, &statement, nullptr),
+              SQLITE_OK);
+    for (const auto &c : cases) {
+        sqlite3_bind_text(statement, 1, c.text.constData(), int(c.text.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        const QByteArray result(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                sqlite3_column_bytes(statement, 0));
+        EXPECT_EQ(result, c.folded) << c.text.constData();
+        EXPECT_EQ(sqlite3_column_int(statement, 1), 1);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 } // namespace
