@@ -216,7 +216,8 @@ bool TableAppender::present()
         sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
                   .arg(inner, conditions.join(QStringLiteral(" AND ")));
     }
-    return m_table.m_statements->use(sql, [&](SqliteStatement &s) {
+    Table::Statements &statements = *m_table.m_statements;
+    return statements.use(statements.appendLookUp[empty], sql, [&](SqliteStatement &s) {
         int bound = 0;
         for (const Value &value : m_held) {
             const char *bytes = m_heldBytes.constData() + value.offset;
@@ -262,46 +263,48 @@ int TableAppender::writeRows(int first, int count, bool orIgnore)
     if (sql.isEmpty())
         sql = insertSql(count, orIgnore);
     const int fields = int(m_columns.size());
-    const int written = m_table.m_statements->use(sql, [&](SqliteStatement &s) {
-        sqlite3_stmt *statement = s.handle();
-        int parameter = 0;
-        for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
-            const Value &value = m_held[i];
-            const char *bytes = m_heldBytes.constData() + value.offset;
-            int rc = SQLITE_OK;
-            switch (value.kind) {
-            case Value::Null:
-                rc = sqlite3_bind_null(statement, ++parameter);
-                break;
-            case Value::Integer:
-                rc = sqlite3_bind_int64(statement, ++parameter, value.integer);
-                break;
-            case Value::Real:
-                rc = sqlite3_bind_double(statement, ++parameter, value.real);
-                break;
-            case Value::Text:
-                rc = sqlite3_bind_text64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                         SQLITE_STATIC, SQLITE_UTF8);
-                break;
-            case Value::Blob:
-                rc = sqlite3_bind_blob64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                         SQLITE_STATIC);
-                break;
+    Table::Statements &statements = *m_table.m_statements;
+    const int written =
+        statements.use(statements.appendInsert[{count, orIgnore}], sql, [&](SqliteStatement &s) {
+            sqlite3_stmt *statement = s.handle();
+            int parameter = 0;
+            for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
+                const Value &value = m_held[i];
+                const char *bytes = m_heldBytes.constData() + value.offset;
+                int rc = SQLITE_OK;
+                switch (value.kind) {
+                case Value::Null:
+                    rc = sqlite3_bind_null(statement, ++parameter);
+                    break;
+                case Value::Integer:
+                    rc = sqlite3_bind_int64(statement, ++parameter, value.integer);
+                    break;
+                case Value::Real:
+                    rc = sqlite3_bind_double(statement, ++parameter, value.real);
+                    break;
+                case Value::Text:
+                    rc = sqlite3_bind_text64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
+                                             SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+                case Value::Blob:
+                    rc = sqlite3_bind_blob64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
+                                             SQLITE_STATIC);
+                    break;
+                }
+                if (rc != SQLITE_OK)
+                    s.connection().fail();
             }
-            if (rc != SQLITE_OK)
-                s.connection().fail();
-        }
-        try {
-            s.step();
-        } catch (const Error &) {
-            // The rows before the failing one are written.
-            const int before = s.connection().changes();
-            m_written += before;
-            m_table.noteAppended(before);
-            throw WriteFailure{before, std::current_exception()};
-        }
-        return orIgnore ? s.connection().changes() : count;
-    });
+            try {
+                s.step();
+            } catch (const Error &) {
+                // The rows before the failing one are written.
+                const int before = s.connection().changes();
+                m_written += before;
+                m_table.noteAppended(before);
+                throw WriteFailure{before, std::current_exception()};
+            }
+            return orIgnore ? s.connection().changes() : count;
+        });
     m_written += written;
     m_table.noteAppended(written);
     return written;

@@ -4,6 +4,7 @@
 #include "engine/Table.h"
 
 #include <QHash>
+#include <map>
 #include <memory>
 
 namespace kv {
@@ -16,6 +17,9 @@ struct Table::Statements {
     QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
     QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
     std::shared_ptr<SqliteStatement> insert, read, key;
+    // The appender's inserts (by rows and "or ignore") and look-ups (by the pattern of empty values).
+    std::map<std::pair<int, bool>, std::shared_ptr<SqliteStatement>> appendInsert;
+    std::map<quint64, std::shared_ptr<SqliteStatement>> appendLookUp;
 
     explicit Statements(SqliteConnection &connection) : db(connection) {}
     template <typename Fn> auto use(const QString &sql, Fn fn) { return use(cache[sql], sql, fn); }
