@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3-dbfread desktop-file-utils poppler-utils
+  # the HTML pages followed link by link in a real browser
+  chromium
   # another program on the same table files (the sqlite3 shell the README names)
   sqlite3
   # unpacking FILE_ID.DIZ, and the packers the tests make archives with

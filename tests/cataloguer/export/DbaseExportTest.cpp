@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,81 @@ QList<QStringList> recordsOf(const QJsonObject &table)
     }
     return records;
 }
+
+// The rows of a CSV file as LibreOffice writes them: comma-separated, quotes around values that need them,
+// doubled quotes inside.
+QList<QStringList> csvRows(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString value;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                value += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                value += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row.append(std::exchange(value, {}));
+        } else if (c == u'\n') {
+            row.append(std::exchange(value, {}));
+            rows.append(std::exchange(row, {}));
+        } else if (c != u'\r') {
+            value += c;
+        }
+    }
+    if (!value.isEmpty() || !row.isEmpty()) {
+        row.append(value);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Two records: one with every field filled (umlauts, a memo of two lines), one with a medium name longer
+// than its column.
+CatalogueText twoMedia()
+{
+    CatalogueText text;
+    text.fields = {"Name",
+                   "DatentraegerNr",
+                   "Datentraeger_Anzahl",
+                   "von",
+                   "Datentraeger",
+                   "Laufwerk",
+                   "Label",
+                   "Serien_Nr",
+                   "Gesamte_Groesse",
+                   "Freier_Speicher",
+                   "Status",
+                   "Datum_Uhrzeit",
+                   "Kategorie",
+                   "Memo"};
+    text.records = {{"Übersetzer", "12", "2", "5", "Diskette", "A", "DISK_1", "1A2B3C4D", "1457664", "0",
+                     "Original", "24.12.1999 18:30:00", "Büro", "Erste Zeile\nzweite Zeile"},
+                    {"Backup", "", "", "", "Iomega Ditto", "", "", "", "", "", "", "", "", ""}};
+    return text;
+}
+
+const QStringList firstExported = {"Übersetzer",
+                                   "Diskette",
+                                   "12",
+                                   "5",
+                                   "2",
+                                   "1A2B3C4D",
+                                   "A",
+                                   "DISK_1",
+                                   "1457664",
+                                   "0",
+                                   "24.12.1999 18:30:00",
+                                   "Original",
+                                   "Büro",
+                                   "Erste Zeile\nzweite Zeile"};
 
 class DbaseExport : public SavingFixture {
 protected:
@@ -97,25 +174,7 @@ TEST_F(DbaseExport, AnEmptyCatalogueGivesTheFourteenColumnsAndNoRows)
 // longer than its column is cut to fit and the user is told how many were.
 TEST_F(DbaseExport, ValuesComeOverInTheCataloguesCurrentOrder)
 {
-    CatalogueText text;
-    text.fields = {"Name",
-                   "DatentraegerNr",
-                   "Datentraeger_Anzahl",
-                   "von",
-                   "Datentraeger",
-                   "Laufwerk",
-                   "Label",
-                   "Serien_Nr",
-                   "Gesamte_Groesse",
-                   "Freier_Speicher",
-                   "Status",
-                   "Datum_Uhrzeit",
-                   "Kategorie",
-                   "Memo"};
-    text.records = {{"Übersetzer", "12", "2", "5", "Diskette", "A", "DISK_1", "1A2B3C4D", "1457664", "0",
-                     "Original", "24.12.1999 18:30:00", "Büro", "Erste Zeile\nzweite Zeile"},
-                    {"Backup", "", "", "", "Iomega Ditto", "", "", "", "", "", "", "", "", ""}};
-    openWith(text);
+    openWith(twoMedia());
     Table index;
     window->KV32.close();
     index.setTableName(catalogue);
@@ -133,15 +192,42 @@ TEST_F(DbaseExport, ValuesComeOverInTheCataloguesCurrentOrder)
     const QList<QStringList> records = recordsOf(readBack(path + QStringLiteral(".DBF")));
     ASSERT_EQ(records.size(), 2);
     // Datentraeger order: "Diskette" before "Iomega Ditto".
-    EXPECT_EQ(records[0],
-              QStringList({"Übersetzer", "Diskette", "12", "5", "2", "1A2B3C4D", "A", "DISK_1", "1457664",
-                           "0", "24.12.1999 18:30:00", "Original", "Büro", "Erste Zeile\nzweite Zeile"}));
+    EXPECT_EQ(records[0], firstExported);
     EXPECT_EQ(records[1],
               QStringList({"Backup", "Iomega Dit", "", "", "", "", "", "", "", "", "", "", "", ""}));
     // The catalogue keeps its order and place.
     EXPECT_EQ(window->KV32.indexName(), QStringLiteral("DatentraegerIndex"));
     EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Backup"));
     EXPECT_FALSE(CatalogueBusy);
+}
+
+// The file as an office suite reads it (LibreOffice, where installed: Debian's libreoffice-calc-nogui
+// and libreoffice-base-drivers): the column names, the code page from the header, every value.
+TEST_F(DbaseExport, LibreOfficeReadsTheFileAsWritten)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    dialogs.expectBox(MessageBoxKind::Notice, QStringLiteral("1 zu lange Werte"), MessageBoxButton::Ok);
+    openWith(twoMedia());
+    const QString path = exportAs(QStringLiteral("kat.dbf"));
+
+    QProcess convert;
+    convert.start(office,
+                  {"--headless", "--norestore",
+                   "-env:UserInstallation=" + QUrl::fromLocalFile(env.workDir() + "office").toString(),
+                   "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                   env.workDir() + "csv", path});
+    ASSERT_TRUE(convert.waitForFinished(120000)) << "LibreOffice did not finish";
+    QFile csv(env.workDir() + QStringLiteral("csv/kat.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().constData();
+    const QList<QStringList> rows = csvRows(QString::fromUtf8(csv.readAll()));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].first(), QStringLiteral("Name,C,254"));
+    EXPECT_EQ(rows[0].last(), QStringLiteral("Memo,C,254"));
+    // Name order: "Backup" before "Übersetzer"; empty values as empty cells.
+    EXPECT_EQ(rows[1], QStringList({"Backup", "Iomega Dit", "", "", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(rows[2], firstExported);
 }
 
 } // namespace
