@@ -6,6 +6,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/TableFile.h"
 #include "engine/TableNameRewriter.h"
+#include "engine/TableSchema.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,33 +25,6 @@ struct Query::Prepared {
 };
 
 namespace {
-
-FieldDef fieldFromColumn(const QString &name, const QString &declared)
-{
-    FieldDef def;
-    def.name = name;
-    const QString type = declared.toUpper();
-    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
-    if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
-        def.type = FieldType::Text;
-        const auto match = width.match(type);
-        def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
-    } else if (type == QLatin1String("SMALLINT")) {
-        def.type = FieldType::SmallInt;
-    } else if (type.contains(QLatin1String("INT"))) {
-        def.type = FieldType::Integer;
-    } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB")) {
-        def.type = FieldType::Memo;
-    } else if (type == QLatin1String("BLOB")) {
-        def.type = FieldType::Binary;
-    } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-               type.contains(QLatin1String("DOUB"))) {
-        def.type = FieldType::Float;
-    } else {
-        def.type = FieldType::Text; // an expression: shown as it comes
-    }
-    return def;
-}
 
 bool onlyBlankOrComments(const QString &text)
 {
@@ -190,7 +164,7 @@ QList<FieldDef> Query::doOpen()
         throw Error(engineMessages::noResultSet());
     QList<FieldDef> defs;
     for (int i = 0; i < statement.columnCount(); ++i)
-        defs.append(fieldFromColumn(statement.columnName(i), statement.columnDeclType(i)));
+        defs.append(tableSchema::fieldFromDeclared(statement.columnName(i), statement.columnDeclType(i)));
     m_columns = statement.columnCount();
     m_result = std::move(prepared);
     startResult();

@@ -157,36 +157,40 @@ void prepareForWriting(SqliteConnection &db, bool wal)
         db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
+FieldDef fieldFromDeclared(const QString &name, const QString &declared)
+{
+    FieldDef def;
+    def.name = name;
+    const QString type = declared.toUpper();
+    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+    if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
+        def.type = FieldType::Text;
+        const auto match = width.match(type);
+        def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
+    } else if (type == QLatin1String("SMALLINT")) {
+        def.type = FieldType::SmallInt;
+    } else if (type.contains(QLatin1String("INT"))) {
+        def.type = FieldType::Integer;
+    } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB") ||
+               type == QLatin1String("MEMO")) {
+        def.type = FieldType::Memo;
+    } else if (type == QLatin1String("BLOB")) {
+        def.type = FieldType::Binary;
+    } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+               type.contains(QLatin1String("DOUB"))) {
+        def.type = FieldType::Float;
+    } else {
+        def.type = FieldType::Text;
+    }
+    return def;
+}
+
 QList<FieldDef> readFieldDefs(SqliteConnection &db)
 {
     QList<FieldDef> defs;
     SqliteStatement info(db, QStringLiteral("PRAGMA table_info(\"records\")"));
-    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
-    while (info.step()) {
-        FieldDef def;
-        def.name = info.column(1).toString();
-        const QString type = info.column(2).toString().toUpper();
-        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
-            def.type = FieldType::Text;
-            const auto match = width.match(type);
-            def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
-        } else if (type == QLatin1String("SMALLINT")) {
-            def.type = FieldType::SmallInt;
-        } else if (type.contains(QLatin1String("INT"))) {
-            def.type = FieldType::Integer;
-        } else if (type == QLatin1String("TEXT") || type == QLatin1String("CLOB") ||
-                   type == QLatin1String("MEMO")) {
-            def.type = FieldType::Memo;
-        } else if (type == QLatin1String("BLOB")) {
-            def.type = FieldType::Binary;
-        } else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-                   type.contains(QLatin1String("DOUB"))) {
-            def.type = FieldType::Float;
-        } else {
-            def.type = FieldType::Text;
-        }
-        defs.append(def);
-    }
+    while (info.step())
+        defs.append(fieldFromDeclared(info.column(1).toString(), info.column(2).toString()));
     return defs;
 }
 

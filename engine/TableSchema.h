@@ -46,6 +46,8 @@ Opened open(const QString &path, std::optional<tableFiles::FileUse::Kind> use, b
 void prepareForWriting(SqliteConnection &db, bool wal = false);
 
 QList<FieldDef> readFieldDefs(SqliteConnection &db);
+// The field a column of the declared SQL type stands for; an undeclared type (an expression) is text.
+FieldDef fieldFromDeclared(const QString &name, const QString &declared);
 QList<IndexDef> readIndexDefs(SqliteConnection &db);
 
 } // namespace tableSchema
