@@ -14,6 +14,7 @@
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/UserAction.h"
 
 #include <QDir>
@@ -46,23 +47,13 @@ const SortIndex SortIndexes[] = {
     {&LaufwerkInd, "LaufwerkIndex", "Laufwerk;Name"},
 };
 
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// With its trailing "/".
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
+using kv::paths::extractFileName;
+using kv::paths::extractFilePath;
 
 // The file name's extension from its last point on, upper-cased (".DB"); empty without one.
 QString upperExtension(const QString &path)
 {
-    const QString name = fileNameOf(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toUpper();
+    return kv::paths::extractFileExt(path).toUpper();
 }
 
 void showApplicationError(const kv::Error &error)
@@ -211,7 +202,7 @@ void TKelvarimondex32Main::settingStep(const QString &path)
 
 void TKelvarimondex32Main::setCatalogueCaption(const QString &path)
 {
-    setWindowTitle(ProgramCaption + QStringLiteral("  [") + fileNameOf(path) + u']');
+    setWindowTitle(ProgramCaption + QStringLiteral("  [") + extractFileName(path) + u']');
 }
 
 // After a failure half-way through an open, the window shows plainly that no catalogue is open.
@@ -241,7 +232,7 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
     // Every open starts in name order; an index of the previous catalogue need not exist in this one.
     KV32.setIndexName(QString());
     KV32.setTableName(path);
-    KV32.setDatabaseName(folderOf(path));
+    KV32.setDatabaseName(extractFilePath(path));
     indexStep();
     MakeIndizes();
     KV32.open();
@@ -262,7 +253,7 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
     KV32.setTableName(path);
-    KV32.setDatabaseName(folderOf(path));
+    KV32.setDatabaseName(extractFilePath(path));
     KV32.createTable();
     indexStep();
     KV32.open();
@@ -288,11 +279,11 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     CatalogueBusy = true;
     CurrentFile = target;
     CatalogueOpen = true;
-    const QString folder = folderOf(target);
+    const QString folder = extractFilePath(target);
     KV32.close();
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
-    KV32.setTableName(fileNameOf(target));
+    KV32.setTableName(extractFileName(target));
     KV32.setDatabaseName(folder);
     KV32.createTable();
     indexStep();
@@ -368,7 +359,7 @@ void TKelvarimondex32Main::OpenItemClick()
     OpenDialog.filterIndex = chosen.filterIndex;
     const QString path = chosen.fileName();
     OpenDialogFileName = path;
-    OpenDialog.initialFolder = folderOf(path);
+    OpenDialog.initialFolder = extractFilePath(path);
     const QString extension = upperExtension(path);
 
     if (chosen.filterIndex == MergeFilter) {
@@ -405,7 +396,7 @@ void TKelvarimondex32Main::NeuItemClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     QString path = chosen.fileName();
-    NewDialog.initialFolder = folderOf(path);
+    NewDialog.initialFolder = extractFilePath(path);
     CatalogueBusy = true;
     if (upperExtension(path) != DbExtension)
         path += QStringLiteral(".db");
@@ -484,21 +475,21 @@ void TKelvarimondex32Main::ImportDBClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     const QString path = chosen.fileName();
-    KV32OpenImport.initialFolder = folderOf(path);
+    KV32OpenImport.initialFolder = extractFilePath(path);
     if (upperExtension(path) != DbExtension)
         return;
     try {
         showBusy(true);
         KV32Import.close();
-        KV32Import.setTableName(fileNameOf(path));
-        KV32Import.setDatabaseName(folderOf(path));
+        KV32Import.setTableName(extractFileName(path));
+        KV32Import.setDatabaseName(extractFilePath(path));
         KV32Import.open();
         requireCatalogueFields(KV32Import, path);
         BatchMove2.execute();
         KV32Import.close();
         showBusy(false);
         kv::dialogs().showBox(kv::MessageBoxKind::Notice,
-                              QStringLiteral("Die Datei ") + fileNameOf(path).toUpper() +
+                              QStringLiteral("Die Datei ") + extractFileName(path).toUpper() +
                                   QStringLiteral(" wurde der Datenbank hinzugefügt!"));
     } catch (const kv::Error &error) {
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
