@@ -180,13 +180,8 @@ void TKelvarimondex32Main::UndoFASTClick()
         }
         pending.takeUp();
 
-        try {
-            Undo.close();
-            Undo.emptyTable();
-            Undo.open();
-        } catch (const kv::Error &) {
-            // The records are back in the catalogue; an undo table left filled only offers them again.
-        }
+        // The records are back in the catalogue; an undo table left filled only offers them again.
+        UndoStep();
 
         enableControls();
         freeWaitBox();
