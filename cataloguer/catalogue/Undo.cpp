@@ -144,16 +144,11 @@ void TUndoForm::RxSpeedButton2Click()
     kv::Table &undo = m_undo;
     kv::Table &catalogue = m_catalogue;
 
-    Form1 = new TForm1(this);
-    Form1->show();
-    Form1->repaint();
+    ShowWaitBox(this);
     undo.disableControls();
     const auto finish = [&] {
         undo.enableControls();
-        if (Form1 != nullptr) {
-            Form1->hide();
-            delete Form1;
-        }
+        FreeWaitBox();
         if (catalogue.state() == kv::DataSetState::Insert) {
             try {
                 catalogue.post();
