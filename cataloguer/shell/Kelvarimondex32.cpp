@@ -154,11 +154,8 @@ void TKelvarimondex32Main::FormCreate()
     reportDriveTableProblems();
     removeLeftoverCopies();
 
-    if (!kv::settings::fileListExists()) {
-        SuchenMenu->menuAction()->setVisible(false);
-        DateisuchenItem->setVisible(false);
-        Dateisuchen1->setVisible(false);
-    }
+    if (!kv::settings::fileListExists())
+        setSearchMenuVisible(false, false);
 
     DeaktiviereControls();
 
