@@ -141,7 +141,6 @@ void TKelvarimondex32Main::FormCreate()
     qApp->setProperty("helpFile", ProgramDir + QStringLiteral("KV32.HLP"));
 
     // Hints reach ShowHint through the status tips (event), minimising reaches Minimize (changeEvent).
-    m_popupAutoPopup = false;
     StatusBar->setPanelText(1, Bereit);
 
     createUndoTable();
@@ -293,7 +292,7 @@ void TKelvarimondex32Main::Systeminfos1Click() {}
 
 void TKelvarimondex32Main::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (m_popupAutoPopup)
+    if (m_catalogueControls)
         PopupMenu1->popup(event->globalPos());
     event->accept();
 }

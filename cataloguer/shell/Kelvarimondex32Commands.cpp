@@ -451,7 +451,6 @@ void TKelvarimondex32Main::placeToolButtons(bool catalogueOpen)
 void TKelvarimondex32Main::DeaktiviereControls()
 {
     m_catalogueControls = false;
-    m_popupAutoPopup = false;
     Line2->setVisible(false);
     if (!DateisuchenItem->isVisible())
         SuchenMenu->menuAction()->setVisible(false);
@@ -470,7 +469,6 @@ void TKelvarimondex32Main::DeaktiviereControls()
 void TKelvarimondex32Main::AktiviereControls()
 {
     m_catalogueControls = true;
-    m_popupAutoPopup = true;
     for (QAction *action :
          {Line2, FreienSpeichersuchenItem, BereichsuchenItem, ImportItem, SaveItem, SaveAsItem, LoeschenItem,
           SchliessenItem, BearbeitenMenu->menuAction(), SuchenMenu->menuAction(), SuchenItem,
