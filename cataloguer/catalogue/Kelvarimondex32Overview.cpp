@@ -7,7 +7,6 @@
 
 #include "ui_DBUebersicht.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 // The overview on the catalogue table.

@@ -17,7 +17,6 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
@@ -27,7 +26,6 @@ class QTimer;
 
 namespace kv {
 class DataSet;
-class NamedLock;
 class AnimatedImage;
 class FriendlyStatusBar;
 class MenuShortcuts;
