@@ -8,6 +8,7 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/TDBStatusLabel.h"
@@ -364,10 +365,7 @@ void TKelvarimondex32Main::OpenItemClick()
 
     if (chosen.filterIndex == MergeFilter) {
         // Merging replaces the chosen file; one that holds a catalogue is kept unless the user agrees.
-        if (kv::Table::tableFileExists(path) &&
-            kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
-                                  QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
-                                                 "werden?")) != kv::MessageBoxButton::Yes)
+        if (kv::Table::tableFileExists(path) && !AgreesToOverwrite())
             return;
         try {
             mergeFolder(path);
@@ -402,9 +400,7 @@ void TKelvarimondex32Main::NeuItemClick()
         path += QStringLiteral(".db");
     try {
         if (kv::Table::tableFileExists(path)) {
-            if (kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
-                                      QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
-                                                     "werden?")) != kv::MessageBoxButton::Yes) {
+            if (!AgreesToOverwrite()) {
                 CatalogueBusy = false;
                 return;
             }
