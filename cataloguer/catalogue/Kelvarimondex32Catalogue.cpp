@@ -105,6 +105,20 @@ void requireCatalogueFile(const QString &path)
         throw kv::Error(duplicateNameMessage(duplicate.front(), path));
 }
 
+// Reads the catalogue file at path into the import table and has the batch move (import table into the
+// open catalogue) append and update from it. A file that is no catalogue, or cannot be read, raises
+// kv::Error; the caller then closes the import table.
+void appendCatalogueFile(kv::Table &import, kv::BatchMove &batchMove, const QString &path)
+{
+    import.close();
+    import.setTableName(extractFileName(path));
+    import.setDatabaseName(extractFilePath(path));
+    import.open();
+    requireCatalogueFields(import, path);
+    batchMove.execute();
+    import.close();
+}
+
 // Holds back the catalogue's reports to its controls while a command reopens it several times: each
 // report would have the controls read the whole order again.
 class ControlsHeld {
@@ -298,13 +312,7 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
         if (file.fileName().toUpper() == tableName)
             continue;
         try {
-            KV32Import.close();
-            KV32Import.setTableName(file.fileName());
-            KV32Import.setDatabaseName(file.absolutePath());
-            KV32Import.open();
-            requireCatalogueFields(KV32Import, file.filePath());
-            BatchMove2.execute();
-            KV32Import.close();
+            appendCatalogueFile(KV32Import, BatchMove2, file.filePath());
         } catch (const kv::Error &) {
             KV32Import.close();
         }
@@ -476,13 +484,7 @@ void TKelvarimondex32Main::ImportDBClick()
         return;
     try {
         showBusy(true);
-        KV32Import.close();
-        KV32Import.setTableName(extractFileName(path));
-        KV32Import.setDatabaseName(extractFilePath(path));
-        KV32Import.open();
-        requireCatalogueFields(KV32Import, path);
-        BatchMove2.execute();
-        KV32Import.close();
+        appendCatalogueFile(KV32Import, BatchMove2, path);
         showBusy(false);
         kv::dialogs().showBox(kv::MessageBoxKind::Notice,
                               QStringLiteral("Die Datei ") + extractFileName(path).toUpper() +
