@@ -1,6 +1,7 @@
 #include "cataloguer/scan/CommandLine.h"
 
 #include "platform/DriveTable.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,15 +29,6 @@ std::optional<QStringList> &replacedArguments()
 bool isDrivePath(const QString &path)
 {
     return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 128;
-}
-
-// The extension as the program compares it: from the last dot of the file-name part, upper-cased.
-QString upperExtension(const QString &path)
-{
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
-        return {};
-    return path.mid(dot).toUpper();
 }
 
 } // namespace
@@ -95,7 +87,7 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
 
 QString catalogueArgument(const QString &argument)
 {
-    const QString extension = upperExtension(argument);
+    const QString extension = paths::extractFileExt(argument).toUpper();
     if (extension != QLatin1String(".DB") && extension != QLatin1String(".KV"))
         return {};
     const QFileInfo info(argument);
