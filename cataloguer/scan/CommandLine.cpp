@@ -26,11 +26,6 @@ std::optional<QStringList> &replacedArguments()
     return arguments;
 }
 
-bool isDrivePath(const QString &path)
-{
-    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 128;
-}
-
 } // namespace
 
 QStringList arguments()
@@ -70,7 +65,7 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
     if (argument.isEmpty())
         return {};
     // The file list records drive letters in upper case, as the scan window's scans do.
-    if (isDrivePath(argument))
+    if (DriveTable::isDrivePath(argument))
         return argument[0].toUpper() + argument.mid(1);
     const QFileInfo info(argument);
     // The long form names the folder as it really is (a drive is known by its real mount point); a

@@ -167,11 +167,6 @@ void readAtStart(const StoredValues &ini, SettingsView &view)
     showSortItems(view);
 }
 
-bool isWindowsPath(const QString &path)
-{
-    return path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() && path[1] == QLatin1Char(':');
-}
-
 void writeFlag(Registry &registry, const char *name, bool value)
 {
     registry.writeString(QLatin1String(name), value ? QStringLiteral("1") : QStringLiteral("0"));
@@ -251,7 +246,7 @@ QString databaseFolder(const QString &stored)
 {
     if (stored.isEmpty())
         return stored;
-    if (!isWindowsPath(stored))
+    if (!DriveTable::isDrivePath(stored))
         return paths::includeTrailingSeparator(stored);
     QString bare = stored;
     while (bare.endsWith(QLatin1Char('\\')))
