@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
 #include "cataloguer/kv/KvCatalogueWriter.h"
 #include "cataloguer/kv/KvFile.h"
@@ -323,8 +324,7 @@ void TKelvarimondex32Main::importKv(quint8 format)
 void TKelvarimondex32Main::ExpKVItemClick()
 {
     // The catalogue Alt.db proposes Alt.
-    const QString tableFile = kv::paths::extractFileName(KV32.tableName());
-    ExportDialog.fileName = tableFile.left(std::max<qsizetype>(0, tableFile.size() - 3));
+    ExportDialog.fileName = kv::exportName::presetFrom(KV32.tableName());
     if (!CatalogueOpen || TreeBuildRunning)
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(ExportDialog);
