@@ -35,12 +35,15 @@ QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, 
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return {};
     const QString name = exportName::withExtension(chosen.fileName(), extension);
-    if (QFileInfo::exists(name) &&
-        dialogs().showBox(MessageBoxKind::WarningYesNo,
-                          QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
-            MessageBoxButton::Yes)
-        return {};
-    return name;
+    return mayReplace(name) ? name : QString();
+}
+
+bool mayReplace(const QString &path)
+{
+    return !QFileInfo::exists(path) ||
+           dialogs().showBox(MessageBoxKind::WarningYesNo,
+                             QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) ==
+               MessageBoxButton::Yes;
 }
 
 ExportSections sectionsOf(const QDialog &dialog)

@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/export/ExportConfirmation.h"
 #include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
 #include "cataloguer/kv/KvCatalogueWriter.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <memory>
@@ -31,7 +31,6 @@ const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
 const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
-const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
 // A catalogue made from a KV file is built here and renamed into place only when it is complete.
 const QString BuildSuffix = QStringLiteral(".kvneu");
 
@@ -334,8 +333,7 @@ void TKelvarimondex32Main::ExpKVItemClick()
     ExportDialog.initialFolder = kv::paths::extractFilePath(path);
     if (kv::paths::extractFileExt(path).toUpper() != QLatin1String(".KV"))
         path += QStringLiteral(".KV");
-    if (QFileInfo::exists(path) &&
-        kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo, Overwrite) != kv::MessageBoxButton::Yes)
+    if (!kv::exportConfirmation::mayReplace(path))
         return;
     ExportToKV(path);
 }
