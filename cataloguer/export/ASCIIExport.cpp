@@ -1,6 +1,7 @@
 #include "cataloguer/export/ASCIIExport.h"
 
 #include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
@@ -24,7 +25,7 @@ TDateiASCIIExp::TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent)
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &TDateiASCIIExp::RxSpeedButton2Click);
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TDateiASCIIExp::RxSpeedButton1Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TDateiASCIIExp::Button1Click);
-    kv::exportConfirmation::fixDialog(*this, m_ui->Button1, 42);
+    kv::fixDialog(*this, m_ui->Button1, 42);
     FormCreate();
 }
 

@@ -6,15 +6,10 @@
 #include <QString>
 
 class QDialog;
-class QPushButton;
 class TKelvarimondex32Main;
 
 // The steps the export dialogs share between their OK button and their writer.
 namespace kv::exportConfirmation {
-
-// A fixed-size dialog with a system menu only, centred on the screen, whose hidden cancel button answers
-// Esc; F1 opens the help topic.
-void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext);
 
 // The file to write: the save dialog preset with the catalogue's name, the extension appended unless the
 // name has it, and the question before an existing file is replaced. Empty when there is nothing to do
