@@ -8,7 +8,6 @@
 
 #include "ui_ASCIIExport.h"
 
-#include <QShortcut>
 #include <QStyle>
 
 TDateiASCIIExp *DateiASCIIExp = nullptr;
