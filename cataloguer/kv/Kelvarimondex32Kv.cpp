@@ -206,13 +206,13 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
         return;
     }
-    recentStep(catalogue);
     CatalogueOpen = true;
     CatalogueSaved = true;
     hideProgress();
     ChangeCount = 0;
     StatusBar->setPanelText(1, QString());
     AktiviereControls();
+    // The catalogue joins the recent-file list once it is in place, not while it is being built.
     recentStep(catalogue);
 }
 
