@@ -8,12 +8,14 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/TDBStatusLabel.h"
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/UserAction.h"
 
 #include <QDir>
@@ -46,23 +48,13 @@ const SortIndex SortIndexes[] = {
     {&LaufwerkInd, "LaufwerkIndex", "Laufwerk;Name"},
 };
 
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// With its trailing "/".
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
+using kv::paths::extractFileName;
+using kv::paths::extractFilePath;
 
 // The file name's extension from its last point on, upper-cased (".DB"); empty without one.
 QString upperExtension(const QString &path)
 {
-    const QString name = fileNameOf(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toUpper();
+    return kv::paths::extractFileExt(path).toUpper();
 }
 
 void showApplicationError(const kv::Error &error)
@@ -111,6 +103,20 @@ void requireCatalogueFile(const QString &path)
     const QVariantList duplicate = probe.duplicateKey({NameField});
     if (!duplicate.isEmpty())
         throw kv::Error(duplicateNameMessage(duplicate.front(), path));
+}
+
+// Reads the catalogue file at path into the import table and has the batch move (import table into the
+// open catalogue) append and update from it. A file that is no catalogue, or cannot be read, raises
+// kv::Error; the caller then closes the import table.
+void appendCatalogueFile(kv::Table &import, kv::BatchMove &batchMove, const QString &path)
+{
+    import.close();
+    import.setTableName(extractFileName(path));
+    import.setDatabaseName(extractFilePath(path));
+    import.open();
+    requireCatalogueFields(import, path);
+    batchMove.execute();
+    import.close();
 }
 
 // Holds back the catalogue's reports to its controls while a command reopens it several times: each
@@ -211,7 +217,7 @@ void TKelvarimondex32Main::settingStep(const QString &path)
 
 void TKelvarimondex32Main::setCatalogueCaption(const QString &path)
 {
-    setWindowTitle(ProgramCaption + QStringLiteral("  [") + fileNameOf(path) + u']');
+    setWindowTitle(ProgramCaption + QStringLiteral("  [") + extractFileName(path) + u']');
 }
 
 // After a failure half-way through an open, the window shows plainly that no catalogue is open.
@@ -241,7 +247,7 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
     // Every open starts in name order; an index of the previous catalogue need not exist in this one.
     KV32.setIndexName(QString());
     KV32.setTableName(path);
-    KV32.setDatabaseName(folderOf(path));
+    KV32.setDatabaseName(extractFilePath(path));
     indexStep();
     MakeIndizes();
     KV32.open();
@@ -262,7 +268,7 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
     KV32.setTableName(path);
-    KV32.setDatabaseName(folderOf(path));
+    KV32.setDatabaseName(extractFilePath(path));
     KV32.createTable();
     indexStep();
     KV32.open();
@@ -288,11 +294,11 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     CatalogueBusy = true;
     CurrentFile = target;
     CatalogueOpen = true;
-    const QString folder = folderOf(target);
+    const QString folder = extractFilePath(target);
     KV32.close();
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
-    KV32.setTableName(fileNameOf(target));
+    KV32.setTableName(extractFileName(target));
     KV32.setDatabaseName(folder);
     KV32.createTable();
     indexStep();
@@ -306,13 +312,7 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
         if (file.fileName().toUpper() == tableName)
             continue;
         try {
-            KV32Import.close();
-            KV32Import.setTableName(file.fileName());
-            KV32Import.setDatabaseName(file.absolutePath());
-            KV32Import.open();
-            requireCatalogueFields(KV32Import, file.filePath());
-            BatchMove2.execute();
-            KV32Import.close();
+            appendCatalogueFile(KV32Import, BatchMove2, file.filePath());
         } catch (const kv::Error &) {
             KV32Import.close();
         }
@@ -368,15 +368,12 @@ void TKelvarimondex32Main::OpenItemClick()
     OpenDialog.filterIndex = chosen.filterIndex;
     const QString path = chosen.fileName();
     OpenDialogFileName = path;
-    OpenDialog.initialFolder = folderOf(path);
+    OpenDialog.initialFolder = extractFilePath(path);
     const QString extension = upperExtension(path);
 
     if (chosen.filterIndex == MergeFilter) {
         // Merging replaces the chosen file; one that holds a catalogue is kept unless the user agrees.
-        if (kv::Table::tableFileExists(path) &&
-            kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
-                                  QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
-                                                 "werden?")) != kv::MessageBoxButton::Yes)
+        if (kv::Table::tableFileExists(path) && !AgreesToOverwrite())
             return;
         try {
             mergeFolder(path);
@@ -405,15 +402,13 @@ void TKelvarimondex32Main::NeuItemClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     QString path = chosen.fileName();
-    NewDialog.initialFolder = folderOf(path);
+    NewDialog.initialFolder = extractFilePath(path);
     CatalogueBusy = true;
     if (upperExtension(path) != DbExtension)
         path += QStringLiteral(".db");
     try {
         if (kv::Table::tableFileExists(path)) {
-            if (kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo,
-                                      QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben "
-                                                     "werden?")) != kv::MessageBoxButton::Yes) {
+            if (!AgreesToOverwrite()) {
                 CatalogueBusy = false;
                 return;
             }
@@ -484,21 +479,15 @@ void TKelvarimondex32Main::ImportDBClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     const QString path = chosen.fileName();
-    KV32OpenImport.initialFolder = folderOf(path);
+    KV32OpenImport.initialFolder = extractFilePath(path);
     if (upperExtension(path) != DbExtension)
         return;
     try {
         showBusy(true);
-        KV32Import.close();
-        KV32Import.setTableName(fileNameOf(path));
-        KV32Import.setDatabaseName(folderOf(path));
-        KV32Import.open();
-        requireCatalogueFields(KV32Import, path);
-        BatchMove2.execute();
-        KV32Import.close();
+        appendCatalogueFile(KV32Import, BatchMove2, path);
         showBusy(false);
         kv::dialogs().showBox(kv::MessageBoxKind::Notice,
-                              QStringLiteral("Die Datei ") + fileNameOf(path).toUpper() +
+                              QStringLiteral("Die Datei ") + extractFileName(path).toUpper() +
                                   QStringLiteral(" wurde der Datenbank hinzugefügt!"));
     } catch (const kv::Error &error) {
         kv::dialogs().showBox(kv::MessageBoxKind::Error,

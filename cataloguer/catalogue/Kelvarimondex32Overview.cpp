@@ -2,12 +2,10 @@
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "controls/TDBGrid.h"
 #include "platform/Error.h"
 
 #include "ui_DBUebersicht.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 // The overview on the catalogue table.
@@ -28,7 +26,7 @@ void ShowOverviewOnCatalogue(TKelvarimondex32Main &owner, bool postPending)
     } catch (const kv::Error &) {
         // A result that will not close is left as it is; table mode does not read it.
     }
-    overview.ui()->Uebersicht->setDataSource(&owner.KV32DS);
+    overview.BindGrid(&owner.KV32DS);
     if (postPending) {
         // The grid shows what the engine holds now; a pending record is posted if changed, else dropped.
         KV32.checkBrowseMode();

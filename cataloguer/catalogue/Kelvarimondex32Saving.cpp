@@ -7,6 +7,7 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -128,11 +129,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
         return;
     const QString target = chosen.fileName();
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() &&
-        kv::dialogs().showBox(
-            kv::MessageBoxKind::WarningYesNo,
-            QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
-            kv::MessageBoxButton::Yes)
+    if (targetInfo.exists() && !AgreesToOverwrite())
         return;
     kv::runUserAction([&] {
         kv::postPendingCatalogueRecord(KV32);

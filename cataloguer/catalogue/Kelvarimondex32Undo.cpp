@@ -153,17 +153,9 @@ void TKelvarimondex32Main::UndoFASTClick()
             Undo.enableControls();
         }
     };
-    const auto freeWaitBox = [] {
-        if (Form1 != nullptr) {
-            Form1->hide();
-            delete Form1;
-        }
-    };
     try {
         showBusy(true);
-        Form1 = new TForm1(this);
-        Form1->show();
-        Form1->repaint();
+        ShowWaitBox(this);
         Undo.disableControls();
         undoDisabled = true;
         KV32.disableControls();
@@ -180,16 +172,11 @@ void TKelvarimondex32Main::UndoFASTClick()
         }
         pending.takeUp();
 
-        try {
-            Undo.close();
-            Undo.emptyTable();
-            Undo.open();
-        } catch (const kv::Error &) {
-            // The records are back in the catalogue; an undo table left filled only offers them again.
-        }
+        // The records are back in the catalogue; an undo table left filled only offers them again.
+        UndoStep();
 
         enableControls();
-        freeWaitBox();
+        FreeWaitBox();
         try {
             kv::postPendingCatalogueRecord(KV32);
         } catch (const kv::Error &) {
@@ -199,7 +186,7 @@ void TKelvarimondex32Main::UndoFASTClick()
             kv::MessageBoxKind::Notice,
             QStringLiteral("Alle Datensätze wurden in die Hauptdatenbank zurückgeschrieben."));
     } catch (const std::exception &error) {
-        freeWaitBox();
+        FreeWaitBox();
         enableControls();
         const auto *own = dynamic_cast<const kv::Error *>(&error);
         const QString message = own != nullptr ? own->message() : QString::fromLocal8Bit(error.what());

@@ -440,18 +440,14 @@ void TProgrammdateneingeben::loadListAtCreation(kv::ListFile::Kind kind)
 
 void TProgrammdateneingeben::emptyNameRule()
 {
-    kv::Table *table = catalogue();
-    if (table == nullptr || !NameEdit->text().isEmpty())
-        return;
-    if (table->isEditing())
-        table->cancel();
+    if (NameEdit->text().isEmpty() && m_catalogue.isEditing())
+        m_catalogue.cancel();
 }
 
 void TProgrammdateneingeben::putValue(kv::TDBEdit *box, const QString &fieldName, const QString &value)
 {
-    kv::Table *table = catalogue();
-    if (table != nullptr && table->isEditing()) {
-        kv::Field &field = table->fieldByName(fieldName);
+    if (m_catalogue.isEditing()) {
+        kv::Field &field = m_catalogue.fieldByName(fieldName);
         if (field.asString() != value)
             field.setAsString(value);
     } else {
@@ -545,10 +541,9 @@ void TProgrammdateneingeben::MyDBNavigator971BeforeProcessClick(QObject *, kv::T
 
 void TProgrammdateneingeben::stampNewRecord(QObject *, kv::TMyNavigateBtn97 Button)
 {
-    kv::Table *table = catalogue();
-    if (Button != kv::nav97::nbInsert97 || table == nullptr || table->state() != kv::DataSetState::Insert)
+    if (Button != kv::nav97::nbInsert97 || m_catalogue.state() != kv::DataSetState::Insert)
         return;
-    table->fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(stampText(EditorOpenTime));
+    m_catalogue.fieldByName(QStringLiteral("Datum_Uhrzeit")).setAsString(stampText(EditorOpenTime));
 }
 
 void TProgrammdateneingeben::InfosClick()
@@ -628,11 +623,8 @@ void TProgrammdateneingeben::GraphEnter()
 
 void TProgrammdateneingeben::DirectoryChange()
 {
-    kv::Table *table = catalogue();
-    if (table == nullptr)
-        return;
     try {
-        table->edit();
+        m_catalogue.edit();
     } catch (const kv::Error &) {
         // Loading below fails on its own when the record cannot change.
     }

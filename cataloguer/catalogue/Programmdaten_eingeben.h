@@ -154,7 +154,6 @@ protected:
 
 private:
     void createControls(kv::DataSource &source);
-    kv::Table *catalogue() const { return &m_catalogue; }
     void stampNewRecord(QObject *Sender, kv::TMyNavigateBtn97 Button);
     // Puts a value into a field of the record being inserted or edited; while the record is only
     // browsed it is shown in the field's box until another record is shown.

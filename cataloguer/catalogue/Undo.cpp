@@ -1,6 +1,7 @@
 #include "cataloguer/catalogue/Undo.h"
 #include "cataloguer/shell/HelpPage.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Warten.h"
@@ -24,28 +25,29 @@ TUndoForm *UndoForm = nullptr;
 
 namespace kv::undo {
 
+namespace {
+
+// The names of the catalogue's fields, in their stored order, those of memo and picture only when asked.
+QStringList catalogueFieldNames(bool withMemoAndPicture)
+{
+    QStringList names;
+    for (const FieldDef &field : catalogueFieldDefs())
+        if (withMemoAndPicture || (field.type != FieldType::Memo && field.type != FieldType::Binary))
+            names.append(field.name);
+    return names;
+}
+
+} // namespace
+
 const QStringList &keyFields()
 {
-    static const QStringList fields{QStringLiteral("Name"),
-                                    QStringLiteral("DatentraegerNr"),
-                                    QStringLiteral("Datentraeger_Anzahl"),
-                                    QStringLiteral("von"),
-                                    QStringLiteral("Datentraeger"),
-                                    QStringLiteral("Laufwerk"),
-                                    QStringLiteral("Label"),
-                                    QStringLiteral("Serien_Nr"),
-                                    QStringLiteral("Gesamte_Groesse"),
-                                    QStringLiteral("Freier_Speicher"),
-                                    QStringLiteral("Status"),
-                                    QStringLiteral("Datum_Uhrzeit"),
-                                    QStringLiteral("Kategorie")};
+    static const QStringList fields = catalogueFieldNames(false);
     return fields;
 }
 
 const QStringList &recordFields()
 {
-    static const QStringList fields =
-        keyFields() + QStringList{QStringLiteral("Memo"), QStringLiteral("Grafik")};
+    static const QStringList fields = catalogueFieldNames(true);
     return fields;
 }
 
@@ -144,16 +146,11 @@ void TUndoForm::RxSpeedButton2Click()
     kv::Table &undo = m_undo;
     kv::Table &catalogue = m_catalogue;
 
-    Form1 = new TForm1(this);
-    Form1->show();
-    Form1->repaint();
+    ShowWaitBox(this);
     undo.disableControls();
     const auto finish = [&] {
         undo.enableControls();
-        if (Form1 != nullptr) {
-            Form1->hide();
-            delete Form1;
-        }
+        FreeWaitBox();
         if (catalogue.state() == kv::DataSetState::Insert) {
             try {
                 catalogue.post();

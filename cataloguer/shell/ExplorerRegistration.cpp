@@ -30,11 +30,8 @@ void write(Registry &registry, const QString &programDir)
     writeDefault(registry, QStringLiteral("Directory\\shell\\Add to KV32\\command"),
                  program + QStringLiteral(" dir \"%1\" close"));
     writeDefault(registry, QStringLiteral(".kv"), fileClass);
-    writeDefault(registry, fileClass, QStringLiteral("Kelvarimondex/32-Datei"));
-    writeDefault(registry, openCommand, program + QStringLiteral(" %1"));
-    writeDefault(registry, defaultIcon, program + QStringLiteral(", 1"));
     writeDefault(registry, QStringLiteral(".db"), fileClass);
-    // The class serves both extensions; this description is the one that stays.
+    // The class serves both extensions and is written once: its description is the catalogue files'.
     writeDefault(registry, fileClass, QStringLiteral("Kelvarimondex/32 DB-Datei"));
     writeDefault(registry, openCommand, program + QStringLiteral(" %1"));
     writeDefault(registry, defaultIcon, program + QStringLiteral(", 1"));

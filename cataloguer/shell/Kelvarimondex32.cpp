@@ -7,44 +7,32 @@
 #include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/About.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "cataloguer/shell/SessionEnd.h"
-#include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
 #include "controls/ScreenCentre.h"
-#include "controls/SpeedBar.h"
-#include "controls/SpeedItem.h"
-#include "controls/TDBStatusLabel.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "platform/NamedLock.h"
-#include "platform/ShellOpen.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <memory>
-#include <vector>
 
 namespace {
 const QString Bereit = QStringLiteral("Bereit");
@@ -141,7 +129,6 @@ void TKelvarimondex32Main::FormCreate()
     qApp->setProperty("helpFile", ProgramDir + QStringLiteral("KV32.HLP"));
 
     // Hints reach ShowHint through the status tips (event), minimising reaches Minimize (changeEvent).
-    m_popupAutoPopup = false;
     StatusBar->setPanelText(1, Bereit);
 
     createUndoTable();
@@ -154,11 +141,8 @@ void TKelvarimondex32Main::FormCreate()
     reportDriveTableProblems();
     removeLeftoverCopies();
 
-    if (!kv::settings::fileListExists()) {
-        SuchenMenu->menuAction()->setVisible(false);
-        DateisuchenItem->setVisible(false);
-        Dateisuchen1->setVisible(false);
-    }
+    if (!kv::settings::fileListExists())
+        setSearchMenuVisible(false, false);
 
     DeaktiviereControls();
 
@@ -296,7 +280,7 @@ void TKelvarimondex32Main::Systeminfos1Click() {}
 
 void TKelvarimondex32Main::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (m_popupAutoPopup)
+    if (m_catalogueControls)
         PopupMenu1->popup(event->globalPos());
     event->accept();
 }

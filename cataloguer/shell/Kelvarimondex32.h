@@ -17,7 +17,6 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
@@ -27,7 +26,6 @@ class QTimer;
 
 namespace kv {
 class DataSet;
-class NamedLock;
 class AnimatedImage;
 class FriendlyStatusBar;
 class MenuShortcuts;
@@ -58,7 +56,7 @@ public:
     void SetPixelsPerInch(int pixelsPerInch);
 
     // Whether a right click on the window shows PopupMenu1 (only while a catalogue is open).
-    bool PopupMenu1AutoPopup() const { return m_popupAutoPopup; }
+    bool PopupMenu1AutoPopup() const { return m_catalogueControls; }
 
     void ShowHint(const QString &hint);
     void Minimize();
@@ -432,7 +430,7 @@ private:
     void removeLeftoverCopies();
 
     int m_pixelsPerInch = 96;
-    bool m_popupAutoPopup = false;
+    // The command state: on with an open catalogue (AktiviereControls), off without (DeaktiviereControls).
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     QList<QPointer<QWidget>> m_toolWindowsInTray;

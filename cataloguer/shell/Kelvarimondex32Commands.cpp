@@ -304,18 +304,17 @@ void TKelvarimondex32Main::createPopupMenus()
 
 void TKelvarimondex32Main::createTray()
 {
+    using T = TKelvarimondex32Main;
+
     TrayPopUp = subMenu(this, "TrayPopUp", {});
-    Systeminfos1 = TrayPopUp->addAction(QStringLiteral("KV32 &Systeminfos"));
-    Systeminfos1->setObjectName(QStringLiteral("Systeminfos1"));
+    Systeminfos1 = menuItem(TrayPopUp, "Systeminfos1", QStringLiteral("KV32 &Systeminfos"), {}, 0, {},
+                            &T::Systeminfos1Click);
     Systeminfos1->setEnabled(false);
-    connect(Systeminfos1, &QAction::triggered, this, &TKelvarimondex32Main::Systeminfos1Click);
-    KV32wiederherstellen1 = TrayPopUp->addAction(QStringLiteral("KV32 wieder &herstellen"));
-    KV32wiederherstellen1->setObjectName(QStringLiteral("KV32wiederherstellen1"));
-    connect(KV32wiederherstellen1, &QAction::triggered, this,
-            &TKelvarimondex32Main::KV32wiederherstellen1Click);
-    KV32schlieen1 = TrayPopUp->addAction(QStringLiteral("KV32 &schließen"));
-    KV32schlieen1->setObjectName(QStringLiteral("KV32schlieen1"));
-    connect(KV32schlieen1, &QAction::triggered, this, &TKelvarimondex32Main::KV32schlieen1Click);
+    KV32wiederherstellen1 =
+        menuItem(TrayPopUp, "KV32wiederherstellen1", QStringLiteral("KV32 wieder &herstellen"), {}, 0, {},
+                 &T::KV32wiederherstellen1Click);
+    KV32schlieen1 = menuItem(TrayPopUp, "KV32schlieen1", QStringLiteral("KV32 &schließen"), {}, 0, {},
+                             &T::KV32schlieen1Click);
 
     TrayIcon = new QSystemTrayIcon(kv::artwork::programIcon(), this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
@@ -452,7 +451,6 @@ void TKelvarimondex32Main::placeToolButtons(bool catalogueOpen)
 void TKelvarimondex32Main::DeaktiviereControls()
 {
     m_catalogueControls = false;
-    m_popupAutoPopup = false;
     Line2->setVisible(false);
     if (!DateisuchenItem->isVisible())
         SuchenMenu->menuAction()->setVisible(false);
@@ -471,7 +469,6 @@ void TKelvarimondex32Main::DeaktiviereControls()
 void TKelvarimondex32Main::AktiviereControls()
 {
     m_catalogueControls = true;
-    m_popupAutoPopup = true;
     for (QAction *action :
          {Line2, FreienSpeichersuchenItem, BereichsuchenItem, ImportItem, SaveItem, SaveAsItem, LoeschenItem,
           SchliessenItem, BearbeitenMenu->menuAction(), SuchenMenu->menuAction(), SuchenItem,

@@ -1,7 +1,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/shell/About.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpPage.h"
 
 #include <memory>

@@ -28,3 +28,18 @@ void TForm1::RxSpeedButton1Click()
 {
     CancelRequested = true;
 }
+
+void ShowWaitBox(QWidget *owner)
+{
+    Form1 = new TForm1(owner);
+    Form1->show();
+    Form1->repaint();
+}
+
+void FreeWaitBox()
+{
+    if (Form1 == nullptr)
+        return;
+    Form1->hide();
+    delete Form1;
+}

@@ -27,3 +27,8 @@ private:
 
 // The wait box of the long operation that runs now.
 extern TForm1 *Form1;
+
+// Makes Form1 owned by owner and shows it, painted at once.
+void ShowWaitBox(QWidget *owner);
+// Hides and frees Form1, when one is shown.
+void FreeWaitBox();

@@ -1,0 +1,11 @@
+#include "cataloguer/shell/OverwriteQuestion.h"
+
+#include "platform/DialogService.h"
+
+bool AgreesToOverwrite()
+{
+    return kv::dialogs().showBox(
+               kv::MessageBoxKind::WarningYesNo,
+               QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) ==
+           kv::MessageBoxButton::Yes;
+}
