@@ -3,10 +3,10 @@
 #include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileInfo>
 
 namespace kv::exportConfirmation {
 
@@ -19,15 +19,7 @@ QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, 
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return {};
     const QString name = exportName::withExtension(chosen.fileName(), extension);
-    return mayReplace(name) ? name : QString();
-}
-
-bool mayReplace(const QString &path)
-{
-    return !QFileInfo::exists(path) ||
-           dialogs().showBox(MessageBoxKind::WarningYesNo,
-                             QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) ==
-               MessageBoxButton::Yes;
+    return MayReplace(name) ? name : QString();
 }
 
 ExportSections sectionsOf(const QDialog &dialog)

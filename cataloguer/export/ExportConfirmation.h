@@ -16,10 +16,6 @@ namespace kv::exportConfirmation {
 // (no catalogue, the dialog cancelled, "&Nein").
 QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, const QString &extension);
 
-// Whether the file at path may be written: it does not exist, or the user answers "&Ja" to the question
-// before it is replaced.
-bool mayReplace(const QString &path);
-
 // The sections the dialog's check boxes choose (the boxes named as in the export dialogs; "Memo" where
 // the dialog has it).
 ExportSections sectionsOf(const QDialog &dialog);

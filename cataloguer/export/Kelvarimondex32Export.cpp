@@ -14,6 +14,7 @@
 #include "cataloguer/export/HtmlPagesExport.h"
 #include "cataloguer/export/TextExport.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "platform/Error.h"
 #include "platform/UserAction.h"
 
@@ -74,7 +75,7 @@ void TKelvarimondex32Main::dBaseItemClick()
     // The dialog shows this name at its next use in this run.
     DBASEExport.fileName = chosen.fileName();
     const QString name = kv::exportName::withExtension(chosen.fileName(), QStringLiteral(".DBF"));
-    if (!kv::exportConfirmation::mayReplace(name))
+    if (!MayReplace(name))
         return;
     dBase(name);
 }

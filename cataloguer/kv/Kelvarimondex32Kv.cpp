@@ -3,7 +3,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
-#include "cataloguer/export/ExportConfirmation.h"
 #include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
 #include "cataloguer/kv/KvCatalogueWriter.h"
@@ -12,6 +11,7 @@
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
 #include "platform/DialogService.h"
@@ -333,7 +333,7 @@ void TKelvarimondex32Main::ExpKVItemClick()
     ExportDialog.initialFolder = kv::paths::extractFilePath(path);
     if (kv::paths::extractFileExt(path).toUpper() != QLatin1String(".KV"))
         path += QStringLiteral(".KV");
-    if (!kv::exportConfirmation::mayReplace(path))
+    if (!MayReplace(path))
         return;
     ExportToKV(path);
 }

@@ -3,6 +3,7 @@
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/Warten.h"
 #include "cataloguer/tree/TreeFile.h"
 #include "cataloguer/tree/TreeNodeModel.h"
@@ -29,8 +30,6 @@
 TUebersicht *Uebersicht = nullptr;
 
 namespace {
-
-const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
 
 QToolButton *flatButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -205,8 +204,7 @@ void TUebersicht::SaveBtnClick()
     QString path = chosen.fileName();
     if (!hasTreeExtension(path))
         path += QStringLiteral(".tre");
-    if (QFileInfo::exists(path) &&
-        kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo, Overwrite) != kv::MessageBoxButton::Yes)
+    if (!MayReplace(path))
         return;
     bool written = false;
     {
