@@ -217,7 +217,7 @@ bool TableAppender::present()
                   .arg(inner, conditions.join(QStringLiteral(" AND ")));
     }
     Table::Statements &statements = *m_table.m_statements;
-    return statements.use(statements.appendLookUp[empty], sql, [&](SqliteStatement &s) {
+    return statements.use(statements.appending[m_columns].lookUp[empty], sql, [&](SqliteStatement &s) {
         int bound = 0;
         for (const Value &value : m_held) {
             const char *bytes = m_heldBytes.constData() + value.offset;
@@ -264,8 +264,8 @@ int TableAppender::writeRows(int first, int count, bool orIgnore)
         sql = insertSql(count, orIgnore);
     const int fields = int(m_columns.size());
     Table::Statements &statements = *m_table.m_statements;
-    const int written =
-        statements.use(statements.appendInsert[{count, orIgnore}], sql, [&](SqliteStatement &s) {
+    const int written = statements.use(
+        statements.appending[m_columns].insert[{count, orIgnore}], sql, [&](SqliteStatement &s) {
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
             for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
