@@ -220,27 +220,31 @@ bool TableAppender::present()
     return statements.use(statements.appending[m_columns].lookUp[empty], sql, [&](SqliteStatement &s) {
         int bound = 0;
         for (const Value &value : m_held) {
-            const char *bytes = m_heldBytes.constData() + value.offset;
-            switch (value.kind) {
-            case Value::Null:
-                continue;
-            case Value::Integer:
-                sqlite3_bind_int64(s.handle(), ++bound, value.integer);
-                break;
-            case Value::Real:
-                sqlite3_bind_double(s.handle(), ++bound, value.real);
-                break;
-            case Value::Text:
-                sqlite3_bind_text64(s.handle(), ++bound, bytes, sqlite3_uint64(value.length), SQLITE_STATIC,
-                                    SQLITE_UTF8);
-                break;
-            case Value::Blob:
-                sqlite3_bind_blob64(s.handle(), ++bound, bytes, sqlite3_uint64(value.length), SQLITE_STATIC);
-                break;
-            }
+            if (value.kind != Value::Null)
+                bindHeld(s.handle(), ++bound, value);
         }
         return s.step();
     });
+}
+
+int TableAppender::bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const
+{
+    // Texts and bytes are read where they are held, until the held rows are released.
+    const char *bytes = m_heldBytes.constData() + value.offset;
+    switch (value.kind) {
+    case Value::Null:
+        return sqlite3_bind_null(statement, parameter);
+    case Value::Integer:
+        return sqlite3_bind_int64(statement, parameter, value.integer);
+    case Value::Real:
+        return sqlite3_bind_double(statement, parameter, value.real);
+    case Value::Text:
+        return sqlite3_bind_text64(statement, parameter, bytes, sqlite3_uint64(value.length), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    case Value::Blob:
+        return sqlite3_bind_blob64(statement, parameter, bytes, sqlite3_uint64(value.length), SQLITE_STATIC);
+    }
+    return SQLITE_OK;
 }
 
 QString TableAppender::insertSql(int rows, bool orIgnore) const
@@ -269,29 +273,7 @@ int TableAppender::writeRows(int first, int count, bool orIgnore)
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
             for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
-                const Value &value = m_held[i];
-                const char *bytes = m_heldBytes.constData() + value.offset;
-                int rc = SQLITE_OK;
-                switch (value.kind) {
-                case Value::Null:
-                    rc = sqlite3_bind_null(statement, ++parameter);
-                    break;
-                case Value::Integer:
-                    rc = sqlite3_bind_int64(statement, ++parameter, value.integer);
-                    break;
-                case Value::Real:
-                    rc = sqlite3_bind_double(statement, ++parameter, value.real);
-                    break;
-                case Value::Text:
-                    rc = sqlite3_bind_text64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                             SQLITE_STATIC, SQLITE_UTF8);
-                    break;
-                case Value::Blob:
-                    rc = sqlite3_bind_blob64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                             SQLITE_STATIC);
-                    break;
-                }
-                if (rc != SQLITE_OK)
+                if (bindHeld(statement, ++parameter, m_held[i]) != SQLITE_OK)
                     s.connection().fail();
             }
             try {

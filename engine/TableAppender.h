@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace kv {
 
 class Table;
@@ -76,6 +78,8 @@ private:
     int writeRows(int first, int count, bool orIgnore = false);
     void writeHeld();
     bool present();
+    // Binds a held value (a record's field among the held rows); an SQLite result code.
+    int bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const;
     QString insertSql(int rows, bool orIgnore) const;
     int rowsPerGroup() const;
 
