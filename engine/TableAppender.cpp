@@ -200,24 +200,9 @@ bool TableAppender::present()
         if (m_held[i].kind == Value::Null)
             empty |= quint64(1) << i;
     }
-    QString &sql = m_lookUpSql[empty];
-    if (sql.isEmpty()) {
-        QStringList conditions;
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const FieldDef &def = *m_defs[i];
-            const QString column = quoted(def.name);
-            if (empty & (quint64(1) << i))
-                conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
-                                                       : column + QStringLiteral(" IS NULL"));
-            else
-                conditions.append(column + (isTextType(def.type) ? QStringLiteral(" COLLATE KVSORT = ?")
-                                                                 : QStringLiteral(" = ?")));
-        }
-        sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                  .arg(inner, conditions.join(QStringLiteral(" AND ")));
-    }
     Table::Statements &statements = *m_table.m_statements;
-    return statements.use(statements.appending[m_columns].lookUp[empty], sql, [&](SqliteStatement &s) {
+    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].lookUp[empty];
+    return statements.use(slot, slot ? QString() : lookUpSql(empty), [&](SqliteStatement &s) {
         int bound = 0;
         for (const Value &value : m_held) {
             if (value.kind != Value::Null)
@@ -225,6 +210,23 @@ bool TableAppender::present()
         }
         return s.step();
     });
+}
+
+QString TableAppender::lookUpSql(quint64 empty) const
+{
+    QStringList conditions;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldDef &def = *m_defs[i];
+        const QString column = quoted(def.name);
+        if (empty & (quint64(1) << i))
+            conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                                                   : column + QStringLiteral(" IS NULL"));
+        else
+            conditions.append(column + (isTextType(def.type) ? QStringLiteral(" COLLATE KVSORT = ?")
+                                                             : QStringLiteral(" = ?")));
+    }
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+        .arg(inner, conditions.join(QStringLiteral(" AND ")));
 }
 
 int TableAppender::bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const
@@ -263,13 +265,11 @@ QString TableAppender::insertSql(int rows, bool orIgnore) const
 
 int TableAppender::writeRows(int first, int count, bool orIgnore)
 {
-    QString &sql = m_insertSql[{count, orIgnore}];
-    if (sql.isEmpty())
-        sql = insertSql(count, orIgnore);
     const int fields = int(m_columns.size());
     Table::Statements &statements = *m_table.m_statements;
-    const int written = statements.use(
-        statements.appending[m_columns].insert[{count, orIgnore}], sql, [&](SqliteStatement &s) {
+    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].insert[{count, orIgnore}];
+    const int written =
+        statements.use(slot, slot ? QString() : insertSql(count, orIgnore), [&](SqliteStatement &s) {
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
             for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
