@@ -71,6 +71,14 @@ bool needsShortName(const QByteArray &path)
     return baseOf(path).size() + longestSuffix > nameLimit(folderOf(path));
 }
 
+// Removes the short name a file (known by info) has or had, with the companions made under it.
+void removeShortName(const QByteArray &path, const struct stat &info)
+{
+    const QByteArray shortName = shortNameFor(path, info);
+    ::unlink(shortName.constData());
+    removeWithCompanions(shortName);
+}
+
 // The byte whose lock stands for a table's use; SQLite locks bytes from 0x40000000 on for 512 bytes.
 constexpr off_t useByte = 0x7FFF0000;
 
@@ -326,22 +334,17 @@ void remove(const QString &path)
                         .arg(systemErrorText(errno), path));
     }
     removeWithCompanions(name);
-    if (known && needsShortName(name)) {
-        const QByteArray shortName = shortNameFor(name, info);
-        ::unlink(shortName.constData());
-        removeWithCompanions(shortName);
-    }
+    if (known && needsShortName(name))
+        removeShortName(name, info);
 }
 
-void forgetShortName(const QString &path)
+void removeCompanions(const QString &path)
 {
     const QByteArray name = encoded(path);
+    removeWithCompanions(name);
     struct stat info;
-    if (!needsShortName(name) || ::stat(name.constData(), &info) != 0)
-        return;
-    const QByteArray shortName = shortNameFor(name, info);
-    ::unlink(shortName.constData());
-    removeWithCompanions(shortName);
+    if (needsShortName(name) && ::stat(name.constData(), &info) == 0)
+        removeShortName(name, info);
 }
 
 QString temporaryCopyPath(const QString &targetPath)
