@@ -1,6 +1,7 @@
 #include "engine/DbaseWriter.h"
 #include "EngineFixtures.h"
 #include "platform/Error.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDate>
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace kv;

@@ -1,7 +1,5 @@
 #include "EngineFixtures.h"
 
-#include <csignal>
-
 namespace kv::test {
 
 QList<FieldDef> catalogueFields()
@@ -68,21 +66,6 @@ QStringList namesInOrder(DataSet &dataSet, const QString &field)
     for (dataSet.first(); !dataSet.eof(); dataSet.next())
         names.append(dataSet.fieldByName(field).asString());
     return names;
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 } // namespace kv::test

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <ostream>
-#include <sys/resource.h>
 
 // Readable texts in test failures.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -30,19 +29,5 @@ void appendCatalogue(Table &table, const QString &name, int mediumNumber = 1, co
 
 // Names of the records in the current order, walking the open data set from its first record.
 QStringList namesInOrder(DataSet &dataSet, const QString &field = QStringLiteral("Name"));
-
-// Lets files of this process grow only to a given size, as a full device would: writes beyond it fail
-// with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace kv::test

@@ -7,6 +7,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 #include "platform/StoredFileName.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
