@@ -21,12 +21,6 @@
 namespace kv::test {
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The names in a folder as the file system holds them, sorted.
 QList<QByteArray> namesIn(const QString &folder)
 {
@@ -120,7 +114,7 @@ TEST_F(FileMessagesTest, EveryCannotOpenSaysWhy)
 TEST_F(FileMessagesTest, DuplicateNamesAreNamedAndTheFileStaysAsItWas)
 {
     const QString path = foreignCatalogue(QStringLiteral("Fremd.db"));
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = readFile(path);
     Table look;
     look.setTableName(path);
     look.setReadOnly(true);
@@ -141,7 +135,7 @@ TEST_F(FileMessagesTest, DuplicateNamesAreNamedAndTheFileStaysAsItWas)
                                  "kommt mehrfach vor. Tabelle: ") +
                       path);
     }
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(namesIn(work), QList<QByteArray>({"Fremd.db", "KATALOG.db"}));
 }
 

@@ -16,12 +16,6 @@
 namespace kv::test {
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -102,9 +96,9 @@ TEST(ReadOnlyMedia, DISABLED_ChildWriteProtectedFileOpensForReading)
     const QString path = env.workDir() + QStringLiteral("KATALOG.db");
     makeCatalogue(path);
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = readFile(path);
     expectReadableNotWritable(path);
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST(ReadOnlyMedia, WriteProtectedFileOpensForReading)
@@ -120,10 +114,10 @@ TEST(ReadOnlyMedia, DISABLED_ChildCatalogueInAWriteProtectedFolderOpensForReadin
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("KATALOG.db");
     makeCatalogue(path);
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = readFile(path);
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     expectReadableNotWritable(path);
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entriesOf(folder), QStringList({QStringLiteral("KATALOG.db")}));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
