@@ -70,7 +70,7 @@ void TableAppender::storeBytes(int place, Value::Kind kind, const char *data, qs
 void TableAppender::setText(int place, const QString &text)
 {
     const FieldDef &def = *m_defs[place];
-    if (def.type != FieldType::Text && def.type != FieldType::Memo) {
+    if (!isTextType(def.type)) {
         setValue(place, text);
         return;
     }
