@@ -109,6 +109,13 @@ QString copyOfFileList(const QString &name)
     return folder;
 }
 
+// The folder of the copy the searches and their references work on, made once.
+QString searchFolder()
+{
+    static const QString folder = copyOfFileList(QStringLiteral("search"));
+    return folder;
+}
+
 // The main window with the file search open on the file list, made once and gone before the application.
 std::unique_ptr<TKelvarimondex32Main> window;
 
@@ -116,7 +123,7 @@ TKelvarimondex32Main &mainWindow()
 {
     if (!window) {
         bench::useScratchFolders();
-        const QString folder = copyOfFileList(QStringLiteral("search"));
+        const QString folder = searchFolder();
         window = std::make_unique<TKelvarimondex32Main>();
         DatenbankPfad = folder;
         SekIndexActive = true;
@@ -160,7 +167,7 @@ void openFileSearch(benchmark::State &state)
 
 void openFileSearchPlainSqlite(benchmark::State &state)
 {
-    const QString path = DatenbankPfad + QStringLiteral("KV32LIST.DB");
+    const QString path = searchFolder() + QStringLiteral("KV32LIST.DB");
     for (auto _ : state) {
         sqlite3 *db = plainConnection(path);
         sqlite3_stmt *statement = nullptr;
@@ -196,7 +203,7 @@ void incrementalSearchKeystroke(benchmark::State &state)
 
 void incrementalSearchPlainSqlite(benchmark::State &state)
 {
-    sqlite3 *db = plainConnection(DatenbankPfad + QStringLiteral("KV32LIST.DB"));
+    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT * FROM records WHERE Dateiname COLLATE KVSORT >= ? ORDER BY Dateiname COLLATE "
@@ -232,7 +239,7 @@ void substringQueryFirstScreen(benchmark::State &state)
 
 void substringQueryPlainSqlite(benchmark::State &state)
 {
-    sqlite3 *db = plainConnection(DatenbankPfad + QStringLiteral("KV32LIST.DB"));
+    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
     for (auto _ : state) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
@@ -257,7 +264,6 @@ void removeMediumOf100000(benchmark::State &state)
     mainWindow();
     if (DateiSuchenForm != nullptr)
         DateiSuchenForm->close();
-    const QString searchFolder = DatenbankPfad;
     qint64 longestWaitMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -279,7 +285,7 @@ void removeMediumOf100000(benchmark::State &state)
         longestWaitMs = std::max(longestWaitMs, sinceEvents.elapsed());
     }
     state.counters["longest_wait_ms"] = double(longestWaitMs);
-    DatenbankPfad = searchFolder;
+    DatenbankPfad = searchFolder();
 }
 
 void removeMediumPlainSqliteDelete(benchmark::State &state)

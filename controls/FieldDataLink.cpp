@@ -6,6 +6,8 @@
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
+#include <QScopedValueRollback>
+
 namespace kv {
 
 void FieldDataLink::setFieldName(const QString &name)
@@ -69,14 +71,8 @@ bool FieldDataLink::commit()
         writeValue();
         return true;
     } catch (const Error &error) {
-        m_reporting = true;
-        try {
-            dialogs().showBox(MessageBoxKind::ApplicationError, error.message());
-        } catch (...) {
-            m_reporting = false;
-            throw;
-        }
-        m_reporting = false;
+        const QScopedValueRollback<bool> reporting(m_reporting, true);
+        dialogs().showBox(MessageBoxKind::ApplicationError, error.message());
         return false;
     }
 }

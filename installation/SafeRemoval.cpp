@@ -1,5 +1,7 @@
 #include "installation/SafeRemoval.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,25 +14,6 @@
 
 namespace kv::safeRemoval {
 namespace {
-
-// Closes the descriptor it holds.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(-1); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 bool validRelative(const QString &relative, QStringList *names)
 {

@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,25 +26,6 @@ namespace {
 constexpr int fallbackSliceMs = 10;
 // How often a caller's cancel request is asked while the child runs.
 constexpr int cancelSliceMs = 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 class SpawnSetup {
 public:

@@ -362,6 +362,11 @@ std::optional<DiskSpace> DriveTable::diskSpace(QChar letter) const
     return spaceOf(d->root);
 }
 
+bool DriveTable::isDrivePath(const QString &text)
+{
+    return text.size() >= 2 && text[1] == QLatin1Char(':') && normalLetter(text[0]).has_value();
+}
+
 QString DriveTable::hostPath(const QString &drivePath) const
 {
     if (drivePath.size() < 2 || drivePath[1] != QLatin1Char(':'))

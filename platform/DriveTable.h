@@ -77,6 +77,8 @@ public:
     std::optional<VolumeInformation> volumeInformation(QChar letter) const;
     std::optional<DiskSpace> diskSpace(QChar letter) const;
 
+    // True when the text starts with a drive letter (A to Z, either case) and a colon: "E:\SPIELE", "c:".
+    static bool isDrivePath(const QString &text);
     // "E:\SPIELE\", "E:\", "e:" -> the host path ("/media/anna/CD/SPIELE/"); a trailing separator is
     // kept, ".." never leaves the drive's root. Empty for an unknown drive or a text without a letter.
     QString hostPath(const QString &drivePath) const;

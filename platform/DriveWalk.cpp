@@ -23,6 +23,13 @@ QString systemMessage(int error)
     return qt_error_string(error);
 }
 
+// The folder name is decoded here only: a walk lists every folder of a medium, and nearly all read well.
+Error unreadableFolder(const QByteArray &nativeFolder, int error)
+{
+    return Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
+                     .arg(QFile::decodeName(nativeFolder), systemMessage(error)));
+}
+
 // In UTC: a local time would consult the time-zone files for every entry of a walk.
 QDateTime modifiedTime(const struct stat &info)
 {
@@ -99,15 +106,13 @@ QList<FolderEntry> DriveWalk::list(const QString &folder) const
 
 QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
 {
-    const QString folder = QFile::decodeName(nativeFolder);
     const int fd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
-                        .arg(folder, systemMessage(error)));
+        throw unreadableFolder(nativeFolder, error);
     }
     const FolderHandle handle(dir);
     struct statfs fileSystem = {};
@@ -119,8 +124,7 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
         const dirent *item = ::readdir(dir);
         if (!item) {
             if (errno != 0)
-                throw Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
-                                .arg(folder, systemMessage(errno)));
+                throw unreadableFolder(nativeFolder, errno);
             break;
         }
         const QByteArray nativeName(item->d_name);

@@ -1,6 +1,7 @@
 #include "platform/RegistryHive.h"
 
 #include "platform/Error.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 #include "platform/RegistryText.h"
 
@@ -20,30 +21,6 @@ QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-// A file descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the error of close(), which is where some file systems report a failed write.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 Error writeError(const QString &fileName, int error)
 {

@@ -380,12 +380,11 @@ std::unique_ptr<RegistryNode> parseLines(const QByteArray &contents, const QStri
             if (number == 1) {
                 if (line == QLatin1String(RegistryText::headerLine))
                     continue;
+                const LineError noHeader{
+                    QStringLiteral("erste Zeile „%1“ erwartet").arg(QLatin1String(RegistryText::headerLine))};
                 if (!problems)
-                    throw LineError{QStringLiteral("erste Zeile „%1“ erwartet")
-                                        .arg(QLatin1String(RegistryText::headerLine))};
-                problems->append(damagedLine(fileName, number,
-                                             QStringLiteral("erste Zeile „%1“ erwartet")
-                                                 .arg(QLatin1String(RegistryText::headerLine))));
+                    throw noHeader;
+                problems->append(damagedLine(fileName, number, noHeader.reason));
                 // Without its header the file may still begin with a key: that much is read.
                 try {
                     readLine(line);

@@ -229,10 +229,10 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
              QStringLiteral("-i"), archive, QString::number(found->index)},
             options, cancelled);
-        // What an unpacker ended at the limit wrote is a part at best: it is not taken.
-        if (unpacking.outcome != ProcessResult::Outcome::TimedOut)
+        // What an unpacker that failed or was ended wrote is a part at best: it is not taken.
+        if (unpacking.succeeded())
             result.descriptionFile = findExtracted(result.extractionFolder, command->member());
-        if (unpacking.succeeded() && !result.descriptionFile.isEmpty()) {
+        if (!result.descriptionFile.isEmpty()) {
             result.status = UnpackResult::Status::Extracted;
         } else if (unpacking.succeeded()) {
             result.status = UnpackResult::Status::Failed;
@@ -241,7 +241,6 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
         } else {
             result.status = statusOf(unpacking);
             result.message = unpacking.message;
-            result.descriptionFile.clear();
         }
     }
 

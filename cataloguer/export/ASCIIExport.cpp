@@ -1,13 +1,13 @@
 #include "cataloguer/export/ASCIIExport.h"
 
 #include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "ui_ASCIIExport.h"
 
-#include <QShortcut>
 #include <QStyle>
 
 TDateiASCIIExp *DateiASCIIExp = nullptr;
@@ -24,7 +24,7 @@ TDateiASCIIExp::TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent)
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &TDateiASCIIExp::RxSpeedButton2Click);
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TDateiASCIIExp::RxSpeedButton1Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TDateiASCIIExp::Button1Click);
-    kv::exportConfirmation::fixDialog(*this, m_ui->Button1, 42);
+    kv::fixDialog(*this, m_ui->Button1, 42);
     FormCreate();
 }
 

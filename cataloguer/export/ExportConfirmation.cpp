@@ -1,30 +1,14 @@
 #include "cataloguer/export/ExportConfirmation.h"
 
 #include "cataloguer/export/ExportFileName.h"
-#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "controls/ScreenCentre.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QShortcut>
 
 namespace kv::exportConfirmation {
-
-void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
-{
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    fitFixedLayout(dialog);
-    dialog.setProperty("helpContext", helpContext);
-    // The hidden cancel button answers Esc wherever the focus is.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
-    QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
-    kv::centreOnScreen(&dialog);
-}
 
 QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, const QString &extension)
 {
@@ -35,12 +19,15 @@ QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, 
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return {};
     const QString name = exportName::withExtension(chosen.fileName(), extension);
-    if (QFileInfo::exists(name) &&
-        dialogs().showBox(MessageBoxKind::WarningYesNo,
-                          QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
-            MessageBoxButton::Yes)
-        return {};
-    return name;
+    return mayReplace(name) ? name : QString();
+}
+
+bool mayReplace(const QString &path)
+{
+    return !QFileInfo::exists(path) ||
+           dialogs().showBox(MessageBoxKind::WarningYesNo,
+                             QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) ==
+               MessageBoxButton::Yes;
 }
 
 ExportSections sectionsOf(const QDialog &dialog)

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <array>
 #include <memory>
@@ -39,10 +38,6 @@ QString exportFieldName(ExportField field);
 class ExportRow {
 public:
     bool has(ExportField field) const { return m_present[size_t(field)]; }
-    std::optional<QString> value(ExportField field) const
-    {
-        return has(field) ? std::optional<QString>(text(field)) : std::nullopt;
-    }
     // The text, empty when the column is missing.
     const QString &text(ExportField field) const { return m_texts[size_t(field)]; }
     void set(ExportField field, std::optional<QString> value)

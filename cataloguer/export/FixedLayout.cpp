@@ -1,10 +1,15 @@
 #include "cataloguer/export/FixedLayout.h"
 
+#include "controls/ScreenCentre.h"
+
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -79,6 +84,18 @@ void fitFixedLayout(QWidget &window)
     const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(window.windowTitle()) + 140;
     const int width = std::max({window.width(), fitContainer(window), captionWidth});
     window.setFixedSize(width, window.height());
+}
+
+void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    fitFixedLayout(dialog);
+    dialog.setProperty("helpContext", helpContext);
+    // The hidden cancel button answers Esc wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
+    QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
+    centreOnScreen(&dialog);
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "cataloguer/export/HTMLExport.h"
 
 #include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
@@ -23,7 +24,7 @@ THTMLExp::THTMLExp(TKelvarimondex32Main *owner)
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton2Click);
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton1Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &THTMLExp::Button1Click);
-    kv::exportConfirmation::fixDialog(*this, m_ui->Button1, 42);
+    kv::fixDialog(*this, m_ui->Button1, 42);
     FormCreate();
 }
 

@@ -146,13 +146,6 @@ void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSection
     page.add("</TABLE>\r\n</CENTER></P>\r\n");
 }
 
-QByteArray recordTable(const ExportRow &row, const ExportSections &sections)
-{
-    ExportBytes page;
-    addRecordTable(page, row, sections);
-    return page.copy();
-}
-
 QByteArray indexCell(const QString &pageFileName, const QString &cellText)
 {
     return bytes(QStringLiteral("<TD WIDTH=\"10%\" VALIGN=\"TOP\" BGCOLOR=GAINSBORO><P><CENTER><A HREF=\"") +

@@ -23,8 +23,7 @@ QByteArray letterTableOpening();
 QByteArray letterTableClosing();
 // The two lines that end every page.
 QByteArray pageFooter();
-// One record as a table of labels and values.
-QByteArray recordTable(const ExportRow &row, const ExportSections &sections);
+// One record as a table of labels and values, added to the page.
 void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSections &sections);
 // One cell of the index page linking to a letter page.
 QByteArray indexCell(const QString &pageFileName, const QString &cellText);

@@ -18,7 +18,6 @@
 #include "platform/UserAction.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -75,11 +74,7 @@ void TKelvarimondex32Main::dBaseItemClick()
     // The dialog shows this name at its next use in this run.
     DBASEExport.fileName = chosen.fileName();
     const QString name = kv::exportName::withExtension(chosen.fileName(), QStringLiteral(".DBF"));
-    if (QFileInfo::exists(name) &&
-        kv::dialogs().showBox(
-            kv::MessageBoxKind::WarningYesNo,
-            QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?")) !=
-            kv::MessageBoxButton::Yes)
+    if (!kv::exportConfirmation::mayReplace(name))
         return;
     dBase(name);
 }

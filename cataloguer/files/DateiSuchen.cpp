@@ -434,15 +434,20 @@ void TDateiSuchenForm::sortierennachGre1Click()
 
 // --- query mode -----------------------------------------------------------------------------------
 
-void TDateiSuchenForm::runQuery(kv::filesearch::QueryOrder order)
+bool TDateiSuchenForm::openQuery(kv::filesearch::QueryOrder order)
 {
-    if (!holdFileList())
-        return;
-    kv::runUserAction([&] {
+    return kv::runUserAction([&] {
         kv::filesearch::prepareSubstringQuery(m_owner.Query1, m_ui->DateiSuchenEdit->text(), order);
         m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
         m_owner.Query1.open();
     });
+}
+
+void TDateiSuchenForm::runQuery(kv::filesearch::QueryOrder order)
+{
+    if (!holdFileList())
+        return;
+    openQuery(order);
     showPosition();
 }
 
@@ -450,15 +455,9 @@ void TDateiSuchenForm::BeginSuchenBtnClick()
 {
     if (!holdFileList())
         return;
-    const bool opened = kv::runUserAction([this] {
-        FileSearchSQLMode = true;
-        m_gridPopup = PopupFilesSQL;
-        kv::filesearch::prepareSubstringQuery(m_owner.Query1, m_ui->DateiSuchenEdit->text(),
-                                              kv::filesearch::QueryOrder::None);
-        m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
-        m_owner.Query1.open();
-    });
-    if (!opened)
+    FileSearchSQLMode = true;
+    m_gridPopup = PopupFilesSQL;
+    if (!openQuery(kv::filesearch::QueryOrder::None))
         return;
     m_ui->BackBtn->setEnabled(true);
     m_ui->DBN->setDataSource(&m_owner.DataSource2);

@@ -106,6 +106,9 @@ private:
     void openFileList();
     void tableMode(QMenu *popup);
     void sortTable(const QString &indexName);
+    // Gives the query the search text in this order and shows its result in the grid; false when that
+    // failed.
+    bool openQuery(kv::filesearch::QueryOrder order);
     void runQuery(kv::filesearch::QueryOrder order);
     void showPosition();
     void centre();

@@ -144,7 +144,7 @@ void TAuswahl::delete2btnClick()
         QString serial = QStringLiteral("00000000");
         if (const std::optional<kv::VolumeInformation> volume =
                 kv::DriveTable::load().volumeInformation(letter)) {
-            label = volume->label.left(11);
+            label = volume->label;
             serial = volume->serialText();
         }
         if (removeMedium(label, serial))

@@ -46,7 +46,7 @@ void FoundFileTaking::postPending()
 
 void FoundFileTaking::takeCurrent(DataSet &rows)
 {
-    if (TreeBuildRunning || !rows.active() || rows.isEmpty())
+    if (!rows.active() || rows.isEmpty())
         return;
     if (!mayTake())
         return;

@@ -23,8 +23,7 @@ Error cannotRewrite(const QString &reason)
 
 QString listLine(const QString &checkLine)
 {
-    const qsizetype labelLength = std::max<qsizetype>(0, checkLine.size() - serialLength);
-    return checkLine.left(labelLength) + separator + checkLine.mid(labelLength);
+    return CheckFile::labelOf(checkLine) + separator + CheckFile::serialOf(checkLine);
 }
 
 QString checkLineOf(const QString &listLine)

@@ -3,6 +3,8 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
 #include "cataloguer/kv/KvCatalogueWriter.h"
 #include "cataloguer/kv/KvFile.h"
@@ -14,11 +16,11 @@
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <memory>
@@ -29,27 +31,8 @@ const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
 const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
-const QString Overwrite = QStringLiteral("Die Datei existiert bereits! Soll sie überschrieben werden?");
 // A catalogue made from a KV file is built here and renamed into place only when it is complete.
 const QString BuildSuffix = QStringLiteral(".kvneu");
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-// From the last point of the file name on, as it stands; empty without one.
-QString extensionOf(const QString &path)
-{
-    const QString name = fileNameOf(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
 // Alt.KV gives Alt.db beside it.
 QString catalogueNameOf(const QString &kvPath)
@@ -157,7 +140,7 @@ void TKelvarimondex32Main::openBesideEmptyKvFile(const QString &catalogue)
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
     KV32.setTableName(catalogue);
-    KV32.setDatabaseName(folderOf(catalogue));
+    KV32.setDatabaseName(kv::paths::extractFilePath(catalogue));
     indexStep();
     KV32.open();
     CatalogueOpen = true;
@@ -198,7 +181,7 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KV32.setExclusive(false);
         KV32.setIndexName(QString());
         KV32.setTableName(built);
-        KV32.setDatabaseName(folderOf(catalogue));
+        KV32.setDatabaseName(kv::paths::extractFilePath(catalogue));
         KV32.createTable();
         indexStep();
         KV32.open();
@@ -223,13 +206,13 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
         return;
     }
-    recentStep(catalogue);
     CatalogueOpen = true;
     CatalogueSaved = true;
     hideProgress();
     ChangeCount = 0;
     StatusBar->setPanelText(1, QString());
     AktiviereControls();
+    // The catalogue joins the recent-file list once it is in place, not while it is being built.
     recentStep(catalogue);
 }
 
@@ -249,8 +232,8 @@ void TKelvarimondex32Main::Import()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     const QString path = chosen.fileName();
-    ImportDialog.initialFolder = folderOf(path);
-    const QString extension = extensionOf(path);
+    ImportDialog.initialFolder = kv::paths::extractFilePath(path);
+    const QString extension = kv::paths::extractFileExt(path);
     if (extension != QLatin1String(".kv") && extension != QLatin1String(".KV"))
         return;
     if (path == OpenDialogFileName) {
@@ -340,19 +323,17 @@ void TKelvarimondex32Main::importKv(quint8 format)
 void TKelvarimondex32Main::ExpKVItemClick()
 {
     // The catalogue Alt.db proposes Alt.
-    const QString tableFile = fileNameOf(KV32.tableName());
-    ExportDialog.fileName = tableFile.left(std::max<qsizetype>(0, tableFile.size() - 3));
+    ExportDialog.fileName = kv::exportName::presetFrom(KV32.tableName());
     if (!CatalogueOpen || TreeBuildRunning)
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(ExportDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     QString path = chosen.fileName();
-    ExportDialog.initialFolder = folderOf(path);
-    if (extensionOf(path).toUpper() != QLatin1String(".KV"))
+    ExportDialog.initialFolder = kv::paths::extractFilePath(path);
+    if (kv::paths::extractFileExt(path).toUpper() != QLatin1String(".KV"))
         path += QStringLiteral(".KV");
-    if (QFileInfo::exists(path) &&
-        kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo, Overwrite) != kv::MessageBoxButton::Yes)
+    if (!kv::exportConfirmation::mayReplace(path))
         return;
     ExportToKV(path);
 }

@@ -6,7 +6,6 @@
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ControlTypes.h"
-#include "controls/ScreenCentre.h"
 #include "engine/EngineError.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
@@ -16,7 +15,6 @@
 #include <QButtonGroup>
 #include <QPageSize>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QStyle>
 
 TQREinstell *QREinstell = nullptr;
@@ -74,14 +72,7 @@ TQREinstell::TQREinstell(TKelvarimondex32Main *owner, QWidget *parent)
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TQREinstell::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &TQREinstell::RxSpeedButton2Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TQREinstell::Button1Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, m_ui->Button1, &QPushButton::click);
-
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    kv::fitFixedLayout(*this);
-    setProperty("helpContext", 40);
-    kv::centreOnScreen(this);
+    kv::fixDialog(*this, m_ui->Button1, 40);
 }
 
 TQREinstell::~TQREinstell()

@@ -43,14 +43,8 @@ QString CheckFile::serialOf(const QString &line)
     return line.right(8);
 }
 
-CheckFile::~CheckFile()
-{
-    CloseCheckFile();
-}
-
 bool CheckFile::FindInCheckFile(const QString &label, const QString &serialText)
 {
-    m_open = true;
     QFile file(path());
     if (!file.exists()) {
         // Created empty, so the file is there from the first scan on.
@@ -69,11 +63,6 @@ void CheckFile::AppendToCheckFile(const QString &label, const QString &serialTex
     // One write, so the line is whole or absent.
     file.write((line(label, serialText) + QStringLiteral("\r\n")).toUtf8());
     file.close();
-}
-
-void CheckFile::CloseCheckFile()
-{
-    m_open = false;
 }
 
 } // namespace kv

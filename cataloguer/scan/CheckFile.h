@@ -11,8 +11,9 @@ namespace kv {
 // system reports is kept as it is. Lines compare exactly and case-sensitively; a reader takes the last
 // eight characters as the serial number.
 //
-// One object per scan (ScanListFile): it is opened by the look-up and closed at the end of the scan.
-// Failures to read or write leave the scan going (the medium may stay unregistered).
+// One object per scan (ScanListFile). The look-up and each append open the file and close it again, so
+// nothing stays open between them. Failures to read or write leave the scan going (the medium may stay
+// unregistered).
 class CheckFile {
 public:
     // ProgramDir + "kv32list.chk".
@@ -25,20 +26,13 @@ public:
     static QString labelOf(const QString &line);
     static QString serialOf(const QString &line);
 
-    ~CheckFile();
-
     // Creates the file empty when it is missing, reads every line and tells whether the medium's line
     // is among them.
     bool FindInCheckFile(const QString &label, const QString &serialText);
     // Appends the medium's line.
     void AppendToCheckFile(const QString &label, const QString &serialText);
-    // Ends the scan's use of the file; failures are ignored.
-    void CloseCheckFile();
-
-    bool isOpen() const { return m_open; }
-
-private:
-    bool m_open = false;
+    // Ends the scan's use of the file: nothing is held open, so nothing is left to do.
+    void CloseCheckFile() {}
 };
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "cataloguer/scan/CommandLine.h"
 
 #include "platform/DriveTable.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,20 +24,6 @@ std::optional<QStringList> &replacedArguments()
 {
     static std::optional<QStringList> arguments;
     return arguments;
-}
-
-bool isDrivePath(const QString &path)
-{
-    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 128;
-}
-
-// The extension as the program compares it: from the last dot of the file-name part, upper-cased.
-QString upperExtension(const QString &path)
-{
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
-        return {};
-    return path.mid(dot).toUpper();
 }
 
 } // namespace
@@ -78,7 +65,7 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
     if (argument.isEmpty())
         return {};
     // The file list records drive letters in upper case, as the scan window's scans do.
-    if (isDrivePath(argument))
+    if (DriveTable::isDrivePath(argument))
         return argument[0].toUpper() + argument.mid(1);
     const QFileInfo info(argument);
     // The long form names the folder as it really is (a drive is known by its real mount point); a
@@ -95,7 +82,7 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
 
 QString catalogueArgument(const QString &argument)
 {
-    const QString extension = upperExtension(argument);
+    const QString extension = paths::extractFileExt(argument).toUpper();
     if (extension != QLatin1String(".DB") && extension != QLatin1String(".KV"))
         return {};
     const QFileInfo info(argument);

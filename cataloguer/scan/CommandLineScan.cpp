@@ -1,6 +1,7 @@
 #include "cataloguer/scan/CommandLineScan.h"
 
 #include "cataloguer/scan/DescriptionSteps.h"
+#include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/scan/ScanView.h"
@@ -18,9 +19,6 @@
 
 namespace kv {
 namespace {
-
-const QString cannotCreate =
-    QStringLiteral("Anlegen der Datenbank ist nicht möglich! Überprüfen Sie den Pfad!");
 
 // Label and serial number of the drive's medium; kv::Error when the system gives none.
 ScanMedium mediumOf(const DriveTable &drives, QChar letter)
@@ -95,7 +93,7 @@ void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
     if (!lease || !openFileList()) {
         WriteLog(QStringLiteral("Problem bei Erzeugung der DB: Prompt this Drive"));
-        WriteLog(cannotCreate);
+        WriteLog(scanText::cannotCreate());
         filelist::closeFileList(m_fileList);
         return;
     }
@@ -133,9 +131,7 @@ void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
                 throw;
             } catch (const std::exception &) {
                 WriteLog(QStringLiteral("Problem bei Erzeugung der Sekundärindizes: Prompt this Drive"));
-                WriteLog(
-                    QStringLiteral("Zu wenig Speicher für Sekundärindizes! Möglicherweise stehen somit nicht "
-                                   "alle Sortierfunktionen zur Verfügung."));
+                WriteLog(scanText::indexFailure());
             }
         }
     } catch (const Abort &) {
@@ -160,7 +156,7 @@ void CommandLineScan::prompt()
 
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
     if (!lease || !openFileList()) {
-        WriteLog(cannotCreate);
+        WriteLog(scanText::cannotCreate());
         filelist::closeFileList(m_fileList);
         return;
     }

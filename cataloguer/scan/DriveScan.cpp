@@ -80,11 +80,6 @@ QString backgroundDone()
 
 } // namespace scanText
 
-bool startedForExplorerScan()
-{
-    return commandLine::startedForExplorerScan();
-}
-
 DriveScan::DriveScan(QChar letter, ScanView &view, Table &fileList, FileListGuard::Lease lease)
     : m_letter(letter.toUpper()), m_view(view), m_fileList(fileList), m_lease(std::move(lease))
 {
@@ -191,8 +186,10 @@ void DriveScan::NewBaum()
     filelist::PrepareFileListIndexes(m_fileList, [this](const QString &text) { m_view.status(text); });
 
     ScanInProgress = true;
-    DescriptionSteps descriptions(m_view, !startedForExplorerScan(), [] { return bool(ScanAbort); });
-    walk(*medium, MediumWalk::baum(!startedForExplorerScan(), &descriptions));
+    // A scan for the file manager ("DRIVE", "DIR") shows no path and no counters.
+    const bool showProgress = !commandLine::startedForExplorerScan();
+    DescriptionSteps descriptions(m_view, showProgress, [] { return bool(ScanAbort); });
+    walk(*medium, MediumWalk::baum(showProgress, &descriptions));
 
     if (!m_pendingWritten) {
         if (!ScanInProgress) {

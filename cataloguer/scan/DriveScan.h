@@ -66,8 +66,4 @@ QString foregroundDone();
 QString backgroundDone();
 } // namespace scanText
 
-// Whether the program was started with "DRIVE" or "DIR" as its first command-line word: the scans from
-// the scan window then show no path and no counters.
-bool startedForExplorerScan();
-
 } // namespace kv

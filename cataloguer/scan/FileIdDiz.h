@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Unpacker.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,8 +22,9 @@ QString archiveArgument(const QString &fileName);
 // The DOS command line for the kind: "pkunzip.exe -e -o " + argument + " file_id.diz c:\temp" and so on.
 QString commandLine(ArchiveKind kind, const QString &argument);
 
-// The most of a FILE_ID.DIZ that is read: the format allows ten lines of 45 characters.
-constexpr qint64 maximumSize = 64 * 1024;
+// The most of a FILE_ID.DIZ that is read (the format allows ten lines of 45 characters): the size up to
+// which the unpacker extracts one.
+constexpr qint64 maximumSize = Unpacker::DescriptionSizeLimit;
 
 // The description from a FILE_ID.DIZ: code page 437, each line filtered, trimmed and ended by CR LF.
 QString descriptionFrom(const QByteArray &bytes);

@@ -36,16 +36,6 @@ bool createAndOpen(Table &table)
     }
 }
 
-void pointAt(Table &table, const QString &folder)
-{
-    table.close();
-    table.setExclusive(false);
-    table.setFieldDefs(fileListFieldDefs());
-    table.setDatabaseName(folder);
-    table.setTableName(tablePath(folder));
-    table.setIndexName(QString());
-}
-
 bool hasIndexNamed(const QString &folder, const QString &name)
 {
     const QString path = tablePath(folder);
@@ -106,6 +96,26 @@ bool secondaryIndexesExist(const QString &folder)
     return hasIndexNamed(folder, secondaryIndexes().first().name);
 }
 
+void pointAt(Table &table, const QString &folder)
+{
+    table.close();
+    table.setExclusive(false);
+    table.setFieldDefs(fileListFieldDefs());
+    table.setDatabaseName(folder);
+    table.setTableName(tablePath(folder));
+    table.setIndexName(QString());
+}
+
+void deleteSecondaryIndexes(Table &table)
+{
+    try {
+        for (const IndexDef &index : secondaryIndexes())
+            table.deleteIndex(index.name);
+    } catch (const Error &) {
+        // An index that is not there ends the deleting; the ones after it stay as they are.
+    }
+}
+
 bool OpenFileList(Table &table, const OpenSteps &steps)
 {
     pointAt(table, DatenbankPfad);
@@ -128,12 +138,7 @@ void PrepareFileListIndexes(Table &table, const std::function<void(const QString
         if (!SekIndexActive)
             return;
         reopenExclusively(table);
-        try {
-            for (const IndexDef &index : secondaryIndexes())
-                table.deleteIndex(index.name);
-        } catch (const Error &) {
-            // An index that is not there ends the deleting; the ones after it stay as they are.
-        }
+        deleteSecondaryIndexes(table);
         closeFileList(table);
         table.open();
         return;

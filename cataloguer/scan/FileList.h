@@ -35,6 +35,14 @@ const QList<IndexDef> &secondaryIndexes();
 bool primaryIndexExists(const QString &folder);
 bool secondaryIndexesExist(const QString &folder);
 
+// Closes the table and points it at folder + "KV32LIST.DB", shared and in primary order, without
+// opening it.
+void pointAt(Table &table, const QString &folder);
+
+// Deletes the three secondary indexes in order; the first that is not there (or cannot be deleted) ends
+// the deleting silently, and the ones after it stay as they are.
+void deleteSecondaryIndexes(Table &table);
+
 // What OpenFileList does when the file list cannot be opened or created.
 struct OpenSteps {
     // Shows the settings dialog, so the user can correct the database folder; returns when it closed.

@@ -33,7 +33,7 @@ QString nothingDone(const QString &path)
 {
     const QString first = kv::commandLine::word(1);
     const QString argument = kv::commandLine::arguments().value(2);
-    if (first != DriveWord && first != DirWord)
+    if (!kv::commandLine::startedForExplorerScan())
         return QStringLiteral("Unbekannter Befehl „%1“.").arg(kv::commandLine::arguments().value(1));
     if (argument.isEmpty())
         return first == DirWord ? QStringLiteral("Kein Verzeichnis angegeben.")
@@ -77,9 +77,7 @@ void TKelvarimondex32Main::FormShow()
             close();
         }
         path = kv::commandLine::scanPath(first, arguments.value(2), kv::DriveTable::load());
-        for (const QString &word : {DriveWord, DirWord}) {
-            if (first != word || path.isEmpty() || !MediumPresent(path[0]))
-                continue;
+        if (kv::commandLine::startedForExplorerScan() && !path.isEmpty() && MediumPresent(path[0])) {
             ErzeugenFuerExplorer();
             PromptThisDrive(path);
             commandRan = true;

@@ -96,10 +96,7 @@ void TProgrammdateneinlesen::FormShow()
         const QString path = kv::filelist::tablePath(DatenbankPfad);
         // The window never creates the file list: without one there is nothing to count.
         if (!path.isEmpty() && kv::Table::tableFileExists(path)) {
-            m_fileList.setExclusive(false);
-            m_fileList.setDatabaseName(DatenbankPfad);
-            m_fileList.setTableName(path);
-            m_fileList.setIndexName(QString());
+            kv::filelist::pointAt(m_fileList, DatenbankPfad);
             m_fileList.open();
             count = QString::number(m_fileList.recordCountFast());
         }

@@ -9,6 +9,7 @@
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/UserAction.h"
 
 #include "ui_Einstell.h"
@@ -168,12 +169,9 @@ kv::SettingsValues TEinstellungen::values() const
 
 void TEinstellungen::GOClick()
 {
-    QString folder = m_ui->DatenbankPfadEdit->text();
-    if (folder.isEmpty())
-        folder = ProgramDir;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    m_ui->DatenbankPfadEdit->setText(folder);
+    const QString folder = m_ui->DatenbankPfadEdit->text();
+    m_ui->DatenbankPfadEdit->setText(
+        kv::paths::includeTrailingSeparator(folder.isEmpty() ? ProgramDir : folder));
     // A failure shows in the application's error box and the dialog stays open.
     if (kv::runUserAction([this] { Einstell(values(), *m_context.view); }))
         accept();

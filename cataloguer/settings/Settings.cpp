@@ -73,23 +73,10 @@ const IndexFlag indexFlags[] = {
     {"LaufwerkInd", &LaufwerkInd, &SettingsValues::LaufwerkInd, false, true, "Laufwerk1"},
 };
 
-// Where a read finds the stored values of the settings key: through the registry, or in what a damaged
-// hive still holds. Nothing when the value is not stored.
+// Where a read finds the stored values of the settings key: in the hive read once for the whole read (a
+// registry object would read the file again for every value), or in what a damaged hive still holds.
+// Nothing when the value is not stored.
 using StoredValues = std::function<std::optional<RegistryValue>(const QString &name)>;
-
-StoredValues valuesOf(const RegIniFile &ini)
-{
-    return [&ini](const QString &name) -> std::optional<RegistryValue> {
-        RegistryValue value;
-        value.name = name;
-        value.type = ini.dataType(name);
-        if (value.type == RegistryType::None)
-            return std::nullopt;
-        if (value.type == RegistryType::String || value.type == RegistryType::ExpandString)
-            value.text = ini.Registry::readString(name);
-        return value;
-    };
-}
 
 StoredValues valuesOf(const RegistryNode &root)
 {
@@ -167,11 +154,6 @@ void readAtStart(const StoredValues &ini, SettingsView &view)
     showSortItems(view);
 }
 
-bool isWindowsPath(const QString &path)
-{
-    return path.size() >= 2 && path[0].unicode() < 128 && path[0].isLetter() && path[1] == QLatin1Char(':');
-}
-
 void writeFlag(Registry &registry, const char *name, bool value)
 {
     registry.writeString(QLatin1String(name), value ? QStringLiteral("1") : QStringLiteral("0"));
@@ -184,21 +166,12 @@ void writeNumber(Registry &registry, const char *name, int value)
 
 // The start on a damaged settings file (garbage, text that is not UTF-8, a missing header): the program
 // runs on the values the file still holds and the defaults for the rest, says once which lines are
-// damaged (and logs them), and never writes the file. False when the file is sound (or cannot be read
-// at all, which the ordinary start read reports).
-bool readDamagedAtStartAndRegisterExplorer(SettingsView &view)
+// damaged (and logs them), and never writes the file.
+void readDamagedAtStartAndRegisterExplorer(const RegistryNode &readable, const QStringList &problems,
+                                           SettingsView &view)
 {
-    QStringList problems;
-    std::unique_ptr<RegistryNode> readable;
     try {
-        readable = RegistryHive(RootKey::CurrentUser).readReadable(problems);
-    } catch (const Error &) {
-        return false;
-    }
-    if (problems.isEmpty())
-        return false;
-    try {
-        readAtStart(valuesOf(*readable), view);
+        readAtStart(valuesOf(readable), view);
     } catch (const std::exception &) {
         // A value of another type ends the read there, as it does in a sound file.
     }
@@ -222,7 +195,6 @@ bool readDamagedAtStartAndRegisterExplorer(SettingsView &view)
     } catch (const std::exception &) {
         WriteLog(QStringLiteral("Fehler beim Schreiben/Lesen der Registry: FormCreate"));
     }
-    return true;
 }
 
 } // namespace
@@ -251,7 +223,7 @@ QString databaseFolder(const QString &stored)
 {
     if (stored.isEmpty())
         return stored;
-    if (!isWindowsPath(stored))
+    if (!DriveTable::isDrivePath(stored))
         return paths::includeTrailingSeparator(stored);
     QString bare = stored;
     while (bare.endsWith(QLatin1Char('\\')))
@@ -268,12 +240,23 @@ QString databaseFolder(const QString &stored)
 
 bool readAtStartAndRegisterExplorer(SettingsView &view)
 {
-    if (readDamagedAtStartAndRegisterExplorer(view))
+    QStringList problems;
+    std::unique_ptr<RegistryNode> stored;
+    try {
+        stored = RegistryHive(RootKey::CurrentUser).readReadable(problems);
+    } catch (const Error &) {
+        // A file that cannot be read at all is reported by the ordinary read below.
+    }
+    if (!problems.isEmpty()) {
+        readDamagedAtStartAndRegisterExplorer(*stored, problems, view);
         return false;
+    }
     std::unique_ptr<RegIniFile> ini;
     try {
         ini = std::make_unique<RegIniFile>(key());
-        readAtStart(valuesOf(*ini), view);
+        if (!stored)
+            stored = RegistryHive(RootKey::CurrentUser).read();
+        readAtStart(valuesOf(*stored), view);
         explorerRegistration::write(*ini, ProgramDir);
         ini->closeKey();
         return true;
@@ -287,8 +270,10 @@ bool readAtStartAndRegisterExplorer(SettingsView &view)
 
 void readForDialog()
 {
+    // The settings key is made when it is missing, as every settings read does.
     const RegIniFile registry(key());
-    const StoredValues ini = valuesOf(registry);
+    const std::unique_ptr<RegistryNode> stored = RegistryHive(RootKey::CurrentUser).read();
+    const StoredValues ini = valuesOf(*stored);
     flag(ini, "AutoSave", AutoSave, true);
     flag(ini, "ASAender", ASAender, false);
     flag(ini, "ASZeit", ASZeit, true);

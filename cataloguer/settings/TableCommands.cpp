@@ -1,6 +1,5 @@
 #include "cataloguer/settings/TableCommands.h"
 
-#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
@@ -74,12 +73,10 @@ void prepareFileList(Table &fileList)
 {
     if (fileList.active())
         return;
-    fileList.setExclusive(false);
-    fileList.setFieldDefs(fileListFieldDefs());
-    fileList.setDatabaseName(DatenbankPfad);
-    fileList.setTableName(filelist::tablePath(DatenbankPfad));
+    filelist::pointAt(fileList, DatenbankPfad);
     const bool byName = SekIndexActive && filelist::secondaryIndexesExist(DatenbankPfad);
-    fileList.setIndexName(byName ? filelist::secondaryIndexes().first().name : QString());
+    if (byName)
+        fileList.setIndexName(filelist::secondaryIndexes().first().name);
     if (fileList.tableName().isEmpty())
         throw Error(QStringLiteral("Es ist kein Datenbankpfad eingestellt."));
     fileList.open();
@@ -112,18 +109,9 @@ void reindexFileList(Table &fileList)
 void deleteSecondaryIndexes(Table &fileList)
 {
     try {
-        fileList.close();
-        fileList.setFieldDefs(fileListFieldDefs());
-        fileList.setDatabaseName(DatenbankPfad);
-        fileList.setTableName(filelist::tablePath(DatenbankPfad));
-        fileList.setIndexName(QString());
+        filelist::pointAt(fileList, DatenbankPfad);
         fileList.setExclusive(true);
-        try {
-            for (const IndexDef &index : filelist::secondaryIndexes())
-                fileList.deleteIndex(index.name);
-        } catch (const Error &) {
-            // The first index that is not there ends the deleting.
-        }
+        filelist::deleteSecondaryIndexes(fileList);
         fileList.setExclusive(false);
         fileList.open();
     } catch (const Error &) {

@@ -42,6 +42,14 @@ QToolButton *flatButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
+// Whether the file name ends in ".TRE", in any case.
+bool hasTreeExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && name.mid(dot).toUpper() == QLatin1String(".TRE");
+}
+
 // The wait box of one step of the window: made owned by the window, shown and painted; freed at the end.
 class WaitBox {
 public:
@@ -195,9 +203,7 @@ void TUebersicht::SaveBtnClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     QString path = chosen.fileName();
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || name.mid(dot).toUpper() != QLatin1String(".TRE"))
+    if (!hasTreeExtension(path))
         path += QStringLiteral(".tre");
     if (QFileInfo::exists(path) &&
         kv::dialogs().showBox(kv::MessageBoxKind::WarningYesNo, Overwrite) != kv::MessageBoxButton::Yes)
@@ -223,9 +229,7 @@ void TUebersicht::LoadBtnClick()
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     const QString path = chosen.fileName();
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || name.mid(dot).toUpper() != QLatin1String(".TRE"))
+    if (!hasTreeExtension(path))
         return;
     bool read = true;
     {

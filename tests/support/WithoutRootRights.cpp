@@ -16,7 +16,7 @@ constexpr uid_t nobody = 65534;
 
 } // namespace
 
-void runWithoutRootRights(const QString &childTest)
+void runWithoutRootRights(const QString &childTest, const QProcessEnvironment &extra, QByteArray *output)
 {
     QString program = QCoreApplication::applicationFilePath();
     QStringList arguments = {QStringLiteral("--gtest_filter=") + childTest,
@@ -24,6 +24,7 @@ void runWithoutRootRights(const QString &childTest)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(extra);
     QByteArray runtimeDir;
     if (::geteuid() == 0) {
         // The child gets a runtime folder of its own; the test's one belongs to root.
@@ -41,13 +42,15 @@ void runWithoutRootRights(const QString &childTest)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(program, arguments);
     const bool finished = child.waitForFinished(90000);
-    const QByteArray output = child.readAll();
+    const QByteArray written = child.readAll();
+    if (output != nullptr)
+        *output = written;
     if (!runtimeDir.isEmpty())
         QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    ASSERT_TRUE(finished) << written.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << written.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << written.toStdString();
+    EXPECT_TRUE(written.contains("[  PASSED  ] 1 test.")) << written.toStdString();
 }
 
 } // namespace kv::test

@@ -1,10 +1,8 @@
 #include "tests/cataloguer/kv/KvFixtures.h"
 
-#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "engine/Table.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kv::test {
 
@@ -85,16 +83,6 @@ void appendRows(Table &table, const QStringList &fieldNames, const CatalogueRows
         table.post();
     }
     table.endBatch();
-}
-
-void createEmptyCatalogue(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    Table table;
-    table.setFieldDefs(catalogueFieldDefs());
-    table.setTableName(path);
-    table.createTable();
-    table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
 }
 
 QByteArray kvFileOf(const QStringList &names, int headerCount, quint8 format)

@@ -24,8 +24,6 @@ CatalogueRows parseCatalogueText(const QByteArray &text, QStringList *fieldNames
 CatalogueRows rowsOf(Table &table);
 // Appends the rows to an open table.
 void appendRows(Table &table, const QStringList &fieldNames, const CatalogueRows &rows);
-// Creates an empty catalogue file (replacing one) with its primary index.
-void createEmptyCatalogue(const QString &path);
 
 // A KV file of format 14 with these names (every other field empty), header count as given.
 QByteArray kvFileOf(const QStringList &names, int headerCount = -1, quint8 format = 14);

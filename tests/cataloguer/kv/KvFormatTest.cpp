@@ -9,6 +9,7 @@
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/kv/KvFixtures.h"
+#include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QBuffer>
@@ -33,7 +34,7 @@ protected:
     CatalogueRows readIntoCatalogue(const QByteArray &bytes, bool freshTable)
     {
         const QString path = env.workDir() + QStringLiteral("Gelesen.db");
-        kv::test::createEmptyCatalogue(path);
+        kv::test::createCatalogue(path, {});
         kv::Table table;
         table.setTableName(path);
         table.open();
@@ -45,7 +46,7 @@ protected:
     QByteArray writeCatalogue(const QStringList &fields, const CatalogueRows &rows)
     {
         const QString path = env.workDir() + QStringLiteral("Geschrieben.db");
-        kv::test::createEmptyCatalogue(path);
+        kv::test::createCatalogue(path, {});
         kv::Table table;
         table.setTableName(path);
         table.open();
@@ -164,7 +165,7 @@ TEST_F(KvFormatTest, ARecordCutShortIsRefusedAndTheOnesBeforeStay)
     for (qsizetype cut = secondStart + 1; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         const QString path = env.workDir() + QStringLiteral("Teil.db");
-        kv::test::createEmptyCatalogue(path);
+        kv::test::createCatalogue(path, {});
         kv::Table table;
         table.setTableName(path);
         table.open();
@@ -185,7 +186,7 @@ TEST_F(KvFormatTest, DamagedFilesAreReadOrRefusedNeverCrash)
         fixture(QStringLiteral("read"), QStringLiteral("f14-every-field"), QStringLiteral("input.kv"));
     QRandomGenerator random(20261214);
     const QString path = env.workDir() + QStringLiteral("Zufall.db");
-    kv::test::createEmptyCatalogue(path);
+    kv::test::createCatalogue(path, {});
     kv::Table table;
     table.setTableName(path);
     table.open();
@@ -228,7 +229,7 @@ TEST_F(KvFormatTest, AWriteTheDeviceRefusesIsAnError)
         qint64 m_room = 100;
     };
     const QString path = env.workDir() + QStringLiteral("Voll.db");
-    kv::test::createEmptyCatalogue(path);
+    kv::test::createCatalogue(path, {});
     kv::Table table;
     table.setTableName(path);
     table.open();

@@ -6,18 +6,16 @@
 #include "platform/DriveWalk.h"
 #include "platform/StoredFileName.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
+#include "tests/support/WithoutRootRights.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace kv;
 
@@ -205,23 +203,13 @@ TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
     ::chmod(QFile::encodeName(out).constData(), 0777);
     ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0000);
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KV32_WALK_MEDIUM", medium);
-    environment.insert("KV32_WALK_OUT", out);
-    child.setProcessEnvironment(environment);
-    QStringList arguments{"--gtest_filter=WalkChild.DISABLED_Run", "--gtest_also_run_disabled_tests"};
-    QString program = QCoreApplication::applicationFilePath();
-    if (::geteuid() == 0) {
-        arguments.prepend(program);
-        arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
-        program = "setpriv";
-    }
-    child.start(program, arguments);
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    QStringList rows = output.split('\n')
+    QProcessEnvironment childVariables;
+    childVariables.insert("KV32_WALK_MEDIUM", medium);
+    childVariables.insert("KV32_WALK_OUT", out);
+    QByteArray written;
+    ASSERT_NO_FATAL_FAILURE(test::runWithoutRootRights("WalkChild.DISABLED_Run", childVariables, &written));
+    QStringList rows = QString::fromUtf8(written)
+                           .split('\n')
                            .filter(QRegularExpression("^row "))
                            .replaceInStrings(QRegularExpression("^row "), "");
     rows.sort();

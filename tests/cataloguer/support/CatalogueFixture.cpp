@@ -1,10 +1,9 @@
 #include "tests/cataloguer/support/CatalogueFixture.h"
 
-#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "engine/Table.h"
+#include "tests/cataloguer/support/SavingFixture.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace kv::test {
 
@@ -28,12 +27,9 @@ CatalogueText parseCatalogueText(const QByteArray &utf8)
 
 void createCatalogueFrom(const QString &path, const CatalogueText &catalogue)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    createCatalogue(path, {});
     Table table;
-    table.setFieldDefs(catalogueFieldDefs());
     table.setTableName(path);
-    table.createTable();
-    table.addIndex(QString(), QStringLiteral("Name"), true, true);
     table.open();
     table.beginBatch(10000);
     for (const QStringList &record : catalogue.records) {
