@@ -21,7 +21,6 @@ public:
     static SortKey ofRowid(qint64 rowid) { return SortKey({}, rowid); }
 
     qint64 rowid() const { return m_rowid; }
-    int partCount() const { return int(m_parts.size()); }
     bool isNull(int part) const { return m_parts[size_t(part)].kind == Part::Null; }
     // Binds a key field's value to a statement, exactly as it is stored.
     void bindPart(sqlite3_stmt *statement, int index, int part) const;

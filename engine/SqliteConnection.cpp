@@ -70,11 +70,6 @@ QByteArray SqliteConnection::openName() const
     return m_name ? m_name->bytes() : QByteArray();
 }
 
-void SqliteConnection::setBusyTimeout(int milliseconds)
-{
-    sqlite3_busy_timeout(m_db, milliseconds);
-}
-
 void SqliteConnection::fail() const
 {
     failWith(sqlite3_extended_errcode(m_db));

@@ -43,7 +43,6 @@ public:
     [[noreturn]] void fail() const;
     // Raises a failure with this SQLite result code (a backup step's) as the engine's error.
     [[noreturn]] void failWith(int code) const;
-    void setBusyTimeout(int milliseconds);
 
 private:
     sqlite3 *m_db = nullptr;

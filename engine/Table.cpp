@@ -705,6 +705,18 @@ bool Table::keyFieldsDiffer(const QVariantList &before, const QVariantList &afte
     return false;
 }
 
+int Table::placeCurrentInOrder()
+{
+    // A record beyond the places read so far takes its place when the order is read on.
+    m_pos = -1;
+    const std::optional<SortKey> key = readKey(m_current);
+    if (!key || !m_order.covers(*key))
+        return m_order.size();
+    m_pos = m_order.insertionPoint(*key);
+    m_order.insert(m_pos, *key);
+    return m_pos;
+}
+
 void Table::writeInsert(const QVariantList &values)
 {
     requireWritable();
@@ -727,17 +739,8 @@ void Table::writeInsert(const QVariantList &values)
     m_current = m_db->lastInsertRowId();
     if (m_count >= 0)
         ++m_count;
-    // A record beyond the places read so far takes its place when the order is read on.
-    int position = m_order.size();
     m_pos = -1;
-    if (m_order.started()) {
-        const std::optional<SortKey> key = readKey(m_current);
-        if (key && m_order.covers(*key)) {
-            position = m_order.insertionPoint(*key);
-            m_order.insert(position, *key);
-            m_pos = position;
-        }
-    }
+    const int position = m_order.started() ? placeCurrentInOrder() : m_order.size();
     m_written = {m_current, values};
     noteRowChange(RowChange::Kind::Inserted, -1, position, m_current);
     commitBatchIfFull();
@@ -769,15 +772,7 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
         noteRowChange(RowChange::Kind::Moved, std::max(from, 0), m_order.size(), m_current);
     } else {
         m_order.remove(from);
-        int to = m_order.size();
-        m_pos = -1;
-        const std::optional<SortKey> key = readKey(m_current);
-        if (key && m_order.covers(*key)) {
-            to = m_order.insertionPoint(*key);
-            m_order.insert(to, *key);
-            m_pos = to;
-        }
-        noteRowChange(RowChange::Kind::Moved, from, to, m_current);
+        noteRowChange(RowChange::Kind::Moved, from, placeCurrentInOrder(), m_current);
     }
     commitBatchIfFull();
 }

@@ -160,6 +160,9 @@ private:
     void forgetOrderTexts();      // after the current index or the indexes changed
     void forgetStatements();      // after the file's layout changed
     int positionOf(qint64 rowid); // -1 when the record is gone
+    // Puts the current record (just written) into the places read where its key belongs: its place,
+    // which becomes m_pos, or the end of the places read when it lies beyond them.
+    int placeCurrentInOrder();
     void readOrderUntil(int size);
     void readOrderChunk(int rows);
     // Reads up to `limit` rowids that follow `after` in the current order (or precede it: backwards),

@@ -70,7 +70,7 @@ void TableAppender::storeBytes(int place, Value::Kind kind, const char *data, qs
 void TableAppender::setText(int place, const QString &text)
 {
     const FieldDef &def = *m_defs[place];
-    if (def.type != FieldType::Text && def.type != FieldType::Memo) {
+    if (!isTextType(def.type)) {
         setValue(place, text);
         return;
     }
@@ -200,47 +200,53 @@ bool TableAppender::present()
         if (m_held[i].kind == Value::Null)
             empty |= quint64(1) << i;
     }
-    QString &sql = m_lookUpSql[empty];
-    if (sql.isEmpty()) {
-        QStringList conditions;
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const FieldDef &def = *m_defs[i];
-            const QString column = quoted(def.name);
-            if (empty & (quint64(1) << i))
-                conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
-                                                       : column + QStringLiteral(" IS NULL"));
-            else
-                conditions.append(column + (isTextType(def.type) ? QStringLiteral(" COLLATE KVSORT = ?")
-                                                                 : QStringLiteral(" = ?")));
-        }
-        sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                  .arg(inner, conditions.join(QStringLiteral(" AND ")));
-    }
     Table::Statements &statements = *m_table.m_statements;
-    return statements.use(statements.appendLookUp[empty], sql, [&](SqliteStatement &s) {
+    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].lookUp[empty];
+    return statements.use(slot, slot ? QString() : lookUpSql(empty), [&](SqliteStatement &s) {
         int bound = 0;
         for (const Value &value : m_held) {
-            const char *bytes = m_heldBytes.constData() + value.offset;
-            switch (value.kind) {
-            case Value::Null:
-                continue;
-            case Value::Integer:
-                sqlite3_bind_int64(s.handle(), ++bound, value.integer);
-                break;
-            case Value::Real:
-                sqlite3_bind_double(s.handle(), ++bound, value.real);
-                break;
-            case Value::Text:
-                sqlite3_bind_text64(s.handle(), ++bound, bytes, sqlite3_uint64(value.length), SQLITE_STATIC,
-                                    SQLITE_UTF8);
-                break;
-            case Value::Blob:
-                sqlite3_bind_blob64(s.handle(), ++bound, bytes, sqlite3_uint64(value.length), SQLITE_STATIC);
-                break;
-            }
+            if (value.kind != Value::Null)
+                bindHeld(s.handle(), ++bound, value);
         }
         return s.step();
     });
+}
+
+QString TableAppender::lookUpSql(quint64 empty) const
+{
+    QStringList conditions;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldDef &def = *m_defs[i];
+        const QString column = quoted(def.name);
+        if (empty & (quint64(1) << i))
+            conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                                                   : column + QStringLiteral(" IS NULL"));
+        else
+            conditions.append(column + (isTextType(def.type) ? QStringLiteral(" COLLATE KVSORT = ?")
+                                                             : QStringLiteral(" = ?")));
+    }
+    return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+        .arg(inner, conditions.join(QStringLiteral(" AND ")));
+}
+
+int TableAppender::bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const
+{
+    // Texts and bytes are read where they are held, until the held rows are released.
+    const char *bytes = m_heldBytes.constData() + value.offset;
+    switch (value.kind) {
+    case Value::Null:
+        return sqlite3_bind_null(statement, parameter);
+    case Value::Integer:
+        return sqlite3_bind_int64(statement, parameter, value.integer);
+    case Value::Real:
+        return sqlite3_bind_double(statement, parameter, value.real);
+    case Value::Text:
+        return sqlite3_bind_text64(statement, parameter, bytes, sqlite3_uint64(value.length), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    case Value::Blob:
+        return sqlite3_bind_blob64(statement, parameter, bytes, sqlite3_uint64(value.length), SQLITE_STATIC);
+    }
+    return SQLITE_OK;
 }
 
 QString TableAppender::insertSql(int rows, bool orIgnore) const
@@ -259,39 +265,15 @@ QString TableAppender::insertSql(int rows, bool orIgnore) const
 
 int TableAppender::writeRows(int first, int count, bool orIgnore)
 {
-    QString &sql = m_insertSql[{count, orIgnore}];
-    if (sql.isEmpty())
-        sql = insertSql(count, orIgnore);
     const int fields = int(m_columns.size());
     Table::Statements &statements = *m_table.m_statements;
+    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].insert[{count, orIgnore}];
     const int written =
-        statements.use(statements.appendInsert[{count, orIgnore}], sql, [&](SqliteStatement &s) {
+        statements.use(slot, slot ? QString() : insertSql(count, orIgnore), [&](SqliteStatement &s) {
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
             for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
-                const Value &value = m_held[i];
-                const char *bytes = m_heldBytes.constData() + value.offset;
-                int rc = SQLITE_OK;
-                switch (value.kind) {
-                case Value::Null:
-                    rc = sqlite3_bind_null(statement, ++parameter);
-                    break;
-                case Value::Integer:
-                    rc = sqlite3_bind_int64(statement, ++parameter, value.integer);
-                    break;
-                case Value::Real:
-                    rc = sqlite3_bind_double(statement, ++parameter, value.real);
-                    break;
-                case Value::Text:
-                    rc = sqlite3_bind_text64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                             SQLITE_STATIC, SQLITE_UTF8);
-                    break;
-                case Value::Blob:
-                    rc = sqlite3_bind_blob64(statement, ++parameter, bytes, sqlite3_uint64(value.length),
-                                             SQLITE_STATIC);
-                    break;
-                }
-                if (rc != SQLITE_OK)
+                if (bindHeld(statement, ++parameter, m_held[i]) != SQLITE_OK)
                     s.connection().fail();
             }
             try {

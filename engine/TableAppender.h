@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
-#include <map>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace kv {
 
@@ -76,7 +77,11 @@ private:
     int writeRows(int first, int count, bool orIgnore = false);
     void writeHeld();
     bool present();
+    // Binds a held value (a record's field among the held rows); an SQLite result code.
+    int bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const;
+    // The statements' texts, made when the table has not prepared them yet (Table::Statements).
     QString insertSql(int rows, bool orIgnore) const;
+    QString lookUpSql(quint64 empty) const; // empty: a bit for each field without a value
     int rowsPerGroup() const;
 
     Table &m_table;
@@ -93,8 +98,6 @@ private:
     // The table's one unique index covers exactly the fields given, with exact text comparison: a
     // record whose values are all given is absent when the index takes it.
     bool m_uniqueOnFields = false;
-    std::map<std::pair<int, bool>, QString> m_insertSql; // by rows and "or ignore"
-    std::map<quint64, QString> m_lookUpSql;              // by the pattern of empty values
     int m_written = 0;
     int m_dropped = 0;
     bool m_lastWritten = false;

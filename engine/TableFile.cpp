@@ -71,6 +71,14 @@ bool needsShortName(const QByteArray &path)
     return baseOf(path).size() + longestSuffix > nameLimit(folderOf(path));
 }
 
+// Removes the short name a file (known by info) has or had, with the companions made under it.
+void removeShortName(const QByteArray &path, const struct stat &info)
+{
+    const QByteArray shortName = shortNameFor(path, info);
+    ::unlink(shortName.constData());
+    removeWithCompanions(shortName);
+}
+
 // The byte whose lock stands for a table's use; SQLite locks bytes from 0x40000000 on for 512 bytes.
 constexpr off_t useByte = 0x7FFF0000;
 
@@ -119,6 +127,17 @@ void openUseDescriptor(FileUsers &u, const QByteArray &name)
         u.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
 }
 
+// The lock of the use byte, of a type (F_RDLCK, F_WRLCK, F_UNLCK).
+struct flock useLock(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = useByte;
+    lock.l_len = 1;
+    return lock;
+}
+
 // false when another process holds a conflicting lock. Where the file system keeps no such locks (or
 // the file cannot be written, so nobody takes the exclusive use), the use goes on unguarded.
 bool setUseLock(FileUsers &u, short type)
@@ -127,11 +146,7 @@ bool setUseLock(FileUsers &u, short type)
         return true;
     if (u.fd < 0)
         return true;
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = useByte;
-    lock.l_len = 1;
+    struct flock lock = useLock(type);
     if (::fcntl(u.fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
         return false;
     u.locked = type;
@@ -199,11 +214,7 @@ bool FileUse::isFree(const QString &path)
     bool free = !u.exclusive && u.shared == 0;
     if (free) {
         openUseDescriptor(u, name);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = useByte;
-        lock.l_len = 1;
+        struct flock lock = useLock(F_WRLCK);
         free = u.fd < 0 || ::fcntl(u.fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK;
     }
     forgetIfUnused(key);
@@ -326,22 +337,17 @@ void remove(const QString &path)
                         .arg(systemErrorText(errno), path));
     }
     removeWithCompanions(name);
-    if (known && needsShortName(name)) {
-        const QByteArray shortName = shortNameFor(name, info);
-        ::unlink(shortName.constData());
-        removeWithCompanions(shortName);
-    }
+    if (known && needsShortName(name))
+        removeShortName(name, info);
 }
 
-void forgetShortName(const QString &path)
+void removeCompanions(const QString &path)
 {
     const QByteArray name = encoded(path);
+    removeWithCompanions(name);
     struct stat info;
-    if (!needsShortName(name) || ::stat(name.constData(), &info) != 0)
-        return;
-    const QByteArray shortName = shortNameFor(name, info);
-    ::unlink(shortName.constData());
-    removeWithCompanions(shortName);
+    if (needsShortName(name) && ::stat(name.constData(), &info) == 0)
+        removeShortName(name, info);
 }
 
 QString temporaryCopyPath(const QString &targetPath)

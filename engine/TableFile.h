@@ -67,8 +67,8 @@ private:
 
 // Deletes a table file, its companion files and its short name; kv::Error saying why it failed.
 void remove(const QString &path);
-// Removes the short name of a file (and its companions) that is about to be replaced.
-void forgetShortName(const QString &path);
+// Removes the companion files of a file that is about to be replaced, and its short name with theirs.
+void removeCompanions(const QString &path);
 
 // Copies are written under a temporary name in the target's folder and renamed when complete.
 QString temporaryCopyPath(const QString &targetPath);

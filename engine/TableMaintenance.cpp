@@ -303,10 +303,8 @@ void Table::copyTable(const QString &sourcePath, const QString &targetPath, cons
         removeCopy(temporary);
         throw;
     }
+    tableFiles::removeCompanions(targetPath);
     const QByteArray targetName = tableFiles::encoded(targetPath);
-    tableFiles::forgetShortName(targetPath);
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        ::remove((targetName + suffix).constData());
     if (::rename(tableFiles::encoded(temporary).constData(), targetName.constData()) != 0) {
         const int error = errno;
         removeCopy(temporary);

@@ -4,6 +4,7 @@
 #include "engine/Table.h"
 
 #include <QHash>
+#include <QList>
 #include <map>
 #include <memory>
 
@@ -17,9 +18,13 @@ struct Table::Statements {
     QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
     QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
     std::shared_ptr<SqliteStatement> insert, read, key;
-    // The appender's inserts (by rows and "or ignore") and look-ups (by the pattern of empty values).
-    std::map<std::pair<int, bool>, std::shared_ptr<SqliteStatement>> appendInsert;
-    std::map<quint64, std::shared_ptr<SqliteStatement>> appendLookUp;
+    // The appenders' inserts (by rows and "or ignore") and look-ups (by the pattern of empty values), for
+    // each list of the file's fields an appender gives values for: their texts name those fields.
+    struct Appending {
+        std::map<std::pair<int, bool>, std::shared_ptr<SqliteStatement>> insert;
+        std::map<quint64, std::shared_ptr<SqliteStatement>> lookUp;
+    };
+    std::map<QList<int>, Appending> appending;
 
     explicit Statements(SqliteConnection &connection) : db(connection) {}
     template <typename Fn> auto use(const QString &sql, Fn fn) { return use(cache[sql], sql, fn); }

@@ -209,6 +209,32 @@ TEST_F(TableAppenderTest, ARecordThatCannotBeWrittenRaisesOrIsDroppedAlone)
     EXPECT_EQ(table.recordCount(), 6);
 }
 
+// Appenders on other fields of one open table, used by turns, each write and look up their own fields.
+TEST_F(TableAppenderTest, AppendersOnOtherFieldsWriteAndLookUpTheirOwn)
+{
+    openCatalogue();
+    TableAppender byName(table, {QStringLiteral("Name"), QStringLiteral("Kategorie")});
+    TableAppender byCategory(table, {QStringLiteral("Kategorie"), QStringLiteral("Name")});
+    byName.setText(0, QStringLiteral("Eins"));
+    byName.setText(1, QStringLiteral("Spiele"));
+    byName.append();
+    byName.flush();
+    byCategory.setText(0, QStringLiteral("Werkzeuge"));
+    byCategory.setText(1, QStringLiteral("Zwei"));
+    byCategory.append();
+    byCategory.flush();
+    byCategory.setText(0, QStringLiteral("Spiele"));
+    byCategory.setText(1, QStringLiteral("Eins"));
+    EXPECT_FALSE(byCategory.appendIfAbsent());
+    byName.setText(0, QStringLiteral("Werkzeuge"));
+    byName.setText(1, QStringLiteral("Zwei"));
+    EXPECT_TRUE(byName.appendIfAbsent());
+    byName.finish();
+    byCategory.finish();
+    EXPECT_EQ(storedRows(QStringLiteral("Name, Kategorie")),
+              QStringList({"Eins|Spiele", "Zwei|Werkzeuge", "Werkzeuge|Zwei"}));
+}
+
 // Records still held when the appender goes are discarded, as a record being edited is when the table
 // closes.
 TEST_F(TableAppenderTest, RecordsHeldAtTheEndAreDiscarded)
