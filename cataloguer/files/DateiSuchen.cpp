@@ -546,17 +546,8 @@ kv::FoundFileTaking taking(TKelvarimondex32Main &owner, QWidget *window)
         return OpenedResult.load();
     };
     steps.showRecordEditor = [] { ShowRecordEditor(); };
-    steps.showWaitBox = [window] {
-        Form1 = new TForm1(window);
-        Form1->show();
-        Form1->repaint();
-    };
-    steps.hideWaitBox = [] {
-        if (Form1 != nullptr) {
-            Form1->hide();
-            delete Form1;
-        }
-    };
+    steps.showWaitBox = [window] { ShowWaitBox(window); };
+    steps.hideWaitBox = FreeWaitBox;
     steps.repaintRecordLabel = [&owner] {
         if (owner.DBStatusLabel1 != nullptr)
             owner.DBStatusLabel1->refresh();

@@ -30,10 +30,8 @@ public:
     // Sets the run up; whatever is set up when this fails is undone by finish() or the destructor.
     void start()
     {
-        Form1 = new TForm1(&m_overview);
+        ShowWaitBox(&m_overview);
         m_waitBox = Form1;
-        m_waitBox->show();
-        m_waitBox->repaint();
         m_main.KV32SQL.disableControls();
         m_frozen = true;
         CatalogueBusy = true;

@@ -25,8 +25,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <memory>
-
 TUebersicht *Uebersicht = nullptr;
 
 namespace {
@@ -52,18 +50,10 @@ bool hasTreeExtension(const QString &path)
 // The wait box of one step of the window: made owned by the window, shown and painted; freed at the end.
 class WaitBox {
 public:
-    explicit WaitBox(QWidget *owner) : m_box(std::make_unique<TForm1>(owner))
-    {
-        Form1 = m_box.get();
-        m_box->show();
-        m_box->repaint();
-    }
-    ~WaitBox() { m_box->hide(); }
+    explicit WaitBox(QWidget *owner) { ShowWaitBox(owner); }
+    ~WaitBox() { FreeWaitBox(); }
     WaitBox(const WaitBox &) = delete;
     WaitBox &operator=(const WaitBox &) = delete;
-
-private:
-    std::unique_ptr<TForm1> m_box;
 };
 
 } // namespace
