@@ -1,6 +1,7 @@
 #include "cataloguer/shell/RecentFileList.h"
 
 #include "platform/Error.h"
+#include "platform/Product.h"
 #include "platform/Registry.h"
 
 #include <QAction>
@@ -8,8 +9,7 @@
 
 namespace kv {
 
-const QString RecentFileList::RegistryKey =
-    QStringLiteral("\\Software\\Kelvarimondex/32 für Windows\\RecentFiles");
+const QString RecentFileList::RegistryKey = product::registryKey() + QStringLiteral("\\RecentFiles");
 
 namespace {
 QString valueName(int index)
