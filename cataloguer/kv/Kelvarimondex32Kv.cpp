@@ -14,6 +14,7 @@
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
+#include "engine/TableReplacement.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -46,13 +47,18 @@ void removeBuildFile(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Puts the complete catalogue in place of the old one; a catalogue that another program holds stays.
-void putInPlace(const QString &built, const QString &target)
+// After a failed read the records read so far become the catalogue of the file's name, unless a
+// catalogue of that name is there: that one is never replaced by a part of a file.
+void keepRecordsRead(const QString &built, const QString &catalogue)
 {
-    if (kv::Table::tableFileExists(target))
-        kv::Table::deleteTableFile(target);
-    if (!QFile::rename(built, target))
-        throw kv::Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(target));
+    try {
+        if (kv::Table::tableFileExists(built) && !kv::Table::tableFileExists(catalogue)) {
+            kv::replaceTableFile(built, catalogue);
+            return;
+        }
+    } catch (const kv::Error &) {
+    }
+    removeBuildFile(built);
 }
 
 } // namespace
@@ -190,14 +196,15 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KVFile.close();
 
         KV32.close();
-        putInPlace(built, catalogue);
+        // A catalogue of that name that another program or table holds stays as it is.
+        kv::replaceTableFile(built, catalogue);
         KV32.setTableName(catalogue);
         KV32.open();
         KV32.enableControls();
     } catch (const kv::Error &) {
         KV32.close();
         KV32.enableControls();
-        removeBuildFile(built);
+        keepRecordsRead(built, catalogue);
         KVFile.close();
         hideProgress();
         showBusy(false);

@@ -15,6 +15,7 @@
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QAction>
 #include <QDir>
@@ -262,6 +263,48 @@ TEST_F(KvCommandsTest, ADamagedFileLeavesTheOldCatalogueAsItWasAndNoHalfBuiltOne
     EXPECT_EQ(kv::test::readFile(catalogue), before);
     const QStringList left = QDir(env.workDir()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     EXPECT_EQ(left, QStringList({QStringLiteral("Alt.db"), QStringLiteral("Alt.KV")}));
+}
+
+TEST_F(KvCommandsTest, ADamagedFileWithoutACatalogueOfItsNameLeavesTheRecordsReadBeforeTheDamage)
+{
+    QByteArray damaged = kv::test::kvFileOf({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    damaged.chop(3);
+    FileToLoad = writeKv(QStringLiteral("Neu.KV"), damaged);
+    dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
+    window->OpenLastFile();
+
+    expectNoCatalogue();
+    const QString catalogue = work(QStringLiteral("Neu.db"));
+    EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Eins")}));
+    const QStringList left = QDir(env.workDir()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    EXPECT_EQ(left, QStringList({QStringLiteral("Neu.db"), QStringLiteral("Neu.KV")}));
+}
+
+TEST_F(KvCommandsTest, ACatalogueAnotherProgramHoldsStaysWithWhatThatProgramCommits)
+{
+    const QString catalogue = work(QStringLiteral("Alt.db"));
+    kv::test::createCatalogue(catalogue, {QStringLiteral("Bleibt")});
+    FileToLoad = writeKv(QStringLiteral("Alt.KV"), kv::test::kvFileOf({QStringLiteral("Eins")}));
+    {
+        // The sqlite3 shell in the middle of a write transaction on the old catalogue.
+        kv::test::SqliteShell other(catalogue);
+        other.run(
+            QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE Notiz(Text); INSERT INTO Notiz VALUES('Fremd');"));
+        dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
+        window->OpenLastFile();
+        expectNoCatalogue();
+        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".kvneu")));
+        EXPECT_EQ(other.finish(QStringLiteral("COMMIT;")).toStdString(), "");
+    }
+    kv::test::SqliteShell reader(catalogue);
+    EXPECT_EQ(reader.run(QStringLiteral("SELECT Text FROM Notiz;")), QByteArray("Fremd\n"));
+    reader.finish({});
+    EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Bleibt")}));
+
+    // Once nobody holds it, the catalogue is made from the file.
+    window->OpenLastFile();
+    expectOpenedFromKv(catalogue);
+    EXPECT_EQ(window->KV32.recordCount(), 1);
 }
 
 // Answers every box, for runs where which box comes depends on where a file is damaged.
