@@ -1,5 +1,8 @@
 // The HTML export's texts, links and letters on their own.
 #include "cataloguer/export/HtmlPages.h"
+#include "cataloguer/export/ExportBytes.h"
+#include "cataloguer/export/ExportRows.h"
+#include "cataloguer/export/ExportSections.h"
 #include "cataloguer/export/HtmlPagesExport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,22 @@ TEST(HtmlPages, TextsAreEscapedWhereTheyWouldBreakThePage)
     // Decomposed umlauts become the letters of the code page.
     EXPECT_EQ(html::escaped(QStringLiteral("A\u0308rger")), QStringLiteral("Ärger"));
     EXPECT_EQ(html::escaped(QStringLiteral("a\nb\r\nc\rd")), QStringLiteral("a\r\nb\r\nc\r\nd"));
+}
+
+TEST(HtmlPages, SizesAboveTwoGigabytesAreShownInTheirUnit)
+{
+    ExportRow row;
+    for (int i = 0; i < exportFieldCount; ++i)
+        row.set(ExportField(i), QString());
+    row.set(ExportField::Name, QStringLiteral("Platte"));
+    row.set(ExportField::Gesamte_Groesse, QStringLiteral("270553174016"));
+    row.set(ExportField::Freier_Speicher, QStringLiteral("4294967296"));
+    ExportSections sections;
+    sections.mediumInfo = true;
+    ExportBytes page;
+    html::addRecordTable(page, row, sections);
+    EXPECT_TRUE(page.view().contains("258019 MByte")) << page.view().toStdString();
+    EXPECT_TRUE(page.view().contains("4096 MByte")) << page.view().toStdString();
 }
 
 TEST(HtmlPages, LinksKeepWhatBrowsersReadAndEncodeTheRest)
