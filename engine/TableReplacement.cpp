@@ -64,4 +64,9 @@ void replaceTableFile(const QString &built, const QString &target)
     }
 }
 
+QString temporaryTablePath(const QString &target)
+{
+    return tableFiles::temporaryCopyPath(target);
+}
+
 } // namespace kv

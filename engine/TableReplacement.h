@@ -11,4 +11,8 @@ namespace kv {
 // neither file changes. The old file's companion files go with it.
 void replaceTableFile(const QString &built, const QString &target);
 
+// A name for building a table file that is to replace target: beside it, on the same file system, and
+// recognisably ours, so that one a killed process left behind goes with Table::removeLeftoverCopies.
+QString temporaryTablePath(const QString &target);
+
 } // namespace kv

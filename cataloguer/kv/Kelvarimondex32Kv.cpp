@@ -32,8 +32,6 @@ const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
 const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
-// A catalogue made from a KV file is built here and renamed into place only when it is complete.
-const QString BuildSuffix = QStringLiteral(".kvneu");
 
 // Alt.KV gives Alt.db beside it.
 QString catalogueNameOf(const QString &kvPath)
@@ -43,8 +41,12 @@ QString catalogueNameOf(const QString &kvPath)
 
 void removeBuildFile(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    try {
+        if (kv::Table::tableFileExists(path))
+            kv::Table::deleteTableFile(path);
+    } catch (const kv::Error &) {
+        // It goes with the leftovers of the folder at the next open or start.
+    }
 }
 
 // After a failed read the records read so far become the catalogue of the file's name, unless a
@@ -172,7 +174,10 @@ void TKelvarimondex32Main::opennow()
 void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
 {
     const QString catalogue = CurrentFile;
-    const QString built = catalogue + BuildSuffix;
+    // Built under a name of its own beside the catalogue and put in its place only when complete. What
+    // an open cut short by a crash left there goes first.
+    kv::Table::removeLeftoverCopies(kv::paths::extractFilePath(catalogue));
+    const QString built = kv::temporaryTablePath(catalogue);
     showBusy(true);
     CatalogueBusy = true;
     // The controls bound to the catalogue hear of it once it is in place, not of every record.
@@ -183,7 +188,6 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         const qint64 announced = reader.announcedCount();
         showProgress(announced);
 
-        removeBuildFile(built);
         KV32.setExclusive(false);
         KV32.setIndexName(QString());
         KV32.setTableName(built);
