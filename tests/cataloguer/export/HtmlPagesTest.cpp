@@ -16,6 +16,12 @@ TEST(HtmlPages, TextsAreEscapedWhereTheyWouldBreakThePage)
     EXPECT_EQ(html::escaped(QStringLiteral("<B>Tom & Jerry</B>")),
               QStringLiteral("&lt;B&gt;Tom &amp; Jerry&lt;/B&gt;"));
     EXPECT_EQ(html::escaped(QStringLiteral("\"Zitat\" 'so'")), QStringLiteral("\"Zitat\" 'so'"));
+    // Each sign on its own, in an otherwise plain text.
+    EXPECT_EQ(html::escaped(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom &amp; Jerry"));
+    EXPECT_EQ(html::escaped(QStringLiteral("&")), QStringLiteral("&amp;"));
+    EXPECT_EQ(html::escaped(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
+    EXPECT_EQ(html::escaped(QStringLiteral("a > b")), QStringLiteral("a &gt; b"));
+    EXPECT_EQ(html::escaped(QStringLiteral("a < b")), QStringLiteral("a &lt; b"));
     EXPECT_EQ(html::escaped(QStringLiteral("Größe €5")), QStringLiteral("Größe €5"));
     EXPECT_EQ(html::escaped(QStringLiteral("Жук 😀")), QStringLiteral("&#1046;&#1091;&#1082; &#128512;"));
     // Decomposed umlauts become the letters of the code page.
