@@ -185,6 +185,19 @@ TEST_F(KvCommandsTest, AllRecordsAreReadWhateverTheHeaderSaysAndTheProgressStops
     }
 }
 
+// The header's count sizes the progress bar, its digit values written out in decimal: 1 and 100 give
+// 1100.
+TEST_F(KvCommandsTest, TheProgressBarTakesTheHeaderCountWithDigitValuesOfAnySize)
+{
+    QByteArray bytes = kv::test::kvFileOf({QStringLiteral("A"), QStringLiteral("B")});
+    bytes.replace(9, 5, QByteArray("\0\0\0\x01\x64", 5));
+    FileToLoad = writeKv(QStringLiteral("Zahl.KV"), bytes);
+    window->OpenLastFile();
+    EXPECT_EQ(window->KV32.recordCount(), 2);
+    EXPECT_EQ(window->ProgressBar1->maximum(), 1100);
+    EXPECT_EQ(window->ProgressBar1->value(), 2);
+}
+
 TEST_F(KvCommandsTest, TheOpenDialogOpensAKvFileByItsExtension)
 {
     const QString kvFile =
