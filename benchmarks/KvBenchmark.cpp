@@ -7,7 +7,10 @@
 // - importing a KV file into an open catalogue with the database overview open, against the same import
 //   with it closed (goal: at most 1.2 times);
 // - building the category tree of 500 categories, against a plain GROUP BY Kategorie read of the same
-//   rows through SQLite (goal: under 1 s and at most 1.5 times).
+//   rows through SQLite (goal: under 1 s and at most 1.5 times);
+// - loading a tree file holding one line of 5 MB and one of 50 MB through "Laden", with the tree
+//   expanded and painted, against reading the same file into one text (goal: at most 3 times, which
+//   holds only while the time grows with the file's size).
 // Each case reports its own time and counters reference_ms and ratio.
 #include "BenchmarkSupport.h"
 
@@ -22,11 +25,14 @@
 #include "cataloguer/tree/Uebers.h"
 #include "engine/Table.h"
 #include "platform/CodePage.h"
+#include "platform/DialogService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -292,12 +298,72 @@ void buildCategoryTree(benchmark::State &state)
     report(state, ours, reference);
 }
 
+// Chooses one file in every file dialog.
+class ChoosingDialogs : public kv::DialogService {
+public:
+    explicit ChoosingDialogs(QString path) : m_path(std::move(path)) {}
+
+protected:
+    kv::MessageBoxButton box(kv::MessageBoxKind, const QString &, const QString &) override
+    {
+        return kv::MessageBoxButton::Ok;
+    }
+    kv::FileDialogResult fileDialog(const kv::FileDialogRequest &) override { return {true, {m_path}, 1}; }
+    std::optional<QString> folderDialog(const kv::FolderDialogRequest &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+
+void loadTreeWithALongLine(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    main.openKvFile(kvFile(), false);
+    main.UebersichtItemClick();
+    const QString path = bench::scratchPath(QStringLiteral("Lang.TRE"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("Kurz\r\n\t" + QByteArray(qsizetype(state.range(0)) * 1000000, 'x') + "\r\n");
+    }
+    ChoosingDialogs choosing(path);
+    kv::DialogService *previous = kv::setDialogService(&choosing);
+    Uebersicht->ExpandItem->setChecked(true);
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Uebersicht->LoadBtnClick();
+        Uebersicht->ToolClick();
+        benchmark::DoNotOptimize(Uebersicht->TreeView1->grab());
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        ours += ms;
+        timer.restart();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(kv::CodePage::decode(kv::CodePage::Windows1252, file.readAll()));
+        reference += double(timer.nsecsElapsed()) / 1e6;
+    }
+    kv::setDialogService(previous);
+    if (Uebersicht->model()->rowCount(Uebersicht->model()->index(0, 0)) != 1)
+        state.SkipWithError("the long line was not read");
+    report(state, ours, reference);
+}
+
 } // namespace
 
 BENCHMARK(openKvAsCatalogue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(exportToKv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(importWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(buildCategoryTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(loadTreeWithALongLine)
+    ->Arg(5)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 int main(int argc, char **argv)
 {

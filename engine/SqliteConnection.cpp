@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
 #include "engine/SystemErrorText.h"
+#include "engine/WholeNumberFunction.h"
 
 #include <QStringEncoder>
 #include <algorithm>
@@ -58,6 +59,7 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     SortCollation::registerOn(m_db);
+    registerWholeNumberFunction(m_db);
 }
 
 SqliteConnection::~SqliteConnection()
