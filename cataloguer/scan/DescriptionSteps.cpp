@@ -94,6 +94,12 @@ void DescriptionSteps::readFileIdDiz(const QByteArray &hostFolder, const QString
         fileIdDiz::commandLine(*kind, fileIdDiz::archiveArgument(QFile::decodeName(nativeName)));
     UnpackResult result = Unpacker::extractDescription(command, folder, unpackerLimitMs, archive,
                                                        [this] { return stopRequested(); });
+    // An unpacker that cannot be started fails the same way for every archive: said once, with why.
+    if (result.status == UnpackResult::Status::NotStarted && !m_unpackerFailureLogged) {
+        m_unpackerFailureLogged = true;
+        WriteLog(QStringLiteral("Anwendung ist nicht ausführbar: Make it run"));
+        WriteLog(result.message);
+    }
     try {
         // Only a complete extraction counts: an unpacker stopped at its limit may have written a part.
         if (result.status == UnpackResult::Status::Extracted && !result.descriptionFile.isEmpty()) {

@@ -187,6 +187,42 @@ TEST_F(DescriptionScanTest, AHangingUnpackerIsEndedAndTheWalkGoesOn)
     EXPECT_TRUE(records().isEmpty());
 }
 
+// An unpacker that cannot be started at all is logged once a scan, with the reason; the archives give no
+// description and the walk goes on.
+TEST_F(DescriptionScanTest, AnUnpackerThatCannotStartIsLoggedOnce)
+{
+    pack(Packer::Zip, "A.ZIP", {{"FILE_ID.DIZ", Diz}});
+    pack(Packer::Zip, "B.ZIP", {{"FILE_ID.DIZ", Diz}});
+    const struct {
+        const char *name;
+        QByteArray lsar; // empty: none at all
+        QFile::Permissions permissions;
+        const char *reason;
+    } cases[] = {
+        {"missing", {}, {}, "Das Programm lsar wurde nicht gefunden."},
+        {"not executable", "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner,
+         "Das Programm lsar wurde nicht gefunden."},
+        {"broken", "#!/kv32/kein/interpreter\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+         "Das Programm lsar konnte nicht gestartet werden: Datei oder Ordner nicht gefunden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProgramDir + "kv32.log");
+        const QString fakes = env.workDir() + "fakes-" + c.name + "/";
+        QDir().mkpath(fakes);
+        if (!c.lsar.isEmpty()) {
+            test::writeScript(fakes + "lsar", c.lsar);
+            QFile::setPermissions(fakes + "lsar", c.permissions);
+        }
+        const test::PathOnly path(fakes);
+        DescriptionSteps steps(view, false);
+        steps.readFileIdDiz(QFile::encodeName(medium), "A.ZIP", "A.ZIP", "ZIP");
+        steps.readFileIdDiz(QFile::encodeName(medium), "B.ZIP", "B.ZIP", "ZIP");
+        EXPECT_EQ(logLines(), QStringList({"Anwendung ist nicht ausführbar: Make it run", c.reason}));
+        EXPECT_TRUE(records().isEmpty());
+    }
+}
+
 // A list whose entries the catalogue refuses stops at the first refusal with its log line; what was
 // added before stays. A list that cannot be read is logged.
 TEST_F(DescriptionScanTest, AListThatFailsIsLoggedAndKeepsWhatWasAdded)
