@@ -59,7 +59,13 @@ void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pat
 {
     bool progressShown = false;
     try {
-        const QString text = CodePage::decode(CodePage::Dos437, readNative(hostPath, maximumListSize));
+        QString text = CodePage::decode(CodePage::Dos437, readNative(hostPath, maximumListSize + 1));
+        if (text.size() > maximumListSize) {
+            // Cut where an entry ends: no name or description is taken in part.
+            text.truncate(FilesBbsReader::wholeEntriesLength(text, maximumListSize));
+            WriteLog(pathText + QStringLiteral(" ist größer als 16 MB; nur die vollständigen Einträge der "
+                                               "ersten 16 MB werden gelesen: Get FileBBS"));
+        }
         m_view.progressStart(std::min(FilesBbsReader::lineCount(text), 65535));
         progressShown = true;
         FilesBbsReader::Callbacks callbacks;

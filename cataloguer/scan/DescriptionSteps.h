@@ -35,7 +35,7 @@ public:
     void readFileIdDiz(const QByteArray &hostFolder, const QString &name, const QByteArray &nativeName,
                        const QString &extension);
 
-    // The most of a FILES.BBS that is read.
+    // The most of a FILES.BBS that is read; a longer list is cut where an entry ends, with a log line.
     static constexpr qint64 maximumListSize = 16 * 1024 * 1024;
     // How long an unpacker may run.
     static constexpr int unpackerLimitMs = 2000;

@@ -223,6 +223,34 @@ TEST_F(DescriptionScanTest, AnUnpackerThatCannotStartIsLoggedOnce)
     }
 }
 
+// A list longer than the most that is read gives its whole entries before the cut, and the log says so.
+TEST_F(DescriptionScanTest, AListBeyondTheLimitIsCutWhereAnEntryEnds)
+{
+    // Entries of 1000 bytes each (a name line and description lines): the cut falls inside one.
+    QByteArray list;
+    int number = 0;
+    while (list.size() <= DescriptionSteps::maximumListSize) {
+        QByteArray entry =
+            QStringLiteral("D%1.ZIP  Beschreibung\r\n").arg(++number, 7, 10, QLatin1Char('0')).toLatin1();
+        while (entry.size() < 1000 - 30)
+            entry += "   Zeile mit mehreren Worten\r\n";
+        entry += "   " + QByteArray(1000 - entry.size() - 5, 'x') + "\r\n";
+        list += entry;
+    }
+    test::makeFile(medium + "FILES.BBS", list);
+    test::RecordingScanView recording;
+    DescriptionSteps(recording, false).GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
+
+    const int whole = int(DescriptionSteps::maximumListSize / 1000);
+    ASSERT_EQ(recording.descriptions.size(), whole);
+    EXPECT_EQ(recording.descriptions.last().first,
+              QStringLiteral("D%1.ZIP").arg(whole, 7, 10, QLatin1Char('0')));
+    EXPECT_EQ(recording.descriptions.last().second, recording.descriptions.first().second);
+    EXPECT_EQ(logLines(),
+              QStringList({"E:\\FILES.BBS ist größer als 16 MB; nur die vollständigen Einträge der "
+                           "ersten 16 MB werden gelesen: Get FileBBS"}));
+}
+
 // A list whose entries the catalogue refuses stops at the first refusal with its log line; what was
 // added before stays. A list that cannot be read is logged.
 TEST_F(DescriptionScanTest, AListThatFailsIsLoggedAndKeepsWhatWasAdded)
