@@ -173,8 +173,10 @@ TEST(WalkChild, DISABLED_Run)
     CreateLogFile = true;
     test::RecordingScanView view;
     test::ScriptedDialogs dialogs;
-    dialogs.expectExactBox(MessageBoxKind::Notice, "SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden.",
-                           MessageBoxButton::Ok);
+    for (int folder = 0; folder < 2; ++folder)
+        dialogs.expectExactBox(MessageBoxKind::Notice,
+                               "SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden.",
+                               MessageBoxButton::Ok);
     Table table;
     ASSERT_TRUE(filelist::OpenFileList(table, {}));
     filelist::PrepareFileListIndexes(table);
@@ -187,8 +189,8 @@ TEST(WalkChild, DISABLED_Run)
         std::cout << "row " << r.toStdString() << std::endl;
 }
 
-// An unreadable folder shows the box and the log line, and the walk goes on with its parent; run as an
-// unprivileged user, since root reads every folder.
+// An unreadable folder, and one that may be listed but not entered, shows the box and the log line, and
+// the walk goes on with its parent; run as an unprivileged user, since root reads every folder.
 TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
 {
     QTemporaryDir shared;
@@ -197,11 +199,13 @@ TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
     const QString out = shared.path() + "/out/";
     test::makeFile(medium + "A.TXT", "a");
     test::makeFile(medium + "GESPERRT/geheim.txt", "g");
+    test::makeFile(medium + "NURLESEN/gelistet.txt", "l");
     test::makeFile(medium + "Z/z.txt", "z");
     QDir().mkpath(out);
     ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
     ::chmod(QFile::encodeName(out).constData(), 0777);
     ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0000);
+    ::chmod(QFile::encodeName(medium + "NURLESEN").constData(), 0644);
 
     QProcessEnvironment childVariables;
     childVariables.insert("KV32_WALK_MEDIUM", medium);
@@ -217,8 +221,11 @@ TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
     expected.sort();
     EXPECT_EQ(rows, expected);
     ProgramDir = out;
-    EXPECT_TRUE(logLines().contains(
-        "Eine Datei konnte nicht gescannt werden (E:\\GESPERRT\\). Dateisystem möglicherweise inkonsistent."))
-        << logLines().join('\n').toStdString();
-    ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0755);
+    for (const char *folder : {"GESPERRT", "NURLESEN"}) {
+        EXPECT_TRUE(logLines().contains(QStringLiteral("Eine Datei konnte nicht gescannt werden (E:\\%1\\). "
+                                                       "Dateisystem möglicherweise inkonsistent.")
+                                            .arg(QLatin1String(folder))))
+            << logLines().join('\n').toStdString();
+        ::chmod(QFile::encodeName(medium + folder).constData(), 0755);
+    }
 }
