@@ -1,3 +1,4 @@
+#include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
@@ -34,5 +35,5 @@ int main(int argc, char *argv[])
     const int result = QApplication::exec();
     window.reset();
     CloseInstanceMutex();
-    return result;
+    return result != 0 ? result : kv::commandLine::exitStatus();
 }

@@ -120,6 +120,39 @@ TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZe
     EXPECT_EQ(logLines().mid(2), QStringList({"Fehler bei Tabellenoperationen: Erzeugen fuer Explorer",
                                               "Scanne folgendes Verzeichnis: E:\\SPIELE",
                                               "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt."}));
+
+    // A rescan that finds nothing new is a success too.
+    EXPECT_EQ(run({"DIR", medium + "SPIELE", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(logLines().last(), "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt.");
+}
+
+// A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
+// the log, the reason on standard error and exit status 1.
+TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
+{
+    const struct {
+        QStringList arguments;
+        QStringList log;
+    } cases[] = {
+        {{"DRIVE", medium + "fehlt", "CLOSE"},
+         {"Scanne folgendes Laufwerk: E:\\FEHLT", "Problem bei: Prompt this Drive",
+          "Kein Zugriff auf Laufwerk E:\\fehlt\\ möglich!"}},
+        {{"DIR", medium + "README.TXT", "CLOSE"},
+         {"Scanne folgendes Verzeichnis: E:\\README.TXT", "Problem bei: Prompt this Drive",
+          "Kein Zugriff auf Verzeichnis E:\\README.TXT\\ möglich!"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(env.programDir() + "kv32.log");
+        EXPECT_EQ(run(c.arguments), 1);
+        const QByteArray said = kv32.readAllStandardError();
+        EXPECT_TRUE(said.contains("kv32: " + c.log.last().toUtf8())) << said.toStdString();
+        // The run before made drivescan.db the last catalogue, which now opens at the start.
+        const QStringList log = logLines();
+        EXPECT_EQ(log.mid(log.size() - c.log.size()), c.log);
+        EXPECT_TRUE(log.filter("erfolgreich").isEmpty());
+    }
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
 }
 
 TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
@@ -183,7 +216,8 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 }
 
 // A termination signal in the middle of a scan from a script ends the program normally, with the files
-// walked until then in the file list.
+// walked until then in the file list; the log says the scan was stopped, and the exit status that it did
+// not finish.
 TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatItListed)
 {
     for (int i = 0; i < 20000; ++i)
@@ -193,8 +227,13 @@ TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatIt
     ::kill(pid_t(kv32.processId()), SIGTERM);
     ASSERT_TRUE(kv32.waitForFinished(20000));
     EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(kv32.exitCode(), 0);
     const qsizetype listed = test::fileListRows(env.dataDir()).size();
     EXPECT_GT(listed, 0);
-    EXPECT_EQ(logLines().contains("Verzeichnis E:\\VIELE\\ erfolgreich gescannt."), listed == 20000);
+    const bool finished = listed == 20000;
+    EXPECT_EQ(kv32.exitCode(), finished ? 0 : 1);
+    EXPECT_EQ(logLines().contains("Verzeichnis E:\\VIELE\\ erfolgreich gescannt."), finished);
+    EXPECT_EQ(
+        logLines().contains("Der Scan von Verzeichnis E:\\VIELE\\ wurde abgebrochen: Prompt this Drive"),
+        !finished);
+    EXPECT_EQ(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"), !finished);
 }
