@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     kv::prepareApplication(app);
 
     if (!CheckSingleInstance())
-        return 0;
+        return kv::commandLine::asksToScan() ? 1 : 0;
 
     SplashForm = new TSplashForm;
     SplashForm->show();

@@ -188,6 +188,45 @@ TEST_F(CommandLineProcessTest, ARunThatCannotScanSaysWhyAndEndsWithStatusOneWith
     EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
 }
 
+// While kv32 runs in a desktop session, a second one from a script (cron: no XDG_RUNTIME_DIR) is refused
+// and never waits: it says "Der Kelvarimondex/32 läuft bereits!" on standard error and ends, with status
+// 1 when it was asked to scan. Nothing is scanned.
+TEST_F(CommandLineProcessTest, ASecondInstanceNeverWaitsAndFailsWhenAskedToScan)
+{
+    start({});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(env.programDir() + "Undo.db"); }));
+    const struct {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{"DIR", medium, "CLOSE"}, 1},
+        {{"drive", "E:\\", "close"}, 1},
+        {{"SCANALL"}, 1},
+        {{"DIR", medium}, 1},
+        {{}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("XDG_RUNTIME_DIR");
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), c.arguments);
+        if (!second.waitForFinished(30000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            ADD_FAILURE() << "the second kv32 waits";
+            continue;
+        }
+        EXPECT_EQ(second.exitCode(), c.status);
+        EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                        .contains(QStringLiteral("Der Kelvarimondex/32 läuft bereits!")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
+    EXPECT_EQ(kv32.state(), QProcess::Running) << "the running kv32 goes on";
+}
+
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 {
     // A KV file written by the program's own export.
