@@ -2,6 +2,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
+#include "cataloguer/shell/UnattendedDialogs.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     kv::GuardedApplication app(argc, argv);
     kv::prepareApplication(app);
+    const kv::UnattendedDialogs unattended;
 
     if (!CheckSingleInstance())
         return kv::commandLine::asksToScan() ? 1 : 0;

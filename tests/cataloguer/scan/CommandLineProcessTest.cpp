@@ -227,6 +227,55 @@ TEST_F(CommandLineProcessTest, ASecondInstanceNeverWaitsAndFailsWhenAskedToScan)
     EXPECT_EQ(kv32.state(), QProcess::Running) << "the running kv32 goes on";
 }
 
+// Without a screen, a run that ends by itself shows no box that would wait for nobody: what a box at the
+// start says (a damaged settings file, an unusable line of the drive table, an undo table another
+// program holds) goes to standard error and the log, the box takes its answer, and the scan is done. (The
+// undo table is made before the settings say whether there is a log.)
+TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
+{
+    const QString settings = env.configDir() + "HKEY_CURRENT_USER.reg";
+    const QString driveTable = env.configDir() + "drives.conf";
+    const QByteArray soundSettings = test::readFile(settings);
+    const QByteArray soundDrives = test::readFile(driveTable);
+    const auto append = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    };
+    const struct {
+        const char *name;
+        QString says;
+        bool logged;
+    } cases[] = {
+        {"settings", "Die Einstellungen sind beschädigt:", true},
+        {"drives", "Diese Zeilen der Laufwerkstabelle", true},
+        {"undo", "Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht korrekt initialisiert!", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::makeFile(settings, soundSettings);
+        test::makeFile(driveTable, soundDrives);
+        Table undo;
+        if (c.name == std::string("settings"))
+            append(settings, "@=kaputt\n");
+        if (c.name == std::string("drives"))
+            append(driveTable, "\n[Q:]\nlabel=X\n");
+        if (c.name == std::string("undo")) {
+            undo.setFieldDefs(catalogueFieldDefs());
+            undo.setTableName(env.programDir() + "Undo.db");
+            undo.createTable();
+            undo.setExclusive(true);
+            undo.open();
+        }
+        QFile::remove(env.programDir() + "kv32.log");
+        EXPECT_EQ(run({"DIR", medium, "CLOSE"}), 0);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.contains("kv32: " + c.says)) << said.toStdString();
+        EXPECT_EQ(logLines().filter(c.says).isEmpty(), !c.logged) << logLines().join('\n').toStdString();
+        EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
+    }
+}
+
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 {
     // A KV file written by the program's own export.
