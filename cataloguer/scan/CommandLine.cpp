@@ -109,6 +109,17 @@ bool withoutScreen()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+void leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return;
+    }
+    const auto word = [&](int n) { return n < argc ? QByteArray(argv[n]).toUpper() : QByteArray(); };
+    if (word(1) == "SCANALL" || word(3) == "CLOSE")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void fail(const QString &reason)
 {
     failed() = true;

@@ -45,6 +45,10 @@ QString catalogueArgument(const QString &argument);
 // True when the program runs without a screen anybody could look at (QT_QPA_PLATFORM offscreen or
 // minimal): a run that should have ended by itself then cannot wait for the user.
 bool withoutScreen();
+// Before the application exists, from main's arguments: a run that ends by itself and finds no display
+// to show on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, as under cron) runs without a screen
+// instead of failing to start.
+void leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
 
 // A run that did not do what its command line asked: says why on standard error ("kv32: " and the
 // reason) and makes the program's exit status 1.

@@ -50,21 +50,24 @@ protected:
         ASSERT_TRUE(registry.openKey("\\Software\\Kelvarimondex/32 für Windows\\Settings", true));
         registry.writeString(name, value);
     }
-    void start(const QStringList &arguments)
+    // adjust: changes to the environment of the start, after the test's own.
+    void start(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         // A lock folder of its own: kv32 runs once per user.
         environment.insert("XDG_RUNTIME_DIR", runtime);
+        if (adjust)
+            adjust(environment);
         kv32.setProcessEnvironment(environment);
         kv32.setWorkingDirectory(env.workDir());
         kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
         ASSERT_TRUE(kv32.waitForStarted(10000));
     }
     // Runs kv32 to its end; its exit status.
-    int run(const QStringList &arguments)
+    int run(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
-        start(arguments);
+        start(arguments, adjust);
         EXPECT_TRUE(kv32.waitForFinished(60000)) << "kv32 did not end by itself";
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
@@ -124,6 +127,20 @@ TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZe
     // A rescan that finds nothing new is a success too.
     EXPECT_EQ(run({"DIR", medium + "SPIELE", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
     EXPECT_EQ(logLines().last(), "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt.");
+}
+
+// From cron there is no display at all and nothing says to run without a screen: a run that ends by
+// itself scans all the same.
+TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
+{
+    const auto noDisplay = [](QProcessEnvironment &environment) {
+        for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            environment.remove(variable);
+    };
+    EXPECT_EQ(run({"DIR", medium, "CLOSE"}, noDisplay), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 3);
+    EXPECT_EQ(run({"scanall"}, noDisplay), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
 }
 
 // A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
