@@ -120,6 +120,15 @@ TEST_F(DescriptionScanTest, ListsAndArchivesBecomeCatalogueRecords)
     EXPECT_EQ(records(), memos);
 }
 
+// The list is found whatever the case of its name, as on the DOS media it comes from.
+TEST_F(DescriptionScanTest, AListIsReadWhateverTheCaseOfItsName)
+{
+    test::makeFile(medium + "klein/files.bbs", "EINS.ZIP  eins\r\n");
+    test::makeFile(medium + "Gemischt/Files.Bbs", "ZWEI.ZIP  zwei\r\n");
+    scan();
+    EXPECT_EQ(records().keys(), QStringList({"EINS.ZIP", "ZWEI.ZIP"}));
+}
+
 TEST_F(DescriptionScanTest, NothingIsReadWithoutACatalogueOrTheSettingsAndHiddenFilesGiveNone)
 {
     test::makeFile(medium + "FILES.BBS", "EINS.ZIP eins\r\n");
