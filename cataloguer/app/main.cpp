@@ -1,6 +1,8 @@
+#include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
+#include "cataloguer/shell/UnattendedDialogs.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
 
@@ -10,11 +12,13 @@
 
 int main(int argc, char *argv[])
 {
+    kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv);
     kv::GuardedApplication app(argc, argv);
     kv::prepareApplication(app);
+    const kv::UnattendedDialogs unattended;
 
     if (!CheckSingleInstance())
-        return 0;
+        return kv::commandLine::asksToScan() ? 1 : 0;
 
     SplashForm = new TSplashForm;
     SplashForm->show();
@@ -34,5 +38,5 @@ int main(int argc, char *argv[])
     const int result = QApplication::exec();
     window.reset();
     CloseInstanceMutex();
-    return result;
+    return result != 0 ? result : kv::commandLine::exitStatus();
 }

@@ -312,12 +312,13 @@ public:
     // the indexing of a scan shows the window again, and must neither repeat a scan nor read a KV file
     // again.
     void FormShow();
-    // "SCANALL": every drive into the file list.
-    void prompt();
+    // "SCANALL": every drive into the file list. Empty when it was done, else why not.
+    QString prompt();
     // "DRIVE" and "DIR": ProgramDir + "drivescan.db" becomes the open catalogue, then the drive or
-    // folder (a drive path) goes into the file list, its descriptions into that catalogue.
+    // folder (a drive path) goes into the file list, its descriptions into that catalogue. Empty when
+    // it was scanned, else why not.
     void ErzeugenFuerExplorer();
-    void PromptThisDrive(const QString &path);
+    QString PromptThisDrive(const QString &path);
 
 public slots:
     void FormCreate();

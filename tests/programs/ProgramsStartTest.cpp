@@ -109,9 +109,13 @@ private:
 
 // A second kv32 started while one runs says "Der Kelvarimondex/32 läuft bereits!" in a box captioned
 // with the program file's name (and on standard error), shows nothing else (no splash, no window), and
-// ends with exit code 0 once the box is answered; the running one goes on undisturbed.
-TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
+// ends once the box is answered: with exit status 0, or 1 when it was asked to scan (from a file
+// manager's "Add to KV32"), as nothing was scanned. The running one goes on undisturbed.
+class SecondStart : public ::testing::TestWithParam<std::pair<const char *, int>> {};
+
+TEST_P(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
 {
+    const QStringList arguments = QString::fromLatin1(GetParam().first).split(u' ', Qt::SkipEmptyParts);
     kv::test::TempEnvironment env;
     const QString runtime = env.workDir() + QStringLiteral("run");
     ASSERT_TRUE(QDir().mkpath(runtime));
@@ -133,7 +137,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess second;
     second.setProcessEnvironment(onDisplay);
-    second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
     ASSERT_TRUE(second.waitForStarted(10000));
     const QString pid = QString::number(second.processId());
     QStringList windows;
@@ -158,7 +162,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), GetParam().second);
     // The box's text is said on standard error as well.
     EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
                     .contains(QStringLiteral("Der Kelvarimondex/32 läuft bereits!")));
@@ -168,3 +172,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SecondStart,
+                         ::testing::Values(std::pair<const char *, int>{"", 0},
+                                           std::pair<const char *, int>{"dir / close", 1}));
