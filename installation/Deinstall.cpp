@@ -2,6 +2,7 @@
 
 #include "controls/ScreenCentre.h"
 #include "controls/TPanel.h"
+#include "installation/MenuGroup.h"
 #include "installation/ShortcutFile.h"
 #include "installation/Uninstallation.h"
 #include "installation/WindowsInfo.h"
@@ -76,7 +77,7 @@ void TUninstallMain::delete_registry()
 
 void TUninstallMain::dateidelete()
 {
-    kv::Uninstallation uninstallation(UninstallDir);
+    kv::Uninstallation uninstallation(UninstallDir, kv::menuGroup::groupFolder(WindowsInfo->Programs));
     ProgressBar1->setMaximum(std::max(1, uninstallation.stepCount()));
     const kv::UninstallProblems problems = uninstallation.removeAll([this] {
         ProgressBar1->setValue(ProgressBar1->value() + 1);
@@ -85,6 +86,10 @@ void TUninstallMain::dateidelete()
     if (problems.manifestMissing)
         warn(QStringLiteral("Die Liste der installierten Dateien „%1“ fehlt.\r\n"
                             "Es werden keine Dateien gelöscht.")
+                 .arg(kv::InstallManifest(UninstallDir).path()));
+    if (problems.foreignListed)
+        warn(QStringLiteral("Die Liste der installierten Dateien „%1“ nennt Dateien oder Ordner, "
+                            "die setup nicht angelegt hat.\r\nSie werden nicht gelöscht.")
                  .arg(kv::InstallManifest(UninstallDir).path()));
     if (problems.folderKept)
         warn(QStringLiteral("WARNUNG: Verzeichnis konnte nicht gelöscht werden!"));

@@ -12,6 +12,17 @@ InstallationSet::InstallationSet(const QString &sourceDir)
 {
 }
 
+QStringList InstallationSet::programFiles()
+{
+    return {QStringLiteral("kv32"),       QStringLiteral("uninstall"),   QStringLiteral("readme.txt"),
+            QStringLiteral("feedback.txt"), QStringLiteral("KATLIST.TXT"), QStringLiteral("STATLIST.TXT")};
+}
+
+QString InstallationSet::helpFolderName()
+{
+    return QStringLiteral("hilfe");
+}
+
 QString InstallationSet::systemFolder() const
 {
     return m_sourceDir + QStringLiteral("SYSTEM/");

@@ -16,6 +16,11 @@ class InstallationSet {
 public:
     explicit InstallationSet(const QString &sourceDir);
 
+    // The files SYSTEM/ holds: the programs, the texts the menu links and the lists kv32 reads.
+    static QStringList programFiles();
+    // The help folder in the target folder, where kv32 reads its pages.
+    static QString helpFolderName(); // "hilfe"
+
     QString systemFolder() const;
     QString helpFolder() const;
     QString engineFolder() const;

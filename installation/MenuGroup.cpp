@@ -51,6 +51,11 @@ QByteArray menuText(const QString &name, const QStringList &ids)
 
 } // namespace
 
+QString groupFolder(const QString &programsFolder)
+{
+    return paths::includeTrailingSeparator(programsFolder) + QStringLiteral("Kelvarimondex32");
+}
+
 QString menuFile(const QString &groupFolder)
 {
     return folders::xdgConfigHome() + QStringLiteral("menus/applications-merged/") + groupName(groupFolder) +

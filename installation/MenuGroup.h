@@ -8,6 +8,9 @@
 // desktop's menu and a directory entry giving the group its name.
 namespace kv::menuGroup {
 
+// The product's group: <programsFolder>/Kelvarimondex32, without "/" at the end.
+QString groupFolder(const QString &programsFolder);
+
 // $XDG_CONFIG_HOME/menus/applications-merged/<group name>.menu
 QString menuFile(const QString &groupFolder);
 // $XDG_DATA_HOME/desktop-directories/<group name>.directory

@@ -39,8 +39,6 @@ Tsetupm *setupm = nullptr;
 
 namespace {
 
-const QString groupName = QStringLiteral("Kelvarimondex32");
-const QString helpFolderName = QStringLiteral("hilfe");
 
 void warn(const QString &text)
 {
@@ -209,6 +207,7 @@ void Tsetupm::dateicopy()
     }
 
     const QString helpWarning = QStringLiteral("Fehler beim Kopieren von Dateien (Hilfe)!");
+    const QString helpFolderName = kv::InstallationSet::helpFolderName();
     const QString help = TargetDir + helpFolderName + QLatin1Char('/');
     kv::folders::forceDirectories(help);
     if (QFileInfo(help).isDir() && !kv::InstallationSet::filesIn(set.helpFolder()).isEmpty())
@@ -243,7 +242,7 @@ void Tsetupm::createStartMenuGroup()
         {"Readme.desktop", "readme.txt"},      {"Feedback.desktop", "feedback.txt"},
         {"Hilfe.desktop", "hilfe/index.html"},
     };
-    const QString group = WindowsInfo->Programs + QLatin1Char('/') + groupName;
+    const QString group = kv::menuGroup::groupFolder(WindowsInfo->Programs);
     try {
         const bool existed = QFileInfo(group).isDir();
         if (!kv::folders::forceDirectories(group))
