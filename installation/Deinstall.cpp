@@ -8,8 +8,8 @@
 #include "installation/WindowsInfo.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
-#include "platform/Folders.h"
 #include "platform/GuardedApplication.h"
+#include "platform/Paths.h"
 
 #include "ui_Deinstall.h"
 
@@ -52,7 +52,8 @@ TUninstallMain::~TUninstallMain() = default;
 
 void TUninstallMain::FormCreate()
 {
-    UninstallDir = kv::folders::programDir();
+    // The installed folder is the uninstaller's own, whatever folder KV32_PROGRAM_DIR gives kv32.
+    UninstallDir = kv::paths::includeTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 void TUninstallMain::BitBtn1Click()

@@ -31,6 +31,9 @@ public:
     static QStringList filesIn(const QString &folder);
     // The files below DESKTOP/, relative to it, in name order; links to folders are not followed.
     QStringList desktopFiles() const;
+    // The files a set cannot do without, relative to its folder, that it lacks: the program files and
+    // the help index. Empty for a complete set.
+    QStringList missingFiles() const;
     // How many files an install run copies.
     int fileCount(bool withEngine) const;
 

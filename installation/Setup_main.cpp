@@ -20,6 +20,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/GuardedApplication.h"
+#include "platform/Paths.h"
 #include "platform/Product.h"
 #include "platform/Registry.h"
 
@@ -38,7 +39,6 @@ QString TargetDir;
 Tsetupm *setupm = nullptr;
 
 namespace {
-
 
 void warn(const QString &text)
 {
@@ -89,7 +89,8 @@ Tsetupm::~Tsetupm() = default;
 
 void Tsetupm::FormCreate()
 {
-    SourceDir = kv::folders::programDir();
+    // The set lies beside setup itself, whatever folder KV32_PROGRAM_DIR gives kv32.
+    SourceDir = kv::paths::includeTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 void Tsetupm::advance()
@@ -108,6 +109,15 @@ void Tsetupm::setRunning(bool running)
 void Tsetupm::start_btnClick()
 {
     const kv::InstallationSet set(SourceDir);
+    const QStringList missing = set.missingFiles();
+    if (!missing.isEmpty()) {
+        warn(QStringLiteral("Die Installationsdateien sind unvollständig!!\r\n"
+                            "In „%1“ fehlt: %2\r\n"
+                            "setup muss im Ordner der Installationsdateien liegen. Es wurde nichts "
+                            "installiert.")
+                 .arg(SourceDir, missing.join(QStringLiteral(", "))));
+        return;
+    }
     ProgressBar1->setMaximum(std::max(1, set.fileCount(BDECheck->isChecked())));
 
     QString text = DirectoryEdit1->text().trimmed();

@@ -66,7 +66,8 @@ private:
     std::unique_ptr<kv::InstallManifest> m_manifest;
 };
 
-// The installer's own folder, ending in "/"; set when the main form is created.
+// The installer's own folder, ending in "/", where it reads the installation set; set when the main
+// form is created.
 extern QString SourceDir;
 // The target folder of the current run, ending in "/".
 extern QString TargetDir;

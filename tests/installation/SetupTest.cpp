@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +117,59 @@ TEST_F(Setup, AFileThatCannotBeCopiedGivesOneWarningAndTheRunGoesOn)
     for (const InstalledItem &item : InstallManifest(target).read())
         listed = listed || item.path == "readme.txt";
     EXPECT_FALSE(listed) << "what setup did not install is not listed";
+}
+
+QString incompleteSet(const QString &folder, const QStringList &missing)
+{
+    return QStringLiteral("Die Installationsdateien sind unvollständig!!\r\nIn „%1“ fehlt: %2\r\n"
+                          "setup muss im Ordner der Installationsdateien liegen. Es wurde nichts "
+                          "installiert.")
+        .arg(folder, missing.join(", "));
+}
+
+// Clicks "&Start" for target expecting only the warning, and checks that nothing was installed.
+void expectRefusal(ScriptedDialogService &dialogs, Tsetupm &setup, const QString &target,
+                   const QString &warning)
+{
+    setup.DirectoryEdit1->setText(target);
+    dialogs.expectExactBox(MessageBoxKind::WarningOk, warning, MessageBoxButton::Ok);
+    setup.start_btn->click();
+    dialogs.verifyAllUsed();
+}
+
+// setup reads the set beside itself; KV32_PROGRAM_DIR, which the user may have set for kv32, does not
+// move it. Here setup is the test program, with no set beside it: it installs nothing and says why.
+TEST_F(Setup, ReadsTheSetBesideItselfWhateverKv32sFolderVariableSays)
+{
+    const QString set = makeSet();
+    qputenv("KV32_PROGRAM_DIR", QFile::encodeName(set));
+    Tsetupm setup;
+    const QString own = QCoreApplication::applicationDirPath() + "/";
+    EXPECT_EQ(SourceDir, own);
+    expectRefusal(
+        dialogs, setup, home.home() + "KV",
+        incompleteSet(own, {"SYSTEM/kv32", "SYSTEM/uninstall", "SYSTEM/readme.txt", "SYSTEM/feedback.txt",
+                            "SYSTEM/KATLIST.TXT", "SYSTEM/STATLIST.TXT", "SYSTEM/HILFE/index.html"}));
+    EXPECT_FALSE(QFileInfo::exists(home.home() + "KV"));
+    EXPECT_FALSE(QFileInfo::exists(env.configDir() + "HKEY_CURRENT_USER.reg"));
+    EXPECT_FALSE(QFileInfo::exists(home.applications()));
+}
+
+TEST_F(Setup, ASetWithoutItsProgramsOrHelpIndexIsRefused)
+{
+    const struct {
+        QStringList removed;
+    } cases[] = {
+        {{"SYSTEM/kv32"}}, {{"SYSTEM/uninstall", "SYSTEM/readme.txt"}}, {{"SYSTEM/HILFE/index.html"}}};
+    for (const auto &c : cases) {
+        const QString set = makeSet();
+        for (const QString &file : c.removed)
+            ASSERT_TRUE(QFile::remove(set + file)) << file.toStdString();
+        auto setup = createSetup();
+        expectRefusal(dialogs, *setup, home.home() + "KV", incompleteSet(set, c.removed));
+        EXPECT_FALSE(QFileInfo::exists(home.home() + "KV")) << c.removed.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.applications())) << c.removed.join(' ').toStdString();
+    }
 }
 
 struct RefusedTarget {

@@ -1,9 +1,11 @@
 #include "tests/installation/InstallationFixture.h"
 
+#include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +193,15 @@ TEST_F(Uninstall, WithoutTheListOfInstalledFilesNoFileIsDeleted)
     EXPECT_EQ(filesBelow(folder), before);
     EXPECT_TRUE(QFileInfo(group()).isDir());
     EXPECT_FALSE(Registry().keyExists(productKey)) << "the settings still go";
+}
+
+// The installed folder is the uninstaller's own; kv32's KV32_PROGRAM_DIR does not move it.
+TEST_F(Uninstall, WorksInItsOwnFolderWhateverKv32sFolderVariableSays)
+{
+    const QString folder = installed();
+    qputenv("KV32_PROGRAM_DIR", QFile::encodeName(folder));
+    TUninstallMain form;
+    EXPECT_EQ(UninstallDir, QCoreApplication::applicationDirPath() + "/");
 }
 
 TEST_F(Uninstall, ARegistryThatCannotBeChangedIsReportedAndTheFilesStillGo)
