@@ -4,6 +4,7 @@
 #include "controls/TPanel.h"
 #include "installation/MenuGroup.h"
 #include "installation/ShortcutFile.h"
+#include "installation/TextFit.h"
 #include "installation/Uninstallation.h"
 #include "installation/WindowsInfo.h"
 #include "platform/Application.h"
@@ -14,6 +15,7 @@
 #include "ui_Deinstall.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -40,6 +42,10 @@ TUninstallMain::TUninstallMain(QWidget *parent)
     ProgressBar1 = m_ui->ProgressBar1;
     BitBtn1 = m_ui->BitBtn1;
     BitBtn2 = m_ui->BitBtn2;
+    QFont heading = Label1->font();
+    heading.setPixelSize(13);
+    heading.setStretch(kv::stretchToFit(heading, Label1->text(), Label1->width()));
+    Label1->setFont(heading);
     Panel1->setBevelInner(kv::ctl::bvRaised);
     Panel1->setBevelOuter(kv::ctl::bvLowered);
     kv::centreOnScreen(this);

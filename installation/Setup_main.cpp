@@ -14,6 +14,7 @@
 #include "installation/SetupAbout.h"
 #include "installation/ShortcutFile.h"
 #include "installation/TargetFolder.h"
+#include "installation/TextFit.h"
 #include "installation/WindowsInfo.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
@@ -30,9 +31,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 QString SourceDir;
 QString TargetDir;
@@ -74,9 +77,19 @@ Tsetupm::Tsetupm(QWidget *parent)
     DirectoryEdit1->setDialogTitle(QStringLiteral("Zielverzeichnis"));
     RUrllabel1->setUrlType(kv::TRUrllabel::Mail);
     RUrllabel1->setCaption(kv::product::makerEmail());
-    RUrllabel1->fontObject()->setSize(7); // the address fits its place beside the maker line
+    RUrllabel1->fontObject()->setSize(8);
+    // The address may run on past its place, up to the window's bevel.
+    RUrllabel1->fontObject()->setStretch(kv::stretchToFit(
+        RUrllabel1->fontObject()->font(), RUrllabel1->caption(), width() - RUrllabel1->x() - 4));
     RUrllabel1->setTransparent(true);
     RUrllabel1->setCursorKind(kv::ctl::crArrow);
+
+    // A window is no dialog to Qt: the cancel button answers Esc through a shortcut, the default button
+    // Enter through keyPressEvent, and a focused button takes Enter itself, as in a dialog.
+    for (QPushButton *button : {start_btn, close_btn, info_btn})
+        button->setAutoDefault(true);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, close_btn, &QPushButton::click);
 
     kv::centreOnScreen(this);
     connect(start_btn, &QPushButton::clicked, this, &Tsetupm::start_btnClick);
@@ -91,6 +104,14 @@ void Tsetupm::FormCreate()
 {
     // The set lies beside setup itself, whatever folder KV32_PROGRAM_DIR gives kv32.
     SourceDir = kv::paths::includeTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+void Tsetupm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        start_btn->click(); // nothing while a run has it disabled
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Tsetupm::advance()

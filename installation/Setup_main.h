@@ -53,6 +53,9 @@ public slots:
     void close_btnClick();
     void info_btnClick();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     // Copies the files of one folder of the set into destination, one progress step each; each failure
     // shows warning. Returns the names copied.

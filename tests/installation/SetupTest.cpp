@@ -1,7 +1,10 @@
 #include "tests/installation/InstallationFixture.h"
 
 #include "components/InfoBox.h"
+#include "components/RUrllabel.h"
+#include "controls/TFont.h"
 #include "controls/TDirectoryEdit.h"
+#include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
 #include "platform/Registry.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -262,6 +266,43 @@ TEST_F(Setup, TheAboutBoxIsOneWindowShownWithoutBeingModalAndClosedByEsc)
     setup->info_btn->click();
     QTest::mouseClick(box->findChild<QAbstractButton *>("RxSpeedButton1"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
+}
+
+// "S&chließen" is the cancel button and "&Start" the default button.
+TEST_F(Setup, EnterInTheFolderFieldStartsAndEscCloses)
+{
+    makeSet();
+    auto setup = createSetup();
+    setup->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(setup.get()));
+    const QString target = home.home() + "KV/";
+    setup->DirectoryEdit1->setText(target);
+    setup->DirectoryEdit1->setFocus();
+    dialogs.expectExactBox(MessageBoxKind::Information, closingMessage(), MessageBoxButton::Ok);
+    QTest::keyClick(setup->DirectoryEdit1, Qt::Key_Return);
+    dialogs.verifyAllUsed();
+    EXPECT_TRUE(QFileInfo(target + "kv32").isFile());
+    // Enter on another button is that button's.
+    setup->info_btn->setFocus();
+    QTest::keyClick(setup->info_btn, Qt::Key_Enter);
+    ASSERT_NE(InfoBox, nullptr);
+    EXPECT_TRUE(InfoBox->isVisible());
+    InfoBox->hide();
+    setup->activateWindow();
+    QTest::keyClick(setup->DirectoryEdit1, Qt::Key_Escape);
+    EXPECT_FALSE(setup->isVisible());
+}
+
+TEST_F(Setup, TheLinkLabelIsEightPointAndUninstallsLabelThirteenPixels)
+{
+    makeSet();
+    auto setup = createSetup();
+    EXPECT_EQ(setup->RUrllabel1->fontObject()->size(), 8);
+    EXPECT_EQ(setup->RUrllabel1->font().pixelSize(), 11);
+    TUninstallMain uninstall;
+    uninstall.ensurePolished();
+    uninstall.Label1->ensurePolished();
+    EXPECT_EQ(uninstall.Label1->font().pixelSize(), 13);
 }
 
 TEST_F(Setup, CloseEndsTheForm)
