@@ -19,6 +19,10 @@ QString directoryFile(const QString &groupFolder);
 // The id the menu knows a desktop entry by: its path below the applications folder, "/" read as "-".
 QString desktopFileId(const QString &programsFolder, const QString &entryFile);
 
+// Adds the icon (a name of the desktop's icon theme) and the menu categories to a desktop entry of the
+// group, replacing the file whole. Raises kv::Error naming the file that cannot be read or written.
+void describeEntry(const QString &entryFile, const QString &icon, const QString &categories);
+
 // Writes both files for groupFolder (a folder below programsFolder, named after the group) holding
 // the entries (full paths of desktop entries, in menu order), creating their folders; each file is
 // replaced whole. Returns the two paths. Raises kv::Error naming the file that cannot be written.

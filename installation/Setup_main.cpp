@@ -264,14 +264,19 @@ void Tsetupm::write_registry()
 
 void Tsetupm::createStartMenuGroup()
 {
+    // Icons are names every icon theme has; the categories place the entries in menus that go by them.
     struct Shortcut {
         const char *link;
         const char *target;
+        const char *icon;
+        const char *categories;
     };
     static const Shortcut shortcuts[] = {
-        {"Kelvarimondex32.desktop", "kv32"},   {"UnInstall.desktop", "uninstall"},
-        {"Readme.desktop", "readme.txt"},      {"Feedback.desktop", "feedback.txt"},
-        {"Hilfe.desktop", "hilfe/index.html"},
+        {"Kelvarimondex32.desktop", "kv32", "drive-removable-media", "Utility;Archiving;"},
+        {"UnInstall.desktop", "uninstall", "edit-delete", "Utility;"},
+        {"Readme.desktop", "readme.txt", "text-x-generic", "Utility;Documentation;"},
+        {"Feedback.desktop", "feedback.txt", "text-x-generic", "Utility;Documentation;"},
+        {"Hilfe.desktop", "hilfe/index.html", "help-browser", "Utility;Documentation;"},
     };
     const QString group = kv::menuGroup::groupFolder(WindowsInfo->Programs);
     try {
@@ -286,6 +291,8 @@ void Tsetupm::createStartMenuGroup()
             if (ShortcutFile->CreateShortcut(TargetDir + QLatin1String(shortcut.target), QString(), link) !=
                 kv::S_OK)
                 throw kv::Error(link);
+            kv::menuGroup::describeEntry(link, QLatin1String(shortcut.icon),
+                                         QLatin1String(shortcut.categories));
             m_manifest->add(kv::InstalledKind::MenuEntry, QDir::cleanPath(link));
             entries.append(QDir::cleanPath(link));
         }

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 
-
 namespace kv {
 
 int stretchToFit(const QFont &font, const QString &text, int room)

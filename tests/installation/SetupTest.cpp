@@ -2,8 +2,8 @@
 
 #include "components/InfoBox.h"
 #include "components/RUrllabel.h"
-#include "controls/TFont.h"
 #include "controls/TDirectoryEdit.h"
+#include "controls/TFont.h"
 #include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
