@@ -30,7 +30,7 @@ public:
     QString applications() const; // the menu group's parent, without "/"
 
 private:
-    QTemporaryDir m_root;
+    TempDir m_root;
     QList<QPair<QByteArray, QByteArray>> m_saved;
 };
 

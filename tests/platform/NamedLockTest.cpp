@@ -74,6 +74,9 @@ protected:
         saved = qgetenv("XDG_RUNTIME_DIR");
         runtime = env.workDir() + "run";
         QDir().mkpath(runtime);
+        // A runtime folder others may enter is refused by the children's Qt, which then makes one of
+        // its own in the temporary folder.
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
     void TearDown() override
