@@ -16,6 +16,7 @@
 #include "cataloguer/tree/Uebers.h"
 #include "components/InfoBox.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,12 +42,7 @@ protected:
     void SetUp() override
     {
         SavingFixture::SetUp();
-        m_savedOpener = qgetenv("KV32_SHELL_OPENER");
-        const QByteArray script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >>'" +
-                                  QFile::encodeName(openedLog()) + "'; done\n";
-        const QString opener = env.writeFile(QStringLiteral("opener.sh"), script);
-        QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
-        qputenv("KV32_SHELL_OPENER", QFile::encodeName(opener));
+        opener = std::make_unique<RecordingOpener>(env.workDir());
         // The shipped pages, so that a page the table names but nobody ships is never opened.
         QDir().mkpath(env.programDir() + QStringLiteral("hilfe"));
         for (const QString &page : QDir(helpSource).entryList(QDir::Files))
@@ -55,24 +51,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_savedOpener.isNull())
-            qunsetenv("KV32_SHELL_OPENER");
-        else
-            qputenv("KV32_SHELL_OPENER", m_savedOpener);
         SavingFixture::TearDown();
+        opener.reset();
     }
 
-    QString openedLog() const { return env.workDir() + QStringLiteral("opened.log"); }
     // The pages opened so far, relative to the program folder; waits for the one the last key opened.
     QStringList opened(qsizetype expected) const
     {
-        QStringList pages;
-        for (int waited = 0; waited < 20000; waited += 20) {
-            pages = QString::fromUtf8(readFile(openedLog())).split(u'\n', Qt::SkipEmptyParts);
-            if (pages.size() >= expected)
-                break;
-            QTest::qWait(20);
-        }
+        QStringList pages = opener->opened(expected);
         for (QString &page : pages)
             page.remove(0, env.programDir().size());
         return pages;
@@ -88,8 +74,7 @@ protected:
         QTest::keyClick(focus, Qt::Key_F1);
     }
 
-private:
-    QByteArray m_savedOpener;
+    std::unique_ptr<RecordingOpener> opener;
 };
 
 struct WindowCase {
