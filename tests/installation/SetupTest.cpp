@@ -247,6 +247,22 @@ TEST_F(Setup, DesktopIntegrationFilesLandBelowTheDataHomeWithThePlaceholdersFill
                                    "nautilus", "nautilus/scripts", "nautilus/scripts/Add to KV32"}));
 }
 
+// Only kv32's own entries go into the file managers' folders, where uninstall looks for them; a file
+// of the set meant for any other place is not installed.
+TEST_F(Setup, ADesktopFileForAnyOtherPlaceIsRefused)
+{
+    makeSet(false, true);
+    env.writeFile("set/DESKTOP/applications/fremd.desktop", "[Desktop Entry]\n");
+    env.writeFile("set/DESKTOP/kio/servicemenus/andere.desktop", "[Desktop Entry]\n");
+    auto setup = createSetup();
+    install(*setup, home.home() + "KV", false,
+            {QStringLiteral("Fehler beim Erstellen der Dateimanager-Einträge!!"),
+             QStringLiteral("Fehler beim Erstellen der Dateimanager-Einträge!!")});
+    EXPECT_FALSE(QFileInfo::exists(home.applications() + "/fremd.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "kio/servicemenus/andere.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(home.dataHome() + "kio/servicemenus/kv32-scan.desktop"));
+}
+
 TEST_F(Setup, TheAboutBoxIsOneWindowShownWithoutBeingModalAndClosedByEsc)
 {
     makeSet();
