@@ -95,6 +95,14 @@ class NamedLockTest : public test::IsolatedTest {
 protected:
     // The desktop session's runtime folder; the other processes of the tests run without one.
     Variable runtime{"XDG_RUNTIME_DIR", QFile::encodeName(env.workDir() + "run")};
+    void SetUp() override
+    {
+        const QString folder = env.workDir() + "run";
+        QDir().mkpath(folder);
+        // A runtime folder others may enter is refused by the children's Qt, which then makes one of
+        // its own in the temporary folder.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 };
 
 TEST_F(NamedLockTest, FileNamesKeepOnlySafeCharacters)

@@ -427,8 +427,9 @@ TEST_F(KvCommandsTest, AKvFileThatCannotBeOpenedLeavesNoCatalogueWithoutAMessage
 // rights so that the permission counts.
 TEST_F(KvCommandsTest, AReadOnlyKvFileIsRead)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/kv32-readonly-%1").arg(getpid());
-    QDir().mkpath(folder);
+    kv::test::TempDir shared(kv::test::folderOthersCanReach());
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path();
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     const QString path = folder + QStringLiteral("/Nur.KV");
     {
@@ -449,8 +450,6 @@ TEST_F(KvCommandsTest, AReadOnlyKvFileIsRead)
     }
     int status = 0;
     waitpid(child, &status, 0);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QDir(folder).removeRecursively();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

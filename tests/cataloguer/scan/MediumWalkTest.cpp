@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -205,7 +204,7 @@ TEST(WalkChild, DISABLED_Run)
 // the walk goes on with its parent; run as an unprivileged user, since root reads every folder.
 TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
 {
-    QTemporaryDir shared;
+    test::TempDir shared(test::folderOthersCanReach());
     ASSERT_TRUE(shared.isValid());
     const QString medium = shared.path() + "/medium/";
     const QString out = shared.path() + "/out/";
