@@ -1,10 +1,10 @@
-// Speed and memory of scanning a medium, as the user feels them, each beside a plain reference:
+// Speed and memory of scanning a medium, as the user feels them, each beside a plain reference run in
+// turn with it (BenchmarkSupport.h):
 // - a scan of a cached tree of 200,000 files into an empty file list, beside `find <tree> -printf
-//   '%s\n'` over the same tree (goal: at most 3 times as long);
-// - the same walk writing straight through SQLite's C interface (the settings the engine gives a batch,
-//   the same primary index, one insert per file as a first scan needs, groups of 1000): the floor the
-//   table engine works above;
-// - a rescan of the unchanged tree, beside the first scan (goal: no longer);
+//   '%s\n'` over the same tree (goal: at most 3 times as long) and beside the same walk writing straight
+//   through SQLite's C interface (the settings the engine gives a batch, the same primary index, one
+//   insert per file as a first scan needs, groups of 1000): the floor the table engine works above;
+// - a rescan of the unchanged tree, beside a first scan of it just before (goal: no longer);
 // - the peak memory of scans of 100,000 and of 1,000,000 files, each in a process of its own, beside
 //   the peak memory of `find` over the same trees (goal: 1,000,000 within 20 MB of 100,000);
 // - the longest time the main thread is kept from its events while a background scan from the scan
@@ -181,45 +181,15 @@ int backgroundScan(const QString &root, const QString &dataDir)
     return NewFileCount;
 }
 
-// One background scan of the tree, timed, with find over the same tree timed just before it while the
-// benchmark's clock stands; from a fresh start (no file list, no medium known) or as the last scan left it.
+// One background scan of the tree, timed; from a fresh start (no file list, no medium known) or as the
+// last scan left it.
 enum class Start { Fresh, AsLeft };
-double timedScan(benchmark::State &state, const QString &root, const QString &data, Start start,
-                 double &findSeconds)
+double timedScan(const QString &root, const QString &data, Start start)
 {
-    state.PauseTiming();
     if (start == Start::Fresh)
         forgetScans(data);
-    findSeconds += findOver(root).seconds;
-    QElapsedTimer clock;
-    clock.start();
-    state.ResumeTiming();
     NewFileCount = 0;
-    backgroundScan(root, data);
-    state.PauseTiming();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    state.ResumeTiming();
-    return seconds;
-}
-
-void scanIntoEmptyFileList(benchmark::State &state)
-{
-    const int files = int(state.range(0));
-    const QString root = bench::mediumTree(files);
-    const QString data = bench::scratchFolder(QStringLiteral("daten_neu"));
-    findOver(root);
-    double findSeconds = 0;
-    double scanSeconds = 0;
-    for (auto _ : state) {
-        scanSeconds += timedScan(state, root, data, Start::Fresh, findSeconds);
-        if (NewFileCount != files)
-            state.SkipWithError("the scan did not list every file");
-    }
-    const double n = double(state.iterations());
-    state.counters["scan_s"] = scanSeconds / n;
-    state.counters["find_s"] = findSeconds / n;
-    state.counters["scan_per_find"] = scanSeconds / findSeconds;
-    state.SetItemsProcessed(state.iterations() * files);
+    return bench::secondsOf([&] { backgroundScan(root, data); });
 }
 
 // A first scan's writes straight through SQLite's C interface, with the settings the engine gives a
@@ -288,56 +258,61 @@ void walkInto(const kv::DriveWalk &drive, PlainSqliteList &list, const QByteArra
     }
 }
 
-void plainSqliteFloor(benchmark::State &state)
+double plainSqliteFloor(const QString &root)
+{
+    const QString path = bench::scratchFolder(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return bench::secondsOf([&] {
+        PlainSqliteList list(path);
+        walkInto(kv::DriveWalk(root), list, QFile::encodeName(root), "E:\\");
+    });
+}
+
+void scanIntoEmptyFileList(benchmark::State &state)
 {
     const int files = int(state.range(0));
     const QString root = bench::mediumTree(files);
-    const QString path = bench::scratchFolder(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    const QString data = bench::scratchFolder(QStringLiteral("daten_neu"));
     findOver(root);
-    double findSeconds = 0;
-    double floorSeconds = 0;
+    const auto find = [&] { return findOver(root).seconds; };
+    const auto floor = [&] { return plainSqliteFloor(root); };
+    bench::Pairs toFind(state, "find");
+    bench::Pairs toFloor(state, "sqlite_floor");
     for (auto _ : state) {
-        state.PauseTiming();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(path + QLatin1String(suffix));
-        findSeconds += findOver(root).seconds;
-        QElapsedTimer clock;
-        clock.start();
-        state.ResumeTiming();
-        {
-            PlainSqliteList list(path);
-            walkInto(kv::DriveWalk(root), list, QFile::encodeName(root), "E:\\");
+        const bool referencesFirst = toFind.referenceFirst();
+        double findSeconds = referencesFirst ? find() : 0;
+        double floorSeconds = referencesFirst ? floor() : 0;
+        const double scanSeconds = timedScan(root, data, Start::Fresh);
+        if (!referencesFirst) {
+            findSeconds = find();
+            floorSeconds = floor();
         }
-        state.PauseTiming();
-        floorSeconds += double(clock.nsecsElapsed()) / 1e9;
-        state.ResumeTiming();
+        if (NewFileCount != files)
+            state.SkipWithError("the scan did not list every file");
+        toFind.add(scanSeconds, findSeconds);
+        toFloor.add(scanSeconds, floorSeconds);
     }
-    state.counters["sqlite_s"] = floorSeconds / double(state.iterations());
-    state.counters["sqlite_per_find"] = floorSeconds / findSeconds;
+    state.SetItemsProcessed(state.iterations() * files);
 }
 
+// Each rescan follows a first scan of the same tree from a fresh start, its reference.
 void rescanUnchangedTree(benchmark::State &state)
 {
     const int files = int(state.range(0));
     const QString root = bench::mediumTree(files);
     const QString data = bench::scratchFolder(QStringLiteral("daten_wieder"));
-    forgetScans(data);
-    QElapsedTimer first;
-    first.start();
-    backgroundScan(root, data);
-    const double firstSeconds = double(first.nsecsElapsed()) / 1e9;
-    double findSeconds = 0;
-    double rescanSeconds = 0;
+    findOver(root);
+    bench::Pairs toFirst(state, "first_scan");
+    bench::Pairs toFind(state, "find");
     for (auto _ : state) {
-        rescanSeconds += timedScan(state, root, data, Start::AsLeft, findSeconds);
+        const double first = timedScan(root, data, Start::Fresh);
+        const double rescan = timedScan(root, data, Start::AsLeft);
         if (NewFileCount != 0)
             state.SkipWithError("the rescan listed a file twice");
+        toFirst.add(rescan, first);
+        toFind.add(rescan, findOver(root).seconds);
     }
-    const double n = double(state.iterations());
-    state.counters["first_scan_s"] = firstSeconds;
-    state.counters["rescan_s"] = rescanSeconds / n;
-    state.counters["rescan_per_first"] = rescanSeconds / n / firstSeconds;
-    state.counters["rescan_per_find"] = rescanSeconds / findSeconds;
 }
 
 // Each scan in a process of its own (this program started with --scan-child), so that its peak is its
@@ -449,9 +424,8 @@ void mainThreadDuringBackgroundScan(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(scanIntoEmptyFileList)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(plainSqliteFloor)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(rescanUnchangedTree)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scanIntoEmptyFileList)->Arg(200000)->Apply(bench::paired);
+BENCHMARK(rescanUnchangedTree)->Arg(200000)->Apply(bench::paired);
 BENCHMARK(mainThreadDuringBackgroundScan)
     ->Arg(200000)
     ->Iterations(1)
