@@ -1,3 +1,4 @@
+#include "cataloguer/shell/FirstPaintReport.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     SplashForm->hide();
     delete SplashForm;
 
+    kv::quitAfterFirstPaintWhenAsked(*window);
     window->show();
     const int result = QApplication::exec();
     window.reset();
