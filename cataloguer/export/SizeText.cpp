@@ -47,10 +47,4 @@ SizeInUnit sizeInUnit(int n)
     return {n / 1048576, "MByte"};
 }
 
-QString sizeUnitText(int n)
-{
-    const SizeInUnit size = sizeInUnit(n);
-    return QString::number(size.number) + u' ' + QLatin1String(size.unit);
-}
-
 } // namespace kv::exportText
