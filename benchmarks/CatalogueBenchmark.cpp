@@ -3,8 +3,8 @@
 // each of the nine orders (the sort commands) and jumping to a typed key in the current order (as the
 // overview's jump box does). Each step includes the record position the status bar shows, which needs
 // the whole order. Goal: each under 0.3 s in a release build. Each step runs in turn with its plain
-// reference (PlainGrid.h): plain SQLite finding the same record in the same order, with its place and the
-// count the status bar shows.
+// reference (PlainGrid.h): plain SQLite finding the same record in the same order, with the count (on
+// opening) and the place (after a jump) that the status bar shows.
 #include "BenchmarkSupport.h"
 #include "CatalogueData.h"
 #include "PlainGrid.h"
@@ -119,10 +119,7 @@ void sortBy(benchmark::State &state)
                 main.KV32.first();
                 settle(main);
             },
-            [&] {
-                benchmark::DoNotOptimize(plain.number(first));
-                benchmark::DoNotOptimize(plain.number(QStringLiteral("SELECT count(*) FROM records")));
-            });
+            [&] { benchmark::DoNotOptimize(plain.number(first)); });
     }
 }
 
