@@ -507,7 +507,7 @@ BENCHMARK(locateByPrimaryKey)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(findNearest)->Arg(Million)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(substringQueryCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(substringQueryCount)->Arg(Million)->Apply(paired);
 BENCHMARK(openAndCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(switchIndexAndJump)->Arg(Million)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(locateThirteenFields)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
