@@ -1,4 +1,5 @@
 #include "cataloguer/scan/CommandLine.h"
+#include "cataloguer/shell/FirstPaintReport.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     SplashForm->hide();
     delete SplashForm;
 
+    kv::quitAfterFirstPaintWhenAsked(*window);
     window->show();
     const int result = QApplication::exec();
     window.reset();

@@ -65,12 +65,13 @@ public:
             if (n < 0) {
                 m_error = errno;
                 setErrorString(cannotWrite(m_target, m_error));
-                m_buffer.clear();
+                m_buffer.resize(0);
                 return false;
             }
             done += n;
         }
-        m_buffer.clear();
+        // resize(0), not clear(): the buffer keeps its capacity for the next writes.
+        m_buffer.resize(0);
         return true;
     }
 

@@ -21,10 +21,4 @@ SizeInUnit sizeInUnit(qint64 n)
     return {n / 1048576, "MByte"};
 }
 
-QString sizeUnitText(qint64 n)
-{
-    const SizeInUnit size = sizeInUnit(n);
-    return QString::number(size.number) + u' ' + QLatin1String(size.unit);
-}
-
 } // namespace kv::exportText

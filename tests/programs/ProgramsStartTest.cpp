@@ -60,6 +60,32 @@ TEST_P(ProgramStart, StartsAndQuitsOnTermination)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart, ::testing::Values("kv32", "setup", "uninstall"));
 
+// The probe that start-up timing uses: with KV32_QUIT_AFTER_FIRST_PAINT set, kv32 writes one line (the
+// moment of its first painting and its peak memory) and ends by itself, without the question that
+// closing its window asks, tidying up as at any end (its undo table gone).
+TEST(StartProbe, Kv32ReportsItsFirstPaintingAndEndsWithoutAsking)
+{
+    kv::test::TempEnvironment env;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KV32_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        FAIL() << "kv32 did not end after its first painting";
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QList<QByteArray> report = process.readAllStandardOutput().trimmed().split(' ');
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_GT(report[0].toLongLong(), 0);
+    EXPECT_GT(report[1].toLongLong(), 0);
+    EXPECT_FALSE(QFile::exists(env.programDir() + QStringLiteral("Undo.db")));
+}
+
 namespace {
 
 // Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.

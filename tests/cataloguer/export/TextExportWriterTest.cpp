@@ -27,7 +27,8 @@ TEST_P(SizeRule, GivesTheNumberAndItsUnitText)
     const SizeCase c = GetParam();
     const qint64 n = exportText::sizeNumber(QString::fromUtf8(c.text));
     EXPECT_EQ(n, c.number);
-    EXPECT_EQ(exportText::sizeUnitText(n), QString::fromUtf8(c.unit));
+    const exportText::SizeInUnit size = exportText::sizeInUnit(n);
+    EXPECT_EQ(QString::number(size.number) + u' ' + QLatin1String(size.unit), QString::fromUtf8(c.unit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
