@@ -133,6 +133,12 @@ QString onlyReading(const QString &tableFile)
                           "andere Datei öffnen und keine Erweiterung laden.")
         .arg(tableFile);
 }
+QString onlyReadingFolder(const QString &folder)
+{
+    return QStringLiteral("Die SQL-Anweisung darf nur die Tabellen im Ordner %1 lesen: sie darf nichts "
+                          "schreiben, keine Datei außerhalb öffnen und keine Erweiterung laden.")
+        .arg(folder);
+}
 QString sqlError(const QString &engineText)
 {
     return QStringLiteral("SQL-Fehler: %1").arg(engineText);

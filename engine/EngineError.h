@@ -43,8 +43,9 @@ QString noPrimaryIndex();
 QString missingParameter(const QString &name);
 QString noResultSet();
 QString oneStatementOnly();
-QString onlyReading(const QString &tableFile); // a confined statement that would do more than read it
-QString sqlError(const QString &engineText);   // a mistake in an SQL statement the user wrote
+QString onlyReading(const QString &tableFile);    // a confined statement that would do more than read it
+QString onlyReadingFolder(const QString &folder); // the same for the table files of a folder
+QString sqlError(const QString &engineText);      // a mistake in an SQL statement the user wrote
 } // namespace engineMessages
 
 } // namespace kv

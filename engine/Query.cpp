@@ -8,6 +8,7 @@
 #include "engine/TableNameRewriter.h"
 #include "engine/TableSchema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
@@ -63,6 +64,15 @@ bool sameFile(const QString &a, const QString &b)
     return x.absoluteFilePath() == y.absoluteFilePath();
 }
 
+// Whether a file lies directly in a folder, links followed.
+bool liesIn(const QString &file, const QString &folder)
+{
+    const QString canonicalFolder = QDir(folder).canonicalPath();
+    const QString canonicalFile = QFileInfo(file).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !canonicalFile.isEmpty() &&
+           QFileInfo(canonicalFile).path() == canonicalFolder;
+}
+
 } // namespace
 
 Query::Query() = default;
@@ -93,6 +103,14 @@ void Query::confineTo(const QString &tableFile)
 {
     close();
     m_confinedTo = tableFile;
+    m_confinedToFolder = false;
+}
+
+void Query::confineToDatabaseFolder()
+{
+    close();
+    m_confinedTo.clear();
+    m_confinedToFolder = true;
 }
 
 void Query::setParam(const QString &name, const QVariant &value)
@@ -105,16 +123,19 @@ std::unique_ptr<Query::Prepared> Query::prepare(const QString &sql)
     auto prepared = std::make_unique<Prepared>();
     TableNameRewriter rewriter(m_databaseName);
     const QString rewritten = rewriter.rewrite(sql);
-    const bool confined = !m_confinedTo.isEmpty();
+    const bool confined = !m_confinedTo.isEmpty() || m_confinedToFolder;
     const auto refuse = [this] {
-        return Error(engineMessages::onlyReading(QFileInfo(m_confinedTo).fileName()));
+        return Error(m_confinedToFolder ? engineMessages::onlyReadingFolder(m_databaseName)
+                                        : engineMessages::onlyReading(QFileInfo(m_confinedTo).fileName()));
     };
     // Messages name the table file when the statement uses one, else the folder.
     const QString shown =
         rewriter.attachments().size() == 1 ? rewriter.attachments().front().path : m_databaseName;
     prepared->db = std::make_unique<SqliteConnection>(QString(), SqliteConnection::Mode::Memory, shown);
     for (const auto &attachment : rewriter.attachments()) {
-        if (confined && !sameFile(attachment.path, m_confinedTo))
+        const bool allowed = m_confinedToFolder ? liesIn(attachment.path, m_databaseName)
+                                                : !confined || sameFile(attachment.path, m_confinedTo);
+        if (!allowed)
             throw refuse();
         const tableFiles::Access access = tableFiles::accessFor(attachment.path);
         prepared->names.push_back(std::make_unique<tableFiles::SqliteName>(

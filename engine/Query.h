@@ -40,6 +40,10 @@ public:
     // message before it runs. An empty path lifts the confinement.
     void confineTo(const QString &tableFile);
     QString confinedTo() const { return m_confinedTo; }
+    // Confines the statements to reading the table files of the database folder, any of them: a table
+    // file that lies elsewhere (reached through a link too), attaching a file, writing anything or loading
+    // an extension is refused the same way. confineTo() replaces it.
+    void confineToDatabaseFolder();
 
     // Runs a statement that returns no records (INSERT, UPDATE, DELETE, ...); returns the rows changed.
     int execSql();
@@ -78,6 +82,7 @@ private:
     QString m_sql;
     QMap<QString, QVariant> m_params;
     QString m_confinedTo;
+    bool m_confinedToFolder = false;
     std::unique_ptr<Prepared> m_result;
     int m_columns = 0;
     std::unique_ptr<ResultSpool> m_spool; // the rows fetched so far

@@ -6,6 +6,7 @@
 #include "engine/TableNameRewriter.h"
 #include "tests/support/TempEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace kv::test {
@@ -251,6 +252,66 @@ TEST_F(QueryTest, AConfinedStatementOnlyReadsItsTable)
     query.setSql(QStringLiteral("SELECT * FROM kv32list"));
     query.open();
     EXPECT_EQ(query.recordCount(), 3);
+}
+
+// The user's own statement may read every table file of the database folder, and nothing else: no file
+// outside it (by a path, or by a link in the folder), no attaching, no writing, no extension.
+TEST_F(QueryTest, AStatementConfinedToTheFolderReadsItsTableFilesAndNothingElse)
+{
+    const QString outside = env.dataDir() + QStringLiteral("Fremd.db");
+    createTable(outside, catalogueFields(), QStringLiteral("Name"));
+    Table foreign;
+    foreign.setTableName(outside);
+    foreign.open();
+    appendCatalogue(foreign, QStringLiteral("Geheim"));
+    foreign.close();
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("Verweis.db")));
+    const QString copy = env.dataDir() + QStringLiteral("kopie.db");
+    query.confineToDatabaseFolder();
+    const QString refused = engineMessages::onlyReadingFolder(folder);
+    struct Case {
+        const char *sql;
+        int rows; // -1: refused with the confinement's message, -2: refused by SQLite (no such table)
+    };
+    const Case cases[] = {
+        {"SELECT * FROM kv32list", 3},
+        {"SELECT k.Name, f.Dateiname FROM \"Mein Katalog.DB\" k JOIN KV32LIST.DB f ON f.Label = k.Label", 6},
+        {"SELECT * FROM Verweis", -1},
+        {"SELECT * FROM \"../data/Fremd.db\"", -2},
+        {"SELECT * FROM \"DATA/Fremd.db\"", -2},
+        {"SELECT * FROM Fremd", -2},
+        {"UPDATE kv32list SET Label = 'weg' RETURNING Label", -1},
+        {"DELETE FROM \"Mein Katalog.DB\" RETURNING *", -1},
+        {"ATTACH DATABASE 'DATA/Fremd.db' AS x", -1},
+        {"VACUUM INTO 'DATA/kopie.db'", -1},
+        {"SELECT load_extension('/usr/lib/x86_64-linux-gnu/libsqlite3.so.0')", -1},
+    };
+    for (const Case &c : cases) {
+        query.setSql(QString::fromUtf8(c.sql).replace(QStringLiteral("DATA/"), env.dataDir()));
+        if (c.rows >= 0) {
+            query.open();
+            EXPECT_EQ(query.recordCount(), c.rows) << c.sql;
+            query.close();
+            continue;
+        }
+        try {
+            query.open();
+            ADD_FAILURE() << "ran: " << c.sql;
+        } catch (const Error &e) {
+            if (c.rows == -1)
+                EXPECT_EQ(e.message(), refused) << c.sql;
+            else
+                EXPECT_TRUE(e.message().contains(QStringLiteral("no such table")))
+                    << e.message().toStdString();
+        }
+        EXPECT_FALSE(query.active()) << c.sql;
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    Table files;
+    files.setTableName(folder + QStringLiteral("KV32LIST.DB"));
+    files.open();
+    EXPECT_FALSE(files.locate(QStringLiteral("Label"), {QStringLiteral("weg")}));
+    EXPECT_EQ(files.recordCount(), 3);
 }
 
 } // namespace

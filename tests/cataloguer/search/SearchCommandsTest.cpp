@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -492,17 +493,38 @@ TEST_F(SearchCommandsTest, UserStatementRunsOnTheCatalogueWithAnyColumns)
     EXPECT_EQ(gridNames(), QStringList({"5"}));
 }
 
+// The statement runs as written: it may read the other catalogues of the folder, alone or beside the open
+// one, and they stay as they were.
+TEST_F(SearchCommandsTest, UserStatementReadsOtherCataloguesOfTheFolder)
+{
+    const QString other = env.dataDir() + QStringLiteral("Andere.db");
+    kv::test::writeCatalogue(other, {{.name = "Fremd", .category = "Spiel"}});
+    const QByteArray before = kv::test::readFile(other);
+    UserSQL = QStringLiteral("SELECT * FROM Andere");
+    window->ExecuteSQL1->trigger();
+    EXPECT_TRUE(DBUeber->isVisible());
+    EXPECT_EQ(gridNames(), QStringList({"Fremd"}));
+
+    UserSQL = QStringLiteral("SELECT k.Name FROM %1 k JOIN \"Andere.db\" a ON a.Kategorie = 'Spiel' "
+                             "WHERE k.Name LIKE 'Doom%' ORDER BY k.Name");
+    window->ExecuteSQL1Click();
+    EXPECT_EQ(gridNames(), QStringList({"Doom", "Doom II"}));
+    window->KV32SQL.close();
+    EXPECT_EQ(kv::test::readFile(other), before);
+}
+
 TEST_F(SearchCommandsTest, AFaultyUserStatementGivesTheEngineMessageAndShowsNothing)
 {
-    const QString refused = kv::engineMessages::onlyReading(QStringLiteral("Meine Spiele.db"));
-    kv::test::writeCatalogue(env.dataDir() + QStringLiteral("Andere.db"), {{.name = "Fremd"}});
+    const QString refused = kv::engineMessages::onlyReadingFolder(QFileInfo(cataloguePath()).absolutePath());
+    kv::test::writeCatalogue(env.workDir() + QStringLiteral("Draussen.db"), {{.name = "Fremd"}});
     const struct {
         const char *sql;
         QString message;
     } cases[] = {
         {"SELEKT * FROM %1", QStringLiteral("SQL-Fehler: near \"SELEKT\": syntax error")},
         {"SELECT * FROM %1 WHERE Nichtda = 1", QStringLiteral("SQL-Fehler: no such column: Nichtda")},
-        {"SELECT * FROM Andere", refused},
+        {"SELECT * FROM \"../work/Draussen.db\"",
+         QStringLiteral("SQL-Fehler: no such table: ../work/Draussen.db")},
         {"DELETE FROM %1 RETURNING Name", refused},
         {"ATTACH DATABASE '/tmp/x.db' AS x", refused},
         {"SELECT load_extension('x')", refused},
