@@ -15,6 +15,7 @@
 namespace kv {
 
 class DataSource;
+class KeyViolation;
 class RecordStream;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -180,6 +181,8 @@ protected:
     virtual bool cursorAllKnown() { return true; }
     // The message for a change refused because !canModify().
     virtual QString readOnlyMessage() const;
+    // The fields of the key that must be unique (a table's primary index); none when there is none.
+    virtual QStringList uniqueKeyFields() { return {}; }
     // Writing (only for data sets that canModify()).
     virtual void writeInsert(const QVariantList &values);                            // positions on it
     virtual void writeUpdate(const QVariantList &before, const QVariantList &after); // stays on it
@@ -208,6 +211,8 @@ private:
     void reportRowChange();
     void setState(DataSetState state);
     void loadBuffer();
+    void writePending();
+    QString keyTakenMessage(const KeyViolation &violation);
     void beginMove(); // checkBrowseMode before any move
     bool locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options);
 

@@ -158,7 +158,8 @@ TEST_F(QueryTest, ExecChangesTheFilesAndErrorsAreReported)
         const char *message; // how the message begins
     };
     for (const Bad &bad :
-         {Bad{"SELECT * FROM nichtda", "SQL-Fehler: no such table: nichtda"},
+         {Bad{"SELECT * FROM nichtda",
+              "Die Tabelle „nichtda“ gibt es nicht. (SQLite: no such table: nichtda)"},
           Bad{"SELECT * FROM kv32list WHERE Label = :fehlt", "Kein Wert für den Parameter 'fehlt'"},
           Bad{"SELECT 1; DELETE FROM kv32list", "Es ist nur eine SQL-Anweisung erlaubt."},
           Bad{"DELETE FROM kv32list WHERE 0", "Die Abfrage liefert keine Ergebnismenge."}}) {
@@ -312,6 +313,50 @@ TEST_F(QueryTest, AStatementConfinedToTheFolderReadsItsTableFilesAndNothingElse)
     files.open();
     EXPECT_FALSE(files.locate(QStringLiteral("Label"), {QStringLiteral("weg")}));
     EXPECT_EQ(files.recordCount(), 3);
+}
+
+// Mistakes in a statement the user wrote are said in German, SQLite's own text after it.
+TEST_F(QueryTest, MistakesInAStatementAreSaidInGerman)
+{
+    const QString deep = QString(300, u'(') + u'1' + QString(300, u')');
+    const struct {
+        QString sql;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("SELECT * FROM kv32list WHERE"),
+         QStringLiteral("Die SQL-Anweisung ist unvollständig. (SQLite: incomplete input)")},
+        {QStringLiteral("SELEKT * FROM kv32list"),
+         QStringLiteral("Die SQL-Anweisung hat bei „SELEKT“ einen Syntaxfehler. (SQLite: near \"SELEKT\": "
+                        "syntax error)")},
+        {QStringLiteral("SELECT * FROM KV32LISTE"),
+         QStringLiteral("Die Tabelle „KV32LISTE“ gibt es nicht. (SQLite: no such table: KV32LISTE)")},
+        {QStringLiteral("SELECT Nichtda FROM kv32list"),
+         QStringLiteral("Die Spalte „Nichtda“ gibt es nicht. (SQLite: no such column: Nichtda)")},
+        {QStringLiteral("SELECT Label FROM kv32list a, kv32list b"),
+         QStringLiteral("Der Spaltenname „Label“ ist mehrdeutig. (SQLite: ambiguous column name: Label)")},
+        {QStringLiteral("SELECT gross(Label) FROM kv32list"),
+         QStringLiteral("Die Funktion „gross“ gibt es nicht. (SQLite: no such function: gross)")},
+        {QStringLiteral("SELECT 1 UNION SELECT 1, 2"),
+         QStringLiteral(
+             "Die SELECT-Anweisungen links und rechts von UNION liefern verschieden viele Spalten. "
+             "(SQLite: SELECTs to the left and right of UNION do not have the same number of "
+             "result columns)")},
+        {QStringLiteral("SELECT ") + deep,
+         QStringLiteral("Die SQL-Anweisung ist zu tief verschachtelt. (SQLite: parser stack overflow)")},
+        {QStringLiteral("SELECT * FROM kv32list ORDER BY 9"),
+         QStringLiteral("Die 1. Angabe nach ORDER BY ist keine Spaltennummer zwischen 1 und 6. (SQLite: 1st "
+                        "ORDER BY term out of range - should be between 1 and 6)")},
+    };
+    for (const auto &c : cases) {
+        query.setSql(c.sql);
+        try {
+            query.open();
+            ADD_FAILURE() << "ran: " << c.sql.toStdString();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_FALSE(query.active());
+    }
 }
 
 } // namespace

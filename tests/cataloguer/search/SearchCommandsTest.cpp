@@ -521,10 +521,16 @@ TEST_F(SearchCommandsTest, AFaultyUserStatementGivesTheEngineMessageAndShowsNoth
         const char *sql;
         QString message;
     } cases[] = {
-        {"SELEKT * FROM %1", QStringLiteral("SQL-Fehler: near \"SELEKT\": syntax error")},
-        {"SELECT * FROM %1 WHERE Nichtda = 1", QStringLiteral("SQL-Fehler: no such column: Nichtda")},
+        {"SELEKT * FROM %1",
+         QStringLiteral("Die SQL-Anweisung hat bei „SELEKT“ einen Syntaxfehler. (SQLite: near \"SELEKT\": "
+                        "syntax error)")},
+        {"SELECT * FROM %1 WHERE Nichtda = 1",
+         QStringLiteral("Die Spalte „Nichtda“ gibt es nicht. (SQLite: no such column: Nichtda)")},
+        {"SELECT * FROM %1 WHERE",
+         QStringLiteral("Die SQL-Anweisung ist unvollständig. (SQLite: incomplete input)")},
         {"SELECT * FROM \"../work/Draussen.db\"",
-         QStringLiteral("SQL-Fehler: no such table: ../work/Draussen.db")},
+         QStringLiteral("Die Tabelle „../work/Draussen.db“ gibt es nicht. (SQLite: no such table: "
+                        "../work/Draussen.db)")},
         {"DELETE FROM %1 RETURNING Name", refused},
         {"ATTACH DATABASE '/tmp/x.db' AS x", refused},
         {"SELECT load_extension('x')", refused},
@@ -625,7 +631,8 @@ TEST_F(SearchCommandsTest, AFailedDeletionEndsTheRunWithEverythingUndone)
     // The undo table holds "Doom II" with other values: its deletion cannot be recorded and is refused.
     kv::test::appendRow(window->Undo, {.name = "Doom II", .mediumNumber = 99});
     mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
-        deleteResult(overview, kv::engineMessages::keyViolation());
+        deleteResult(overview, kv::engineMessages::keyTaken(
+                                   {{QStringLiteral("Programmname"), QStringLiteral("Doom II")}}));
         expectRunUndone(*window);
         overview.close();
     });
@@ -639,7 +646,8 @@ TEST_F(SearchCommandsTest, APendingRecordThatCannotBePostedStopsTheRunBeforeAnyD
     mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
         window->KV32.append();
         window->KV32.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Word"));
-        deleteResult(overview, kv::engineMessages::keyViolation());
+        deleteResult(overview, kv::engineMessages::keyTaken(
+                                   {{QStringLiteral("Programmname"), QStringLiteral("Word")}}));
         expectRunUndone(*window);
         EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
         window->KV32.cancel();
