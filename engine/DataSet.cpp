@@ -205,6 +205,12 @@ int DataSet::recordCount()
     return cursorCount();
 }
 
+int DataSet::recordCountWithoutWaiting(const std::function<void()> &whenCounted)
+{
+    requireActive();
+    return cursorCountWithoutWaiting(whenCounted);
+}
+
 int DataSet::knownRecordCount(int wanted)
 {
     requireActive();

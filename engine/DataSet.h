@@ -84,6 +84,10 @@ public:
     int recNo(); // 1-based number of the current record in the current order; 0 when none
     void setRecNo(int recNo);
     int recordCount();
+    // The record count without waiting for it: the count when it is known or found quickly; otherwise
+    // the number of records known so far, while the count goes on in the background and whenCounted runs
+    // (on the owner thread) once it is known.
+    int recordCountWithoutWaiting(const std::function<void()> &whenCounted);
     // For views that show the records as they scroll without counting them all first: the number of
     // records whose places are known (at least `wanted` when there are that many), and whether that is
     // all of them. The places of records further on are found when asked for (recordAt, bookmarkAt).
@@ -177,6 +181,10 @@ protected:
     virtual std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields);
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
+    virtual int cursorCountWithoutWaiting(const std::function<void()> & /*whenCounted*/)
+    {
+        return cursorCount();
+    }
     virtual int cursorRowOf(qint64 id);
     virtual bool cursorAllKnown() { return true; }
     // The message for a change refused because !canModify().

@@ -142,6 +142,10 @@ QString oneStatementOnly()
 {
     return QStringLiteral("Es ist nur eine SQL-Anweisung erlaubt.");
 }
+QString queryStillRunning()
+{
+    return QStringLiteral("Die Abfrage läuft noch.");
+}
 QString onlyReading(const QString &tableFile)
 {
     return QStringLiteral("Die SQL-Anweisung darf nur die Tabelle %1 lesen: sie darf nichts schreiben, keine "

@@ -53,7 +53,8 @@ QString noPrimaryIndex();
 QString missingParameter(const QString &name);
 QString noResultSet();
 QString oneStatementOnly();
-QString onlyReading(const QString &tableFile);    // a confined statement that would do more than read it
+QString queryStillRunning();                   // a query asked to start anew while its statement still runs
+QString onlyReading(const QString &tableFile); // a confined statement that would do more than read it
 QString onlyReadingFolder(const QString &folder); // the same for the table files of a folder
 QString sqlError(const QString &engineText);      // a mistake in an SQL statement the user wrote
 } // namespace engineMessages

@@ -12,6 +12,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/TDBGrid.h"
+#include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/EngineError.h"
 #include "tests/support/ModalAnswer.h"
@@ -511,6 +512,94 @@ TEST_F(SearchCommandsTest, UserStatementReadsOtherCataloguesOfTheFolder)
     EXPECT_EQ(gridNames(), QStringList({"Doom", "Doom II"}));
     window->KV32SQL.close();
     EXPECT_EQ(kv::test::readFile(other), before);
+}
+
+const QString EndlessStatement =
+    QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x AS Name FROM c");
+
+// Answers the wait box that a long statement brings up, once it shows: blocking the other windows, it
+// is stopped by its "Abbrechen" or by Esc.
+class WaitBoxAnswer {
+public:
+    explicit WaitBoxAnswer(bool byEscape)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, byEscape] {
+            if (Form1 == nullptr || !Form1->isVisible())
+                return;
+            m_timer.stop();
+            m_blocking = Form1->isModal();
+            if (byEscape)
+                QTest::keyClick(Form1, Qt::Key_Escape);
+            else
+                findNamed<QToolButton>(Form1, QStringLiteral("RxSpeedButton1"))->click();
+            m_answered = true;
+        });
+        m_timer.start(20);
+    }
+    bool answered() const { return m_answered; }
+    bool blocking() const { return m_blocking; }
+
+private:
+    QTimer m_timer;
+    bool m_answered = false;
+    bool m_blocking = false;
+};
+
+// A statement that never ends: the overview shows its first rows at once and counts in the background,
+// the label giving the rows fetched; closing the overview stops the count.
+TEST_F(SearchCommandsTest, AUserStatementThatNeverEndsShowsItsFirstRowsAtOnce)
+{
+    UserSQL = EndlessStatement;
+    window->ExecuteSQL1->trigger();
+    ASSERT_TRUE(DBUeber->isVisible());
+    EXPECT_TRUE(OverviewSQLMode);
+    EXPECT_EQ(gridNames().mid(0, 3), QStringList({"1", "2", "3"}));
+    const int fetched = part<QLabel>(DBUeber, "Label7")->text().toInt();
+    EXPECT_GT(fetched, 0);
+    EXPECT_FALSE(window->KV32SQL.allRecordsKnown());
+    EXPECT_EQ(Form1, nullptr);
+    DBUeber->close();
+    EXPECT_TRUE(window->KV32SQL.active());
+}
+
+// A statement that runs on without a row brings up the wait box after a moment; "Abbrechen" or Esc stops
+// it: no box, no overview, nothing open.
+TEST_F(SearchCommandsTest, TheWaitBoxStopsAUserStatementThatGivesNoRow)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Abbrechen");
+        UserSQL = EndlessStatement + QStringLiteral(" WHERE x < 0");
+        WaitBoxAnswer answer(byEscape);
+        window->ExecuteSQL1->trigger();
+        EXPECT_TRUE(answer.answered());
+        EXPECT_TRUE(answer.blocking());
+        EXPECT_EQ(Form1, nullptr);
+        EXPECT_FALSE(CancelRequested);
+        EXPECT_FALSE(window->KV32SQL.active());
+        EXPECT_FALSE(OverviewSQLMode);
+        EXPECT_FALSE(DBUeber->isVisible());
+    }
+}
+
+// "Letzter" on a result that never ends waits in the wait box; "Abbrechen" ends the result at the rows
+// fetched, which the overview then shows and counts.
+TEST_F(SearchCommandsTest, AbbrechenEndsAnEndlessResultAtTheRowsFetched)
+{
+    UserSQL = EndlessStatement;
+    window->ExecuteSQL1->trigger();
+    ASSERT_TRUE(DBUeber->isVisible());
+    WaitBoxAnswer answer(false);
+    kv::TToolbarButton97 *last = part<kv::TMyDBNavigator97>(DBUeber, "DBN")->button(kv::nav97::nbLast97);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(Form1, nullptr);
+    ASSERT_TRUE(window->KV32SQL.allRecordsKnown());
+    const int fetched = window->KV32SQL.recordCount();
+    EXPECT_GT(fetched, 0);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_EQ(window->KV32SQL.recNo(), fetched);
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(part<QLabel>(DBUeber, "Label7")->text(), QString::number(fetched));
 }
 
 TEST_F(SearchCommandsTest, AFaultyUserStatementGivesTheEngineMessageAndShowsNothing)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace kv::test {
+
+// An X display of the test's own (Xvfb), for running a built program as a user would and working it with
+// xdotool; given up with the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    // ":n", or empty when the server did not come up.
+    const QString &name() const { return m_name; }
+    // Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
+    QString xdotool(const QStringList &arguments) const;
+    // The visible windows of a process (xdotool's ids), waiting up to timeoutMs for at least one whose
+    // title contains titlePart.
+    QStringList windowsOf(qint64 pid, const QString &titlePart = {}, int timeoutMs = 30000) const;
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace kv::test
