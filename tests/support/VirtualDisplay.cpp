@@ -36,7 +36,7 @@ QString VirtualDisplay::xdotool(const QStringList &arguments) const
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-QStringList VirtualDisplay::windowsOf(qint64 pid, const QString &titlePart, int timeoutMs) const
+QString VirtualDisplay::windowOf(qint64 pid, const QString &titlePart, int timeoutMs) const
 {
     QElapsedTimer waited;
     waited.start();
@@ -46,12 +46,22 @@ QStringList VirtualDisplay::windowsOf(qint64 pid, const QString &titlePart, int 
                                         .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &window : windows) {
             if (xdotool({QStringLiteral("getwindowname"), window}).contains(titlePart))
-                return windows;
+                return window;
         }
         if (waited.elapsed() >= timeoutMs)
             return {};
         QThread::msleep(100);
     }
+}
+
+bool VirtualDisplay::keysTo(qint64 pid, const QString &titlePart, const QStringList &keys) const
+{
+    const QString window = windowOf(pid, titlePart);
+    if (window.isEmpty())
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool(QStringList{QStringLiteral("key")} + keys);
+    return true;
 }
 
 } // namespace kv::test

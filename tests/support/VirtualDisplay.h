@@ -19,9 +19,12 @@ public:
     const QString &name() const { return m_name; }
     // Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
     QString xdotool(const QStringList &arguments) const;
-    // The visible windows of a process (xdotool's ids), waiting up to timeoutMs for at least one whose
-    // title contains titlePart.
-    QStringList windowsOf(qint64 pid, const QString &titlePart = {}, int timeoutMs = 30000) const;
+    // The visible window of a process whose title contains titlePart (xdotool's id), waiting up to
+    // timeoutMs for it; empty when none came.
+    QString windowOf(qint64 pid, const QString &titlePart, int timeoutMs = 30000) const;
+    // Gives that window the keyboard and types the keys (xdotool's names, "ctrl+d"); false when the
+    // window did not come.
+    bool keysTo(qint64 pid, const QString &titlePart, const QStringList &keys) const;
 
 private:
     QProcess m_server;

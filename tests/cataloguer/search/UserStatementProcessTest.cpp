@@ -73,15 +73,9 @@ TEST_P(UserStatementProcess, SessionEndStopsAStatementThatNeverEnds)
     kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
     ASSERT_TRUE(kv32.waitForStarted(10000));
 
-    const QStringList main = display.windowsOf(kv32.processId(), QStringLiteral("[Spiele.db]"));
-    ASSERT_FALSE(main.isEmpty()) << "kv32 did not open the catalogue";
-    for (const QString &window : main) {
-        if (display.xdotool({QStringLiteral("getwindowname"), window})
-                .contains(QStringLiteral("[Spiele.db]")))
-            display.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    }
-    display.xdotool({QStringLiteral("key"), QStringLiteral("F9")});
-    ASSERT_FALSE(display.windowsOf(kv32.processId(), QString::fromUtf8(c.shows)).isEmpty())
+    ASSERT_TRUE(display.keysTo(kv32.processId(), QStringLiteral("[Spiele.db]"), {QStringLiteral("F9")}))
+        << "kv32 did not open the catalogue";
+    ASSERT_FALSE(display.windowOf(kv32.processId(), QString::fromUtf8(c.shows)).isEmpty())
         << c.shows << " did not come up";
     ASSERT_EQ(kv32.state(), QProcess::Running);
 
