@@ -506,7 +506,11 @@ void TDateiSuchenForm::showPosition()
     try {
         if (rows.active()) {
             number = rows.recNo();
-            count = rows.recordCount();
+            // A long result is counted in the background; the labels follow once it is known.
+            count = rows.recordCountWithoutWaiting([this] {
+                if (isVisible())
+                    showPosition();
+            });
         }
     } catch (const kv::Error &) {
         // The labels keep their place; a file list that went is shown as empty.

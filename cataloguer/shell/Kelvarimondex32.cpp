@@ -13,6 +13,7 @@
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "cataloguer/shell/SessionEnd.h"
+#include "cataloguer/shell/StatementWait.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
 #include "controls/ScreenCentre.h"
@@ -73,6 +74,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     createToolBar();
     createStatusBar();
     createDataComponents();
+    m_statementWait = std::make_unique<StatementWait>(this);
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));

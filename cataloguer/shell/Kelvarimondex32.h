@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -23,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
+class StatementWait;
 
 namespace kv {
 class DataSet;
@@ -440,6 +442,7 @@ private:
     qint64 m_progressDone = 0;
     int m_progressShift = 0;
     kv::MenuShortcuts *m_shortcuts = nullptr;
+    std::unique_ptr<StatementWait> m_statementWait; // the wait box over statements that run long
 
     // Catalogue table
     void createCatalogueCommands();

@@ -178,6 +178,8 @@ void TUebersicht::RefreshBtnClick()
         const WaitBox wait(this);
         setControlsEnabled(false, true);
         kv::runUserAction([this] { m_owner.Generate1(); });
+        // Also when "Abbrechen" stopped the reading statement itself, which ends the build silently.
+        CancelRequested = false;
         CatalogueBusy = false;
         setControlsEnabled(true, true);
     }

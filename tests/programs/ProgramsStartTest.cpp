@@ -1,4 +1,5 @@
 #include "tests/support/TempEnvironment.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,53 +87,6 @@ TEST(StartProbe, Kv32ReportsItsFirstPaintingAndEndsWithoutAsking)
     EXPECT_FALSE(QFile::exists(env.programDir() + QStringLiteral("Undo.db")));
 }
 
-namespace {
-
-// Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
-QString xdotool(const QString &display, const QStringList &arguments)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// A display of its own for the test, given up with it.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
-            m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    VirtualDisplay(const VirtualDisplay &) = delete;
-    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
-
-    // ":n", or empty when the server did not come up.
-    const QString &name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
-
-} // namespace
-
 // A second kv32 started while one runs says "Der Kelvarimondex/32 läuft bereits!" in a box captioned
 // with the program file's name (and on standard error), shows nothing else (no splash, no window), and
 // ends once the box is answered: with exit status 0, or 1 when it was asked to scan (from a file
@@ -146,7 +100,7 @@ TEST_P(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     const QString runtime = env.workDir() + QStringLiteral("run");
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    VirtualDisplay display;
+    kv::test::VirtualDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -171,21 +125,22 @@ TEST_P(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     waited.start();
     while (windows.isEmpty() && waited.elapsed() < 30000 && second.state() == QProcess::Running) {
         QThread::msleep(100);
-        windows = xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), pid})
+        windows = display
+                      .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), pid})
                       .split(u'\n', Qt::SkipEmptyParts);
     }
     ASSERT_EQ(windows.size(), 1) << "the notice alone is on screen";
-    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("getwindowname"), windows.first()}),
-              QStringLiteral("kv32"));
+    EXPECT_EQ(display.xdotool({QStringLiteral("getwindowname"), windows.first()}), QStringLiteral("kv32"));
 
-    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--pid"), pid})
+    EXPECT_EQ(display
+                  .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), pid})
                   .split(u'\n', Qt::SkipEmptyParts),
               windows)
         << "still nothing but the notice";
-    xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
-    xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("Return")});
+    display.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
+    display.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), GetParam().second);
