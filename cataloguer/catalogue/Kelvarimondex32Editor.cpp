@@ -12,17 +12,20 @@ void TKelvarimondex32Main::EingabeItemClick()
     ShowRecordEditor();
 }
 
+void TKelvarimondex32Main::ShowRecordEditor()
+{
+    RecordEditorLinks links;
+    links.owner = this;
+    links.catalogue = &KV32;
+    links.source = &KV32DS;
+    links.scanCommand = [this] { ScanBtnClick(); };
+    // The editor's own button keeps the pending record: only the main window's command posts it.
+    links.overviewCommand = [this] { ShowOverviewOnCatalogue(*this, false); };
+    ::ShowRecordEditor(links);
+}
+
 void ShowRecordEditor()
 {
-    TKelvarimondex32Main *main = Kelvarimondex32Main;
-    if (main == nullptr)
-        return;
-    RecordEditorLinks links;
-    links.owner = main;
-    links.catalogue = &main->KV32;
-    links.source = &main->KV32DS;
-    links.scanCommand = [main] { main->ScanBtnClick(); };
-    // The editor's own button keeps the pending record: only the main window's command posts it.
-    links.overviewCommand = [main] { ShowOverviewOnCatalogue(*main, false); };
-    ShowRecordEditor(links);
+    if (Kelvarimondex32Main != nullptr)
+        Kelvarimondex32Main->ShowRecordEditor();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/RecordEditorCommand.h"
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/settings/SettingsView.h"
 
-#include "engine/BatchMove.h"
-#include "engine/DataSource.h"
-#include "engine/Query.h"
-#include "engine/Table.h"
 #include "platform/DialogService.h"
 
 #include <QList>
@@ -39,14 +39,26 @@ struct CategoryTreeNode;
 struct ExportSections;
 } // namespace kv
 
-// The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files)
-// and of the status bar. Other windows reach it through Kelvarimondex32Main.
-class TKelvarimondex32Main : public QMainWindow, public kv::SettingsView {
+// The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files),
+// of the status bar, of the catalogue's state and of the data components. It composes the capabilities:
+// each window it opens gets the few of these it uses.
+class TKelvarimondex32Main : public QMainWindow,
+                             public kv::SettingsView,
+                             public kv::StatusBarSigns,
+                             public kv::RecordEditorCommand {
     Q_OBJECT
 public:
     explicit TKelvarimondex32Main(QWidget *parent = nullptr);
     ~TKelvarimondex32Main() override;
 
+    kv::CatalogueState &state() { return m_state; }
+    kv::CatalogueData &data() { return m_data; }
+
+private:
+    kv::CatalogueState m_state;
+    kv::CatalogueData m_data;
+
+public:
     // The two command states, without and with an open catalogue.
     void DeaktiviereControls();
     void AktiviereControls();
@@ -198,29 +210,30 @@ public:
     // The status bar's signs of a long operation, painted at once. The busy picture: shown and running,
     // or hidden. The progress bar: shown at 0 of a count of items (a count beyond what the bar holds is
     // scaled), moved on by items done (only where the bar shows a change, never past its end), hidden.
-    void showBusy(bool busy);
-    void showProgress(qint64 count);
-    void advanceProgress(qint64 items = 1);
-    void setProgress(qint64 done);
-    void hideProgress();
+    void showBusy(bool busy) override;
+    void showProgress(qint64 count) override;
+    void advanceProgress(qint64 items = 1) override;
+    void setProgress(qint64 done) override;
+    void hideProgress() override;
+    void refreshRecordCount() override;
 
     kv::RecentFileList *MRUManager1 = nullptr;
     QTimer *AutoSaveTimer = nullptr;
 
-    // The data components, owned here for the life of the program; other windows bind to them.
-    kv::Table KV32; // the open catalogue
-    kv::DataSource KV32DS{&KV32};
-    kv::Query KV32SQL; // media searches and the user's own statement
-    kv::DataSource KV32SQLDataSource{&KV32SQL};
-    kv::Table KV32Import;     // a second catalogue read by the import and the merge
-    kv::BatchMove BatchMove2; // KV32Import into KV32, append-and-update
-    kv::Table Undo;           // "Undo.db" in ProgramDir
-    kv::DataSource UndoDataSource{&Undo};
-    kv::BatchMove UndoBatch; // Undo into KV32, append-and-update
-    kv::Table ParadoxFiles;  // the file list "KV32LIST.DB" in DatenbankPfad
-    kv::DataSource DataSource1{&ParadoxFiles};
-    kv::Query Query1; // the file search's query
-    kv::DataSource DataSource2{&Query1};
+    // The data components by the names the main window's handlers use (see kv::CatalogueData).
+    kv::Table &KV32 = m_data.KV32;
+    kv::DataSource &KV32DS = m_data.KV32DS;
+    kv::Query &KV32SQL = m_data.KV32SQL;
+    kv::DataSource &KV32SQLDataSource = m_data.KV32SQLDataSource;
+    kv::Table &KV32Import = m_data.KV32Import;
+    kv::BatchMove &BatchMove2 = m_data.BatchMove2;
+    kv::Table &Undo = m_data.Undo;
+    kv::DataSource &UndoDataSource = m_data.UndoDataSource;
+    kv::BatchMove &UndoBatch = m_data.UndoBatch;
+    kv::Table &ParadoxFiles = m_data.ParadoxFiles;
+    kv::DataSource &DataSource1 = m_data.DataSource1;
+    kv::Query &Query1 = m_data.Query1;
+    kv::DataSource &DataSource2 = m_data.DataSource2;
 
     // Saving, backups and autosave
     kv::FileDialogRequest SaveDialog = saveDialogDesign(); // "Speichern &unter..."
@@ -251,6 +264,10 @@ public:
     void DBStatusLabel1GetRecordCount(QObject *Sender, int &Value);
     // Sets OpenedResult: whether a catalogue is open.
     void Opened();
+
+    // The record editor on the open catalogue, made on first use, with the scan window and the overview
+    // its buttons open.
+    void ShowRecordEditor() override;
     // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
     kv::FileDialogRequest OpenDialog;
     kv::FileDialogRequest NewDialog;

@@ -1,7 +1,8 @@
-// The status bar's signs of a long operation: the busy picture and the progress bar.
+// The status bar's signs: the busy picture, the progress bar and the record count.
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "controls/AnimatedImage.h"
+#include "controls/TDBStatusLabel.h"
 
 #include <QProgressBar>
 
@@ -55,4 +56,10 @@ void TKelvarimondex32Main::setProgress(qint64 done)
 void TKelvarimondex32Main::hideProgress()
 {
     ProgressBar1->hide();
+}
+
+void TKelvarimondex32Main::refreshRecordCount()
+{
+    if (DBStatusLabel1 != nullptr)
+        DBStatusLabel1->refresh();
 }
