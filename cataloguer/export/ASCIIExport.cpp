@@ -1,10 +1,9 @@
 #include "cataloguer/export/ASCIIExport.h"
 
-#include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/ExportWriters.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "ui_ASCIIExport.h"
 
@@ -12,8 +11,10 @@
 
 TDateiASCIIExp *DateiASCIIExp = nullptr;
 
-TDateiASCIIExp::TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent)
-    : QDialog(parent != nullptr ? parent : owner), m_main(owner), m_ui(std::make_unique<Ui::TDateiASCIIExp>())
+TDateiASCIIExp::TDateiASCIIExp(QWidget *owner, const kv::ExportTarget &target, kv::ExportWriters &writers,
+                               QWidget *parent)
+    : QDialog(parent != nullptr ? parent : owner), m_target(target), m_writers(writers),
+      m_ui(std::make_unique<Ui::TDateiASCIIExp>())
 {
     m_ui->setupUi(this);
     m_ui->ASCIIEdit->hide();
@@ -42,8 +43,7 @@ kv::ExportSections TDateiASCIIExp::sections() const
 void TDateiASCIIExp::BitBtn2Click()
 {
     done(QDialog::Accepted);
-    const QString name =
-        kv::exportConfirmation::chooseTarget(*m_main, m_main->ASCIIExport, QStringLiteral(".TXT"));
+    const QString name = kv::exportConfirmation::chooseTarget(m_target, QStringLiteral(".TXT"));
     m_ui->ASCIIEdit->setText(name);
     if (!name.isEmpty())
         runWriter(name);
@@ -51,7 +51,7 @@ void TDateiASCIIExp::BitBtn2Click()
 
 void TDateiASCIIExp::runWriter(const QString &fileName)
 {
-    m_main->ASCII(sections(), fileName);
+    m_writers.ASCII(sections(), fileName);
 }
 
 void TDateiASCIIExp::RxSpeedButton2Click()

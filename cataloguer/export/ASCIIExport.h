@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportConfirmation.h"
 #include "cataloguer/export/ExportSections.h"
 
 #include <QDialog>
@@ -10,15 +11,18 @@ namespace Ui {
 class TDateiASCIIExp;
 }
 
-class TKelvarimondex32Main;
+namespace kv {
+class ExportWriters;
+}
 
 // The text export's dialog for the catalogue: the sections to write, then the file name in the main
 // window's save dialog, then the writer ASCII. Modal; made and freed by the menu command.
 class TDateiASCIIExp : public QDialog {
     Q_OBJECT
 public:
-    // Shown in front of parent (the main window when none is given).
-    explicit TDateiASCIIExp(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
+    // Shown in front of parent (the owner, the main window, when none is given).
+    TDateiASCIIExp(QWidget *owner, const kv::ExportTarget &target, kv::ExportWriters &writers,
+                   QWidget *parent = nullptr);
     ~TDateiASCIIExp() override;
 
     Ui::TDateiASCIIExp *ui() const { return m_ui.get(); }
@@ -36,7 +40,8 @@ protected:
     // The writer the confirmation ends in.
     virtual void runWriter(const QString &fileName);
 
-    TKelvarimondex32Main *m_main;
+    kv::ExportTarget m_target;
+    kv::ExportWriters &m_writers;
 
 private:
     std::unique_ptr<Ui::TDateiASCIIExp> m_ui;

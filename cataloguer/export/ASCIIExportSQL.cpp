@@ -1,11 +1,12 @@
 #include "cataloguer/export/ASCIIExportSQL.h"
 
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/export/ExportWriters.h"
 
 TDateiASCIIExpSQL *DateiASCIIExpSQL = nullptr;
 
-TDateiASCIIExpSQL::TDateiASCIIExpSQL(TKelvarimondex32Main *owner, QWidget *parent)
-    : TDateiASCIIExp(owner, parent)
+TDateiASCIIExpSQL::TDateiASCIIExpSQL(QWidget *owner, const kv::ExportTarget &target,
+                                     kv::ExportWriters &writers, QWidget *parent)
+    : TDateiASCIIExp(owner, target, writers, parent)
 {
     setObjectName(QStringLiteral("TDateiASCIIExpSQL"));
     // Its design is a little lower than the catalogue's dialog.
@@ -20,5 +21,5 @@ TDateiASCIIExpSQL::~TDateiASCIIExpSQL()
 
 void TDateiASCIIExpSQL::runWriter(const QString &fileName)
 {
-    m_main->ASCIISQL(sections(), fileName);
+    m_writers.ASCIISQL(sections(), fileName);
 }

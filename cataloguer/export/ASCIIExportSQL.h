@@ -7,7 +7,8 @@
 class TDateiASCIIExpSQL : public TDateiASCIIExp {
     Q_OBJECT
 public:
-    explicit TDateiASCIIExpSQL(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
+    TDateiASCIIExpSQL(QWidget *owner, const kv::ExportTarget &target, kv::ExportWriters &writers,
+                      QWidget *parent = nullptr);
     ~TDateiASCIIExpSQL() override;
 
 protected:

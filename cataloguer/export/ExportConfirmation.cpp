@@ -1,21 +1,21 @@
 #include "cataloguer/export/ExportConfirmation.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/export/ExportFileName.h"
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
+#include "engine/Table.h"
 
 #include <QCheckBox>
 #include <QDialog>
 
 namespace kv::exportConfirmation {
 
-QString chooseTarget(TKelvarimondex32Main &main, FileDialogRequest &saveDialog, const QString &extension)
+QString chooseTarget(const ExportTarget &target, const QString &extension)
 {
-    saveDialog.fileName = exportName::presetFrom(main.KV32.tableName());
-    if (!CatalogueOpen || TreeBuildRunning)
+    target.saveDialog.fileName = exportName::presetFrom(target.catalogue.tableName());
+    if (!target.state.CatalogueOpen() || target.state.TreeBuildRunning())
         return {};
-    const FileDialogResult chosen = dialogs().chooseFile(saveDialog);
+    const FileDialogResult chosen = dialogs().chooseFile(target.saveDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return {};
     const QString name = exportName::withExtension(chosen.fileName(), extension);

@@ -1,7 +1,7 @@
 #include "cataloguer/export/ExportIndicators.h"
 
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/StatusBarSigns.h"
 
 #include <QCoreApplication>
 
@@ -11,32 +11,32 @@ namespace {
 constexpr int eventInterval = 40; // milliseconds
 }
 
-ExportIndicators::ExportIndicators(TKelvarimondex32Main &main, bool busyImage)
-    : m_main(main), m_busyImage(busyImage)
+ExportIndicators::ExportIndicators(StatusBarSigns &signs, CatalogueState &state, bool busyImage)
+    : m_signs(signs), m_state(state), m_busyImage(busyImage)
 {
-    CatalogueBusy = true;
-    m_main.showProgress(0);
+    m_state.setCatalogueBusy(true);
+    m_signs.showProgress(0);
     if (m_busyImage)
-        m_main.showBusy(true);
+        m_signs.showBusy(true);
     m_sinceEvents.start();
 }
 
 ExportIndicators::~ExportIndicators()
 {
-    m_main.hideProgress();
+    m_signs.hideProgress();
     if (m_busyImage)
-        m_main.showBusy(false);
-    CatalogueBusy = false;
+        m_signs.showBusy(false);
+    m_state.setCatalogueBusy(false);
 }
 
 void ExportIndicators::start(int count)
 {
-    m_main.showProgress(count);
+    m_signs.showProgress(count);
 }
 
 void ExportIndicators::advance(int done)
 {
-    m_main.setProgress(done);
+    m_signs.setProgress(done);
 }
 
 void ExportIndicators::letWindowRepaint()

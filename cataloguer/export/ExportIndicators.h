@@ -2,16 +2,17 @@
 
 #include <QElapsedTimer>
 
-class TKelvarimondex32Main;
-
 namespace kv {
 
-// The main window's signs of a running export: CatalogueBusy set, the progress bar (and, for the
+class CatalogueState;
+class StatusBarSigns;
+
+// The signs of a running export: CatalogueBusy set, the status bar's progress bar (and, for the
 // catalogue's exports, the busy image) shown. All of it is undone when the guard goes, also after a
 // failure.
 class ExportIndicators {
 public:
-    ExportIndicators(TKelvarimondex32Main &main, bool busyImage);
+    ExportIndicators(StatusBarSigns &signs, CatalogueState &state, bool busyImage);
     ~ExportIndicators();
     ExportIndicators(const ExportIndicators &) = delete;
     ExportIndicators &operator=(const ExportIndicators &) = delete;
@@ -27,7 +28,8 @@ public:
     void repaintNow();
 
 private:
-    TKelvarimondex32Main &m_main;
+    StatusBarSigns &m_signs;
+    CatalogueState &m_state;
     bool m_busyImage;
     QElapsedTimer m_sinceEvents;
 };

@@ -1,10 +1,9 @@
 #include "cataloguer/export/HTMLExport.h"
 
-#include "cataloguer/export/ExportConfirmation.h"
+#include "cataloguer/export/ExportWriters.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "ui_HTMLExport.h"
 
@@ -12,8 +11,8 @@
 
 THTMLExp *HTMLExp = nullptr;
 
-THTMLExp::THTMLExp(TKelvarimondex32Main *owner)
-    : QDialog(owner), m_main(owner), m_ui(std::make_unique<Ui::THTMLExp>())
+THTMLExp::THTMLExp(QWidget *owner, const kv::ExportTarget &target, kv::ExportWriters &writers)
+    : QDialog(owner), m_target(target), m_writers(writers), m_ui(std::make_unique<Ui::THTMLExp>())
 {
     m_ui->setupUi(this);
     m_ui->HTMLEdit->hide();
@@ -49,11 +48,10 @@ bool THTMLExp::split() const
 void THTMLExp::BitBtn2Click()
 {
     done(QDialog::Accepted);
-    const QString name =
-        kv::exportConfirmation::chooseTarget(*m_main, m_main->HTMLExport, QStringLiteral(".HTML"));
+    const QString name = kv::exportConfirmation::chooseTarget(m_target, QStringLiteral(".HTML"));
     m_ui->HTMLEdit->setText(name);
     if (!name.isEmpty())
-        m_main->HTML(sections(), split(), name);
+        m_writers.HTML(sections(), split(), name);
 }
 
 void THTMLExp::RxSpeedButton2Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/export/ExportConfirmation.h"
 #include "cataloguer/export/ExportSections.h"
 
 #include <QDialog>
@@ -10,7 +11,9 @@ namespace Ui {
 class THTMLExp;
 }
 
-class TKelvarimondex32Main;
+namespace kv {
+class ExportWriters;
+}
 
 // The HTML export's dialog: the sections, the memo and whether the pages are split by initial letter,
 // then the file name in the main window's save dialog, then the writer HTML. Modal; made and freed by
@@ -18,7 +21,7 @@ class TKelvarimondex32Main;
 class THTMLExp : public QDialog {
     Q_OBJECT
 public:
-    explicit THTMLExp(TKelvarimondex32Main *owner);
+    THTMLExp(QWidget *owner, const kv::ExportTarget &target, kv::ExportWriters &writers);
     ~THTMLExp() override;
 
     Ui::THTMLExp *ui() const { return m_ui.get(); }
@@ -33,7 +36,8 @@ public slots:
     void FormCreate();
 
 private:
-    TKelvarimondex32Main *m_main;
+    kv::ExportTarget m_target;
+    kv::ExportWriters &m_writers;
     std::unique_ptr<Ui::THTMLExp> m_ui;
 };
 

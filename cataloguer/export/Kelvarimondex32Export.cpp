@@ -41,7 +41,7 @@ void TKelvarimondex32Main::ASCIIItemClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    TDateiASCIIExp dialog(this);
+    TDateiASCIIExp dialog(this, {state(), KV32, ASCIIExport}, *this);
     DateiASCIIExp = &dialog;
     dialog.exec();
 }
@@ -51,7 +51,7 @@ void TKelvarimondex32Main::DatenmengeexportierenASCII1Click()
     if (!CatalogueOpen || TreeBuildRunning)
         return;
     // The overview that lists the query may be modal: the dialog comes in front of it.
-    TDateiASCIIExpSQL dialog(this, QApplication::activeModalWidget());
+    TDateiASCIIExpSQL dialog(this, {state(), KV32, ASCIIExport}, *this, QApplication::activeModalWidget());
     DateiASCIIExpSQL = &dialog;
     dialog.exec();
 }
@@ -60,7 +60,7 @@ void TKelvarimondex32Main::ExpHTMLItemClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    THTMLExp dialog(this);
+    THTMLExp dialog(this, {state(), KV32, HTMLExport}, *this);
     HTMLExp = &dialog;
     dialog.exec();
 }
@@ -84,7 +84,7 @@ void TKelvarimondex32Main::ASCII(const kv::ExportSections &sections, const QStri
 {
     if (path.isEmpty())
         return;
-    kv::ExportIndicators indicators(*this, true);
+    kv::ExportIndicators indicators(*this, state(), true);
     runExport([&] {
         kv::ExportFile file(path);
         // The catalogue goes out as the user sees it, a record being entered included.
@@ -103,7 +103,7 @@ void TKelvarimondex32Main::ASCIISQL(const kv::ExportSections &sections, const QS
 {
     if (path.isEmpty())
         return;
-    kv::ExportIndicators indicators(*this, false);
+    kv::ExportIndicators indicators(*this, state(), false);
     runExport([&] {
         kv::ExportFile file(path);
         kv::ExportRows rows(KV32SQL);
@@ -118,7 +118,7 @@ void TKelvarimondex32Main::HTML(const kv::ExportSections &sections, bool split, 
 {
     if (path.isEmpty())
         return;
-    kv::ExportIndicators indicators(*this, true);
+    kv::ExportIndicators indicators(*this, state(), true);
     runExport([&] {
         kv::ExportFile chosen(path);
         // The catalogue goes out as the user sees it, a record being entered included.
@@ -137,7 +137,7 @@ void TKelvarimondex32Main::dBase(const QString &path)
 {
     if (path.isEmpty())
         return;
-    kv::ExportIndicators indicators(*this, true);
+    kv::ExportIndicators indicators(*this, state(), true);
     runExport([&] {
         // The catalogue goes out as the user sees it, a record being entered included.
         kv::postPendingCatalogueRecord(KV32);

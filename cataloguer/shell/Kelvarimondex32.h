@@ -5,6 +5,7 @@
 #include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/export/ExportSaveDialogs.h"
+#include "cataloguer/export/ExportWriters.h"
 #include "cataloguer/settings/SettingsView.h"
 
 #include "platform/DialogService.h"
@@ -36,7 +37,6 @@ class SpeedBar;
 class SpeedItem;
 class TDBStatusLabel;
 struct CategoryTreeNode;
-struct ExportSections;
 } // namespace kv
 
 // The cataloguer's main window: the owner of the command surface (menus, tool bar, tray, recent files),
@@ -45,7 +45,8 @@ struct ExportSections;
 class TKelvarimondex32Main : public QMainWindow,
                              public kv::SettingsView,
                              public kv::StatusBarSigns,
-                             public kv::RecordEditorCommand {
+                             public kv::RecordEditorCommand,
+                             public kv::ExportWriters {
     Q_OBJECT
 public:
     explicit TKelvarimondex32Main(QWidget *parent = nullptr);
@@ -311,9 +312,9 @@ public:
     kv::FileDialogRequest ASCIIExport = kv::exportDialogs::ascii();
     kv::FileDialogRequest HTMLExport = kv::exportDialogs::html();
     kv::FileDialogRequest DBASEExport = kv::exportDialogs::dbase();
-    void ASCII(const kv::ExportSections &sections, const QString &path);
-    void ASCIISQL(const kv::ExportSections &sections, const QString &path);
-    void HTML(const kv::ExportSections &sections, bool split, const QString &path);
+    void ASCII(const kv::ExportSections &sections, const QString &path) override;
+    void ASCIISQL(const kv::ExportSections &sections, const QString &path) override;
+    void HTML(const kv::ExportSections &sections, bool split, const QString &path) override;
     void dBase(const QString &path);
 
     // --- Scanning: the scan window's cancel and close steps, records from descriptions ---

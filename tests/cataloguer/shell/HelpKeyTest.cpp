@@ -84,11 +84,24 @@ struct WindowCase {
 };
 
 const WindowCase windowCases[] = {
-    {"TextExport", [](auto &main) { return std::make_unique<TDateiASCIIExp>(&main); },
+    {"TextExport",
+     [](auto &main) {
+         return std::make_unique<TDateiASCIIExp>(
+             &main, kv::ExportTarget{main.state(), main.KV32, main.ASCIIExport}, main);
+     },
      "hilfe/datei_ascii_exp.html"},
-    {"TextExportOfAQuery", [](auto &main) { return std::make_unique<TDateiASCIIExpSQL>(&main); },
+    {"TextExportOfAQuery",
+     [](auto &main) {
+         return std::make_unique<TDateiASCIIExpSQL>(
+             &main, kv::ExportTarget{main.state(), main.KV32, main.ASCIIExport}, main);
+     },
      "hilfe/datei_ascii_exp.html"},
-    {"HtmlExport", [](auto &main) { return std::make_unique<THTMLExp>(&main); }, "hilfe/datei_html_exp.html"},
+    {"HtmlExport",
+     [](auto &main) {
+         return std::make_unique<THTMLExp>(&main, kv::ExportTarget{main.state(), main.KV32, main.HTMLExport},
+                                           main);
+     },
+     "hilfe/datei_html_exp.html"},
     {"PrintSettings", [](auto &main) { return std::make_unique<TQREinstell>(&main); }, "hilfe/index.html"},
     {"PrintSettingsOfAQuery", [](auto &main) { return std::make_unique<TQREinstellSQL>(&main); },
      "hilfe/index.html"},
