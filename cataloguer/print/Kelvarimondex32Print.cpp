@@ -12,7 +12,7 @@ void TKelvarimondex32Main::QuickReport1Click()
     // A running tree build does not keep the catalogue from being printed.
     if (!CatalogueOpen)
         return;
-    TQREinstell dialog(this);
+    TQREinstell dialog(this, KV32);
     QREinstell = &dialog;
     dialog.exec();
 }
@@ -22,7 +22,7 @@ void TKelvarimondex32Main::Datenmengedrucken1Click()
     if (!CatalogueOpen)
         return;
     // The overview that lists the query may be modal: the dialog and the preview come in front of it.
-    TQREinstellSQL dialog(this, QApplication::activeModalWidget());
+    TQREinstellSQL dialog(this, KV32, KV32SQL, QApplication::activeModalWidget());
     QREinstellSQL = &dialog;
     dialog.exec();
 }

@@ -4,9 +4,9 @@
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
 #include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ControlTypes.h"
 #include "engine/EngineError.h"
+#include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
 
@@ -51,8 +51,9 @@ std::optional<QPageSize> paperOfItem(int index)
     }
 }
 
-TQREinstell::TQREinstell(TKelvarimondex32Main *owner, QWidget *parent)
-    : QDialog(parent != nullptr ? parent : owner), m_main(owner), m_ui(std::make_unique<Ui::TQREinstell>())
+TQREinstell::TQREinstell(QWidget *owner, kv::Table &catalogue, QWidget *parent)
+    : QDialog(parent != nullptr ? parent : owner), m_catalogue(catalogue),
+      m_ui(std::make_unique<Ui::TQREinstell>())
 {
     m_ui->setupUi(this);
     // The masked edits take digits only: up to four for the margin, two for the columns.
@@ -100,7 +101,7 @@ void TQREinstell::setPapersizeItemIndex(int index)
 
 std::unique_ptr<kv::ListReport> TQREinstell::createLayout()
 {
-    return std::make_unique<TForm2>(m_main->KV32);
+    return std::make_unique<TForm2>(m_catalogue);
 }
 
 void TQREinstell::RxSpeedButton1Click()
@@ -122,7 +123,7 @@ void TQREinstell::RxSpeedButton1Click()
             layout->QuickReport1.paperSize = paper;
         done(QDialog::Accepted);
         // The catalogue is printed as the user sees it, a record being edited included.
-        kv::postPendingCatalogueRecord(m_main->KV32);
+        kv::postPendingCatalogueRecord(m_catalogue);
         layout->Preview(parentWidget());
     });
 }

@@ -13,9 +13,8 @@ class TQREinstell;
 }
 namespace kv {
 class ListReport;
-}
-
-class TKelvarimondex32Main;
+class Table;
+} // namespace kv
 
 // The print settings for the catalogue: left margin in millimetres, columns and paper size, then the
 // report's preview. Modal; made and freed by the menu command. Every run starts with 15 mm, 2 columns
@@ -23,8 +22,9 @@ class TKelvarimondex32Main;
 class TQREinstell : public QDialog {
     Q_OBJECT
 public:
-    // Shown in front of parent (the main window when none is given); so is the preview.
-    explicit TQREinstell(TKelvarimondex32Main *owner, QWidget *parent = nullptr);
+    // Prints the catalogue. Shown in front of parent (the owner, the main window, when none is given); so
+    // is the preview.
+    TQREinstell(QWidget *owner, kv::Table &catalogue, QWidget *parent = nullptr);
     ~TQREinstell() override;
 
     Ui::TQREinstell *ui() const { return m_ui.get(); }
@@ -42,7 +42,8 @@ protected:
     // The report layout of this dialog's data; kv::NoPrinter when nothing can print.
     virtual std::unique_ptr<kv::ListReport> createLayout();
 
-    TKelvarimondex32Main *m_main;
+    // Printed, or for a query's report posted before the run as the catalogue's print does.
+    kv::Table &m_catalogue;
 
 private:
     std::unique_ptr<Ui::TQREinstell> m_ui;

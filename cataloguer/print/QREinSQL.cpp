@@ -1,11 +1,12 @@
 #include "cataloguer/print/QREinSQL.h"
 
 #include "cataloguer/print/QRSQL.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Query.h"
 
 TQREinstellSQL *QREinstellSQL = nullptr;
 
-TQREinstellSQL::TQREinstellSQL(TKelvarimondex32Main *owner, QWidget *parent) : TQREinstell(owner, parent)
+TQREinstellSQL::TQREinstellSQL(QWidget *owner, kv::Table &catalogue, kv::Query &result, QWidget *parent)
+    : TQREinstell(owner, catalogue, parent), m_result(result)
 {
     setObjectName(QStringLiteral("TQREinstellSQL"));
 }
@@ -18,5 +19,5 @@ TQREinstellSQL::~TQREinstellSQL()
 
 std::unique_ptr<kv::ListReport> TQREinstellSQL::createLayout()
 {
-    return std::make_unique<TForm2SQL>(m_main->KV32SQL);
+    return std::make_unique<TForm2SQL>(m_result);
 }

@@ -102,8 +102,10 @@ const WindowCase windowCases[] = {
                                            main);
      },
      "hilfe/datei_html_exp.html"},
-    {"PrintSettings", [](auto &main) { return std::make_unique<TQREinstell>(&main); }, "hilfe/index.html"},
-    {"PrintSettingsOfAQuery", [](auto &main) { return std::make_unique<TQREinstellSQL>(&main); },
+    {"PrintSettings", [](auto &main) { return std::make_unique<TQREinstell>(&main, main.KV32); },
+     "hilfe/index.html"},
+    {"PrintSettingsOfAQuery",
+     [](auto &main) { return std::make_unique<TQREinstellSQL>(&main, main.KV32, main.KV32SQL); },
      "hilfe/index.html"},
     {"ScanWindow",
      [](auto &main) { return std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles); },
