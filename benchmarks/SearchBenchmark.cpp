@@ -208,7 +208,8 @@ void searchFirstScreen(benchmark::State &state)
     for (auto _ : state) {
         pairs.run(
             [&] {
-                kv::search::showSearchResult(main, statement, kv::search::ResultShowing::Modeless);
+                kv::search::showSearchResult(main.searchLinks(), statement,
+                                             kv::search::ResultShowing::Modeless);
                 benchmark::DoNotOptimize(overviewGrid()->grab());
             },
             [&] { plainRows = plain.run(); });
@@ -229,7 +230,7 @@ struct DeletionFigures {
 double deleteResultOnce(bool cancel, DeletionFigures &figures)
 {
     TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
-    kv::search::showSearchResult(main,
+    kv::search::showSearchResult(main.searchLinks(),
                                  kv::search::mediaSearch(QStringLiteral("Mein Katalog.db"),
                                                          {.category = QStringLiteral("Kategorie 7")}),
                                  kv::search::ResultShowing::Modeless);
@@ -253,7 +254,7 @@ double deleteResultOnce(bool cancel, DeletionFigures &figures)
     clock.start();
     pause.start();
     beat.start();
-    kv::search::deleteResultRecords(main, *DBUeber);
+    kv::search::deleteResultRecords(main.data(), main.state(), main, *DBUeber);
     beat.stop();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     if (cancelledAt >= 0)

@@ -1,10 +1,11 @@
 #include "cataloguer/catalogue/DBUebersicht.h"
-#include "cataloguer/shell/HelpPage.h"
 
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/search/ResultDeletionCommand.h"
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/shell/HelpPage.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
 #include "controls/ScreenCentre.h"
@@ -58,9 +59,9 @@ QList<kv::GridColumn> overviewColumns()
 
 } // namespace
 
-TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
+TDBUeber::TDBUeber(QWidget &owner, const kv::OverviewLinks &links)
     : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
-      m_ui(std::make_unique<Ui::TDBUeber>())
+      m_links(links), m_ui(std::make_unique<Ui::TDBUeber>())
 {
     setObjectName(QStringLiteral("DBUeber"));
     {
@@ -87,7 +88,7 @@ TDBUeber::TDBUeber(TKelvarimondex32Main &owner)
     grid->setFixedColor(QToolTip::palette().color(QPalette::ToolTipBase));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu *menu = OverviewSQLMode ? m_owner.KVDBPopupSQL : m_owner.KVDBPopup;
+        QMenu *menu = m_links.state.OverviewSQLMode() ? m_links.resultMenu : m_links.tableMenu;
         if (menu != nullptr)
             menu->popup(m_ui->Uebersicht->viewport()->mapToGlobal(at));
     });
@@ -116,16 +117,16 @@ TDBUeber::~TDBUeber()
         DBUeber = nullptr;
 }
 
-TDBUeber &TDBUeber::createOnFirstUse(TKelvarimondex32Main &owner)
+TDBUeber &TDBUeber::createOnFirstUse(QWidget &owner, const kv::OverviewLinks &links)
 {
     if (DBUeber == nullptr)
-        DBUeber = new TDBUeber(owner);
+        DBUeber = new TDBUeber(owner, links);
     return *DBUeber;
 }
 
 kv::DataSource *TDBUeber::DataSourceInUse() const
 {
-    return OverviewSQLMode ? &m_owner.KV32SQLDataSource : &m_owner.KV32DS;
+    return m_links.state.OverviewSQLMode() ? &m_links.data.KV32SQLDataSource : &m_links.data.KV32DS;
 }
 
 kv::DataSet *TDBUeber::DataSetInUse() const
@@ -167,7 +168,7 @@ void TDBUeber::showEvent(QShowEvent *event)
 
 void TDBUeber::FormActivate()
 {
-    const bool sqlMode = OverviewSQLMode;
+    const bool sqlMode = m_links.state.OverviewSQLMode();
     m_ui->Label1->setEnabled(!sqlMode);
     m_ui->Springen->setEnabled(!sqlMode);
     m_ui->DBN->setDataSource(DataSourceInUse());
@@ -233,10 +234,10 @@ bool TDBUeber::eventFilter(QObject *watched, QEvent *event)
 
 void TDBUeber::SpringenChange(const QString &text)
 {
-    if (OverviewSQLMode)
+    if (m_links.state.OverviewSQLMode())
         return;
     try {
-        m_owner.KV32.findNearest({text});
+        m_links.data.KV32.findNearest({text});
     } catch (const kv::Error &) {
         // Letters typed while the catalogue is sorted by a number, or no catalogue: nothing to jump to.
     }
@@ -247,16 +248,18 @@ void TDBUeber::SpringenChange(const QString &text)
 void TDBUeber::UebersichtDblClick()
 {
     kv::runUserAction([this] {
-        if (m_owner.KV32SQL.active()) {
+        kv::Query &result = m_links.data.KV32SQL;
+        kv::Table &catalogue = m_links.data.KV32;
+        if (result.active()) {
             // The result row's record in the catalogue, if it is still there.
-            kv::Field *name = m_owner.KV32SQL.findField(QStringLiteral("Name"));
-            if (name != nullptr && !m_owner.KV32SQL.isEmpty()) {
-                const kv::Bookmark here = m_owner.KV32.bookmark();
-                if (!m_owner.KV32.locate(QStringLiteral("Name"), {name->asString()}) && here.isValid())
-                    m_owner.KV32.gotoBookmark(here);
+            kv::Field *name = result.findField(QStringLiteral("Name"));
+            if (name != nullptr && !result.isEmpty()) {
+                const kv::Bookmark here = catalogue.bookmark();
+                if (!catalogue.locate(QStringLiteral("Name"), {name->asString()}) && here.isValid())
+                    catalogue.gotoBookmark(here);
             }
         }
-        ShowRecordEditor();
+        m_links.recordEditor.ShowRecordEditor();
         kv::centreOnScreen(Programmdateneingeben);
         keepEditorUsable();
     });
@@ -290,7 +293,8 @@ void TDBUeber::releaseEditor()
 
 void TDBUeber::KriterienLoeschenClick()
 {
-    kv::runUserAction([this] { kv::search::deleteResultRecords(m_owner, *this); });
+    kv::runUserAction(
+        [this] { kv::search::deleteResultRecords(m_links.data, m_links.state, m_links.signs, *this); });
 }
 
 // --- closing -------------------------------------------------------------------------------------
@@ -323,11 +327,35 @@ void TDBUeber::closeEvent(QCloseEvent *event)
 void TDBUeber::FormClose(QCloseEvent *event)
 {
     // The result stays open for printing and export, but nobody looks at its count any more.
-    m_owner.KV32SQL.stopCounting();
-    OverviewSQLMode = false;
+    m_links.data.KV32SQL.stopCounting();
+    m_links.state.setOverviewSQLMode(false);
     event->accept();
     releaseEditor();
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
     m_ui->KriterienLoeschen->hide();
+}
+
+void ShowOverviewOnCatalogue(TDBUeber &overview, bool postPending)
+{
+    kv::Table &KV32 = overview.links().data.KV32;
+    overview.links().state.setOverviewSQLMode(false);
+    try {
+        overview.links().data.KV32SQL.close();
+    } catch (const kv::Error &) {
+        // A result that will not close is left as it is; table mode does not read it.
+    }
+    overview.BindGrid(&overview.links().data.KV32DS);
+    if (postPending) {
+        // The grid shows what the engine holds now; a pending record is posted if changed, else dropped.
+        KV32.checkBrowseMode();
+        KV32.refresh();
+    }
+    overview.RestoreNormalCentred();
+    overview.ui()->KriterienLoeschen->hide();
+    overview.show();
+    // An overview that is already the active window gets no activation, yet its mode may have changed.
+    overview.FormActivate();
+    overview.raise();
+    overview.activateWindow();
 }

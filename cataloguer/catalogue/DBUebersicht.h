@@ -8,13 +8,40 @@ namespace Ui {
 class TDBUeber;
 }
 
+class QMenu;
+class QPushButton;
+class TDBUeber;
+
 namespace kv {
+class CatalogueData;
+class CatalogueState;
 class DataSet;
 class DataSource;
-} // namespace kv
+class RecordEditorCommand;
+class StatusBarSigns;
 
-class QPushButton;
-class TKelvarimondex32Main;
+// What the overview works with: the state (OverviewSQLMode chooses what it shows), the catalogue KV32 and
+// the query result KV32SQL with their data sources, the status bar's progress bar for "Datenmenge
+// löschen", the record editor its double click opens, and the grid's pop-up menus of the main window
+// (the catalogue's sort orders; printing and exporting a result).
+struct OverviewLinks {
+    CatalogueState &state;
+    CatalogueData &data;
+    StatusBarSigns &signs;
+    RecordEditorCommand &recordEditor;
+    QMenu *tableMenu = nullptr;
+    QMenu *resultMenu = nullptr;
+};
+
+// "The database overview": the one overview, made on its first use with the main window's links. The
+// main window carries it out; the searches show their results through it.
+class OverviewWindow {
+public:
+    virtual ~OverviewWindow() = default;
+    virtual TDBUeber &DBUeberOnFirstUse() = 0;
+};
+
+} // namespace kv
 
 // The database overview: the open catalogue (or, in SQL mode, a query result) as a grid, with the jump
 // box, the navigator and the record position. A tool window of the main window: made by the first
@@ -22,13 +49,14 @@ class TKelvarimondex32Main;
 class TDBUeber : public QDialog {
     Q_OBJECT
 public:
-    explicit TDBUeber(TKelvarimondex32Main &owner);
+    TDBUeber(QWidget &owner, const kv::OverviewLinks &links);
     ~TDBUeber() override;
 
     // The overview, made on first use.
-    static TDBUeber &createOnFirstUse(TKelvarimondex32Main &owner);
+    static TDBUeber &createOnFirstUse(QWidget &owner, const kv::OverviewLinks &links);
 
     Ui::TDBUeber *ui() const { return m_ui.get(); }
+    const kv::OverviewLinks &links() const { return m_links; }
     // The invisible cancel button that answers Esc.
     QPushButton *Button1 = nullptr;
 
@@ -70,7 +98,8 @@ private:
     void keepEditorUsable();
     void releaseEditor();
 
-    TKelvarimondex32Main &m_owner;
+    QWidget &m_owner;
+    kv::OverviewLinks m_links;
     std::unique_ptr<Ui::TDBUeber> m_ui;
     bool m_closedReported = false;
 };
@@ -81,4 +110,4 @@ extern TDBUeber *DBUeber;
 // Opens the overview in table mode on the open catalogue. Only the main window's own command
 // (postPending) writes or drops the pending record and re-reads the catalogue first; the record editor's
 // button leaves a record being edited as it is.
-void ShowOverviewOnCatalogue(TKelvarimondex32Main &owner, bool postPending);
+void ShowOverviewOnCatalogue(TDBUeber &overview, bool postPending);

@@ -20,7 +20,7 @@ void TKelvarimondex32Main::ShowRecordEditor()
     links.source = &KV32DS;
     links.scanCommand = [this] { ScanBtnClick(); };
     // The editor's own button keeps the pending record: only the main window's command posts it.
-    links.overviewCommand = [this] { ShowOverviewOnCatalogue(*this, false); };
+    links.overviewCommand = [this] { ShowOverviewOnCatalogue(DBUeberOnFirstUse(), false); };
     ::ShowRecordEditor(links);
 }
 

@@ -12,7 +12,7 @@ void TKelvarimondex32Main::SuchenMenuClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    TSuchenDialog &dialog = TSuchenDialog::createOnFirstUse(*this);
+    TSuchenDialog &dialog = TSuchenDialog::createOnFirstUse(*this, searchLinks());
     dialog.emptyFields();
     dialog.showAgain();
 }
@@ -21,8 +21,8 @@ void TKelvarimondex32Main::FreienSpeichersuchenItemClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    Tspeichersuchen &dialog = Tspeichersuchen::createOnFirstUse(*this);
-    TDBUeber::createOnFirstUse(*this);
+    Tspeichersuchen &dialog = Tspeichersuchen::createOnFirstUse(*this, searchLinks());
+    DBUeberOnFirstUse();
     dialog.chooseFirstValue();
     dialog.showAgain();
 }
@@ -31,7 +31,7 @@ void TKelvarimondex32Main::BereichsuchenItemClick()
 {
     if (!CatalogueOpen || TreeBuildRunning)
         return;
-    TBereichSuchen &dialog = TBereichSuchen::createOnFirstUse(*this);
+    TBereichSuchen &dialog = TBereichSuchen::createOnFirstUse(*this, searchLinks());
     dialog.startValues();
     dialog.showAgain();
 }
@@ -40,5 +40,10 @@ void TKelvarimondex32Main::ExecuteSQL1Click()
 {
     if (!CatalogueOpen)
         return;
-    kv::runUserAction([this] { kv::search::runUserStatement(*this); });
+    kv::runUserAction([this] { kv::search::runUserStatement(searchLinks()); });
+}
+
+kv::search::SearchLinks TKelvarimondex32Main::searchLinks()
+{
+    return {m_state, m_data, *this};
 }

@@ -1,8 +1,9 @@
 #include "cataloguer/search/ResultDeletionCommand.h"
 
+#include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/search/ResultDeletion.h"
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "platform/DialogService.h"
 
@@ -25,31 +26,34 @@ constexpr int rowsPerGroup = 256;
 // What the run sets up, undone in reverse order whatever happens.
 class DeletionRun {
 public:
-    DeletionRun(TKelvarimondex32Main &main, QWidget &overview) : m_main(main), m_overview(overview) {}
+    DeletionRun(CatalogueData &data, CatalogueState &state, StatusBarSigns &signs, QWidget &overview)
+        : m_data(data), m_state(state), m_signs(signs), m_overview(overview)
+    {
+    }
 
     // Sets the run up; whatever is set up when this fails is undone by finish() or the destructor.
     void start()
     {
         ShowWaitBox(&m_overview);
         m_waitBox = Form1;
-        m_main.KV32SQL.disableControls();
+        m_data.KV32SQL.disableControls();
         m_frozen = true;
-        CatalogueBusy = true;
-        m_main.showProgress(m_main.KV32SQL.recordCount());
+        m_state.setCatalogueBusy(true);
+        m_signs.showProgress(m_data.KV32SQL.recordCount());
         QCoreApplication::processEvents();
-        if (m_main.Undo.active()) {
-            m_main.Undo.beginBatch(INT_MAX);
+        if (m_data.Undo.active()) {
+            m_data.Undo.beginBatch(INT_MAX);
             m_undoBatch = true;
         }
-        m_main.KV32.beginBatch(INT_MAX);
+        m_data.KV32.beginBatch(INT_MAX);
         m_catalogueBatch = true;
     }
 
     void commitGroup()
     {
         if (m_undoBatch)
-            m_main.Undo.commitBatch();
-        m_main.KV32.commitBatch();
+            m_data.Undo.commitBatch();
+        m_data.KV32.commitBatch();
     }
 
     // Ends the run; a failure of the last writes is raised after everything else is undone.
@@ -66,18 +70,18 @@ public:
         };
         if (m_undoBatch) {
             m_undoBatch = false;
-            attempt([this] { m_main.Undo.endBatch(); });
+            attempt([this] { m_data.Undo.endBatch(); });
         }
         if (m_catalogueBatch) {
             m_catalogueBatch = false;
-            attempt([this] { m_main.KV32.endBatch(); });
+            attempt([this] { m_data.KV32.endBatch(); });
         }
-        m_main.hideProgress();
-        CancelRequested = false;
-        CatalogueBusy = false;
+        m_signs.hideProgress();
+        m_state.setCancelRequested(false);
+        m_state.setCatalogueBusy(false);
         if (m_frozen) {
             m_frozen = false;
-            attempt([this] { m_main.KV32SQL.enableControls(); });
+            attempt([this] { m_data.KV32SQL.enableControls(); });
         }
         if (m_waitBox != nullptr) {
             m_waitBox->hide();
@@ -98,7 +102,9 @@ public:
     }
 
 private:
-    TKelvarimondex32Main &m_main;
+    CatalogueData &m_data;
+    CatalogueState &m_state;
+    StatusBarSigns &m_signs;
     QWidget &m_overview;
     TForm1 *m_waitBox = nullptr;
     bool m_frozen = false;
@@ -108,23 +114,23 @@ private:
 
 } // namespace
 
-void deleteResultRecords(TKelvarimondex32Main &main, QWidget &overview)
+void deleteResultRecords(CatalogueData &data, CatalogueState &state, StatusBarSigns &signs, QWidget &overview)
 {
     if (kv::dialogs().showBox(MessageBoxKind::WarningYesNo, Question) != MessageBoxButton::Yes)
         return;
-    DeletionRun run(main, overview);
+    DeletionRun run(data, state, signs, overview);
     run.start();
     // The wait box stays responsive while the catalogue's names are read, and its "Abbrechen" ends the
     // run there too.
-    ResultDeletion deletion(main.KV32, main.KV32SQL, [] {
+    ResultDeletion deletion(data.KV32, data.KV32SQL, [&state] {
         QCoreApplication::processEvents();
-        return !CancelRequested;
+        return !state.CancelRequested();
     });
     int walked = 0;
-    while (deletion.rowsRemain() && !CancelRequested) {
+    while (deletion.rowsRemain() && !state.CancelRequested()) {
         QCoreApplication::processEvents();
         deletion.deleteCurrentRow();
-        main.advanceProgress();
+        signs.advanceProgress();
         if (++walked % rowsPerGroup == 0)
             run.commitGroup();
     }

@@ -1,6 +1,5 @@
 #include "cataloguer/search/SearchDialog.h"
 
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ScreenCentre.h"
 
 #include <QCloseEvent>
@@ -13,10 +12,10 @@
 
 namespace kv::search {
 
-SearchDialog::SearchDialog(TKelvarimondex32Main &owner)
+SearchDialog::SearchDialog(QWidget &owner, const SearchLinks &links)
     : QDialog(&owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_owner(owner)
+      m_links(links)
 {
     setModal(false);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "cataloguer/search/SearchResult.h"
+
 #include <QDialog>
 
 class QCloseEvent;
 class QLineEdit;
 class QPushButton;
-class TKelvarimondex32Main;
 
 namespace kv::search {
 
@@ -15,7 +16,8 @@ namespace kv::search {
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SearchDialog(TKelvarimondex32Main &owner);
+    // A tool window of owner (the main window) whose search shows its result through links.
+    SearchDialog(QWidget &owner, const SearchLinks &links);
 
     // Normal state, shown and in front.
     void showAgain();
@@ -28,7 +30,7 @@ protected:
     void finishForm();
     // A mask edit of up to this many digits: its text is the digits typed.
     static void digitsOnly(QLineEdit *edit, int digits);
-    TKelvarimondex32Main &owner() const { return m_owner; }
+    const SearchLinks &links() const { return m_links; }
 
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -36,7 +38,7 @@ protected:
     void FormClose(QCloseEvent *event);
 
 private:
-    TKelvarimondex32Main &m_owner;
+    SearchLinks m_links;
 };
 
 } // namespace kv::search

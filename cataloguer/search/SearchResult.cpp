@@ -1,10 +1,10 @@
 #include "cataloguer/search/SearchResult.h"
 
 #include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 
 #include <QFileInfo>
 
@@ -15,14 +15,14 @@ QString catalogueFileName(const Table &catalogue)
     return QFileInfo(catalogue.filePath()).fileName();
 }
 
-void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &statement, ResultShowing showing)
+void showSearchResult(const SearchLinks &links, const SearchStatement &statement, ResultShowing showing)
 {
     // A search dialog left on screen after its catalogue was closed has nothing to search.
-    if (!CatalogueOpen)
+    if (!links.state.CatalogueOpen())
         return;
-    TDBUeber &overview = TDBUeber::createOnFirstUse(main);
-    const QFileInfo catalogue(main.KV32.filePath());
-    kv::Query &query = main.KV32SQL;
+    TDBUeber &overview = links.overview.DBUeberOnFirstUse();
+    const QFileInfo catalogue(links.data.KV32.filePath());
+    kv::Query &query = links.data.KV32SQL;
     query.close();
     query.setDatabaseName(catalogue.absolutePath());
     if (statement.readsDatabaseFolder)
@@ -30,7 +30,7 @@ void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &stateme
     else
         query.confineTo(catalogue.absoluteFilePath());
     statement.applyTo(query);
-    overview.BindGrid(&main.KV32SQLDataSource);
+    overview.BindGrid(&links.data.KV32SQLDataSource);
     query.open();
 
     const bool modal = showing == ResultShowing::ModalWithDeletion;
@@ -39,7 +39,7 @@ void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &stateme
         overview.ShowKriterienLoeschen();
     }
     overview.RestoreNormalCentred();
-    OverviewSQLMode = true;
+    links.state.setOverviewSQLMode(true);
     if (modal) {
         overview.exec();
         return;
@@ -51,13 +51,13 @@ void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &stateme
     overview.activateWindow();
 }
 
-void runUserStatement(TKelvarimondex32Main &main)
+void runUserStatement(const SearchLinks &links)
 {
-    TDBUeber::createOnFirstUse(main).RestoreNormalCentred();
+    links.overview.DBUeberOnFirstUse().RestoreNormalCentred();
     SearchStatement statement;
-    statement.sql = userStatement(UserSQL, catalogueFileName(main.KV32));
+    statement.sql = userStatement(UserSQL, catalogueFileName(links.data.KV32));
     statement.readsDatabaseFolder = true;
-    showSearchResult(main, statement, ResultShowing::Modeless);
+    showSearchResult(links, statement, ResultShowing::Modeless);
 }
 
 } // namespace kv::search

@@ -1,9 +1,9 @@
 #include "cataloguer/search/SucheBereich.h"
 
+#include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
 
@@ -13,8 +13,8 @@
 
 TBereichSuchen *BereichSuchen = nullptr;
 
-TBereichSuchen::TBereichSuchen(TKelvarimondex32Main &owner)
-    : SearchDialog(owner), m_ui(std::make_unique<Ui::TBereichSuchen>())
+TBereichSuchen::TBereichSuchen(QWidget &owner, const kv::search::SearchLinks &links)
+    : SearchDialog(owner, links), m_ui(std::make_unique<Ui::TBereichSuchen>())
 {
     setObjectName(QStringLiteral("BereichSuchen"));
     m_ui->setupUi(this);
@@ -35,10 +35,10 @@ TBereichSuchen::~TBereichSuchen()
         BereichSuchen = nullptr;
 }
 
-TBereichSuchen &TBereichSuchen::createOnFirstUse(TKelvarimondex32Main &owner)
+TBereichSuchen &TBereichSuchen::createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links)
 {
     if (BereichSuchen == nullptr)
-        BereichSuchen = new TBereichSuchen(owner);
+        BereichSuchen = new TBereichSuchen(owner, links);
     return *BereichSuchen;
 }
 
@@ -70,13 +70,12 @@ void TBereichSuchen::RxSpeedButton1Click()
                            "größer oder gleich denen der linken sein!"));
         return;
     }
-    TKelvarimondex32Main &main = owner();
     const bool shown = kv::runUserAction([&] {
-        kv::search::showSearchResult(main,
-                                     kv::search::mediumRangeSearch(kv::search::catalogueFileName(main.KV32),
-                                                                   from, to,
-                                                                   m_ui->Datentraeger->currentText()),
-                                     kv::search::ResultShowing::Modeless);
+        kv::search::showSearchResult(
+            links(),
+            kv::search::mediumRangeSearch(kv::search::catalogueFileName(links().data.KV32), from, to,
+                                          m_ui->Datentraeger->currentText()),
+            kv::search::ResultShowing::Modeless);
     });
     if (shown)
         close();

@@ -12,11 +12,11 @@ class TBereichSuchen;
 class TBereichSuchen : public kv::search::SearchDialog {
     Q_OBJECT
 public:
-    explicit TBereichSuchen(TKelvarimondex32Main &owner);
+    TBereichSuchen(QWidget &owner, const kv::search::SearchLinks &links);
     ~TBereichSuchen() override;
 
     // The dialog, made on first use.
-    static TBereichSuchen &createOnFirstUse(TKelvarimondex32Main &owner);
+    static TBereichSuchen &createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links);
 
     Ui::TBereichSuchen *ui() const { return m_ui.get(); }
 

@@ -2,9 +2,9 @@
 
 #include "cataloguer/catalogue/BuiltInLists.h"
 #include "cataloguer/catalogue/ListFile.h"
+#include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBComboBox.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -35,8 +35,8 @@ void setSortedItems(QComboBox *box, QStringList items)
 
 } // namespace
 
-TSuchenDialog::TSuchenDialog(TKelvarimondex32Main &owner)
-    : SearchDialog(owner), m_ui(std::make_unique<Ui::TSuchenDialog>())
+TSuchenDialog::TSuchenDialog(QWidget &owner, const kv::search::SearchLinks &links)
+    : SearchDialog(owner, links), m_ui(std::make_unique<Ui::TSuchenDialog>())
 {
     setObjectName(QStringLiteral("SuchenDialog"));
     m_ui->setupUi(this);
@@ -63,10 +63,10 @@ TSuchenDialog::~TSuchenDialog()
         SuchenDialog = nullptr;
 }
 
-TSuchenDialog &TSuchenDialog::createOnFirstUse(TKelvarimondex32Main &owner)
+TSuchenDialog &TSuchenDialog::createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links)
 {
     if (SuchenDialog == nullptr)
-        SuchenDialog = new TSuchenDialog(owner);
+        SuchenDialog = new TSuchenDialog(owner, links);
     return *SuchenDialog;
 }
 
@@ -147,11 +147,10 @@ void TSuchenDialog::SuchenBtnClick()
     const kv::search::MediaCriteria typed = criteria();
     if (typed.isEmpty())
         return;
-    TKelvarimondex32Main &main = owner();
     kv::runUserAction([&] {
-        kv::search::showSearchResult(main,
-                                     kv::search::mediaSearch(kv::search::catalogueFileName(main.KV32), typed),
-                                     kv::search::ResultShowing::ModalWithDeletion);
+        kv::search::showSearchResult(
+            links(), kv::search::mediaSearch(kv::search::catalogueFileName(links().data.KV32), typed),
+            kv::search::ResultShowing::ModalWithDeletion);
     });
 }
 

@@ -14,11 +14,11 @@ class TSuchenDialog;
 class TSuchenDialog : public kv::search::SearchDialog {
     Q_OBJECT
 public:
-    explicit TSuchenDialog(TKelvarimondex32Main &owner);
+    TSuchenDialog(QWidget &owner, const kv::search::SearchLinks &links);
     ~TSuchenDialog() override;
 
     // The dialog, made on first use.
-    static TSuchenDialog &createOnFirstUse(TKelvarimondex32Main &owner);
+    static TSuchenDialog &createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links);
 
     Ui::TSuchenDialog *ui() const { return m_ui.get(); }
 

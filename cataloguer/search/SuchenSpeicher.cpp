@@ -1,9 +1,9 @@
 #include "cataloguer/search/SuchenSpeicher.h"
 
+#include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "platform/UserAction.h"
 
 #include "ui_SuchenSpeicher.h"
@@ -12,8 +12,8 @@
 
 Tspeichersuchen *speichersuchen = nullptr;
 
-Tspeichersuchen::Tspeichersuchen(TKelvarimondex32Main &owner)
-    : SearchDialog(owner), m_ui(std::make_unique<Ui::Tspeichersuchen>())
+Tspeichersuchen::Tspeichersuchen(QWidget &owner, const kv::search::SearchLinks &links)
+    : SearchDialog(owner, links), m_ui(std::make_unique<Ui::Tspeichersuchen>())
 {
     setObjectName(QStringLiteral("speichersuchen"));
     m_ui->setupUi(this);
@@ -33,10 +33,10 @@ Tspeichersuchen::~Tspeichersuchen()
         speichersuchen = nullptr;
 }
 
-Tspeichersuchen &Tspeichersuchen::createOnFirstUse(TKelvarimondex32Main &owner)
+Tspeichersuchen &Tspeichersuchen::createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links)
 {
     if (speichersuchen == nullptr)
-        speichersuchen = new Tspeichersuchen(owner);
+        speichersuchen = new Tspeichersuchen(owner, links);
     return *speichersuchen;
 }
 
@@ -59,13 +59,12 @@ void Tspeichersuchen::RxSpeedButton1Click()
         m_ui->genau->isChecked()        ? kv::search::SizeComparison::Exactly
         : m_ui->wenigerAls->isChecked() ? kv::search::SizeComparison::LessThan
                                         : kv::search::SizeComparison::MoreThan;
-    TKelvarimondex32Main &main = owner();
     const bool shown = kv::runUserAction([&] {
-        kv::search::showSearchResult(main,
-                                     kv::search::freeSpaceSearch(kv::search::catalogueFileName(main.KV32),
-                                                                 comparison, kbytes,
-                                                                 m_ui->NullByte->isChecked()),
-                                     kv::search::ResultShowing::Modeless);
+        kv::search::showSearchResult(
+            links(),
+            kv::search::freeSpaceSearch(kv::search::catalogueFileName(links().data.KV32), comparison, kbytes,
+                                        m_ui->NullByte->isChecked()),
+            kv::search::ResultShowing::Modeless);
     });
     if (shown)
         close();

@@ -13,11 +13,11 @@ class Tspeichersuchen;
 class Tspeichersuchen : public kv::search::SearchDialog {
     Q_OBJECT
 public:
-    explicit Tspeichersuchen(TKelvarimondex32Main &owner);
+    Tspeichersuchen(QWidget &owner, const kv::search::SearchLinks &links);
     ~Tspeichersuchen() override;
 
     // The dialog, made on first use.
-    static Tspeichersuchen &createOnFirstUse(TKelvarimondex32Main &owner);
+    static Tspeichersuchen &createOnFirstUse(QWidget &owner, const kv::search::SearchLinks &links);
 
     Ui::Tspeichersuchen *ui() const { return m_ui.get(); }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/export/ExportWriters.h"
+#include "cataloguer/search/SearchResult.h"
 #include "cataloguer/settings/SettingsView.h"
+#include "cataloguer/tree/Uebers.h"
 
 #include "platform/DialogService.h"
 
@@ -46,7 +49,9 @@ class TKelvarimondex32Main : public QMainWindow,
                              public kv::SettingsView,
                              public kv::StatusBarSigns,
                              public kv::RecordEditorCommand,
-                             public kv::ExportWriters {
+                             public kv::ExportWriters,
+                             public kv::OverviewWindow,
+                             public kv::CategoryTreeBuilding {
     Q_OBJECT
 public:
     explicit TKelvarimondex32Main(QWidget *parent = nullptr);
@@ -269,6 +274,10 @@ public:
     // The record editor on the open catalogue, made on first use, with the scan window and the overview
     // its buttons open.
     void ShowRecordEditor() override;
+    // The database overview, made on first use, and what it and the search dialogs are made with.
+    TDBUeber &DBUeberOnFirstUse() override;
+    kv::OverviewLinks overviewLinks();
+    kv::search::SearchLinks searchLinks();
     // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
     kv::FileDialogRequest OpenDialog;
     kv::FileDialogRequest NewDialog;
@@ -303,7 +312,7 @@ public:
     // --- Category tree ---
     // Collects the catalogue's records by category (cancelled through the wait box) and then has
     // Generate2 put the nodes into the tree window's tree.
-    void Generate1();
+    void Generate1() override;
     void Generate2(const std::vector<kv::CategoryTreeNode> &nodes);
 
     // Exports: the save dialogs (DBASEExport shows the name chosen last) and the writers, each of the

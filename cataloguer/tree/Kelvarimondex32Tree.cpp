@@ -50,7 +50,7 @@ void TKelvarimondex32Main::UebersichtItemClick()
     if (!CatalogueOpen || TreeBuildRunning)
         return;
     if (Uebersicht == nullptr) {
-        Uebersicht = new TUebersicht(*this);
+        Uebersicht = new TUebersicht(*this, {m_state, KV32, *this, *this});
         Uebersicht->show();
         return;
     }

@@ -1,14 +1,15 @@
 #include "cataloguer/tree/Uebers.h"
 
-#include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/Warten.h"
 #include "cataloguer/tree/TreeFile.h"
 #include "cataloguer/tree/TreeNodeModel.h"
 #include "controls/ScreenCentre.h"
+#include "engine/Table.h"
 #include "platform/Error.h"
 #include "platform/UserAction.h"
 
@@ -59,8 +60,8 @@ public:
 
 } // namespace
 
-TUebersicht::TUebersicht(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_owner(owner)
+TUebersicht::TUebersicht(QWidget &owner, const kv::TreeWindowLinks &links)
+    : QDialog(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_links(links)
 {
     setObjectName(QStringLiteral("Uebersicht"));
     setWindowTitle(QStringLiteral("Treeview"));
@@ -171,19 +172,20 @@ void TUebersicht::setControlsEnabled(bool enabled, bool withTree)
 
 void TUebersicht::RefreshBtnClick()
 {
-    if (!CatalogueOpen)
+    kv::CatalogueState &state = m_links.state;
+    if (!state.CatalogueOpen())
         return;
-    TreeBuildRunning = true;
+    state.setTreeBuildRunning(true);
     {
         const WaitBox wait(this);
         setControlsEnabled(false, true);
-        kv::runUserAction([this] { m_owner.Generate1(); });
+        kv::runUserAction([this] { m_links.building.Generate1(); });
         // Also when "Abbrechen" stopped the reading statement itself, which ends the build silently.
-        CancelRequested = false;
-        CatalogueBusy = false;
+        state.setCancelRequested(false);
+        state.setCatalogueBusy(false);
         setControlsEnabled(true, true);
     }
-    TreeBuildRunning = false;
+    state.setTreeBuildRunning(false);
     setWindowState(Qt::WindowNoState);
     show();
 }
@@ -266,15 +268,15 @@ void TUebersicht::ToolClick()
 
 void TUebersicht::TreeView1DblClick()
 {
-    if (!CatalogueOpen)
+    if (!m_links.state.CatalogueOpen())
         return;
     const QModelIndex current = TreeView1->currentIndex();
     if (!current.isValid())
         return;
     const QString text = m_model->textAt(current);
     kv::runUserAction([&] {
-        if (m_owner.KV32.locate(QStringLiteral("Name"), {text.isEmpty() ? QVariant() : QVariant(text)}))
-            ShowRecordEditor();
+        if (m_links.catalogue.locate(QStringLiteral("Name"), {text.isEmpty() ? QVariant() : QVariant(text)}))
+            m_links.recordEditor.ShowRecordEditor();
     });
 }
 

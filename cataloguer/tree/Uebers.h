@@ -10,11 +10,31 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QTreeView;
-class TKelvarimondex32Main;
 
 namespace kv {
+class CatalogueState;
+class RecordEditorCommand;
+class Table;
 class TreeNodeModel;
-}
+
+// "Build the category tree" (Generate1): the catalogue's records by category into the tree window's
+// tree, cancelled through the wait box. The main window carries it out.
+class CategoryTreeBuilding {
+public:
+    virtual ~CategoryTreeBuilding() = default;
+    virtual void Generate1() = 0;
+};
+
+// What the tree window works with: the state (an open catalogue, the tree build running), the catalogue
+// a double click looks the name up in, the build its "Aktualisieren" starts and the record editor.
+struct TreeWindowLinks {
+    CatalogueState &state;
+    Table &catalogue;
+    CategoryTreeBuilding &building;
+    RecordEditorCommand &recordEditor;
+};
+
+} // namespace kv
 
 // The category tree overview ("Treeview"): one top node per category with the names of its records, built
 // on "Aktualisieren", saved to and loaded from tree files. A tool window of the main window: made on
@@ -22,7 +42,7 @@ class TreeNodeModel;
 class TUebersicht : public QDialog {
     Q_OBJECT
 public:
-    explicit TUebersicht(TKelvarimondex32Main &owner);
+    TUebersicht(QWidget &owner, const kv::TreeWindowLinks &links);
     ~TUebersicht() override;
 
     kv::TreeNodeModel *model() const { return m_model; }
@@ -60,7 +80,7 @@ private:
     void FormClose();
     void setControlsEnabled(bool enabled, bool withTree);
 
-    TKelvarimondex32Main &m_owner;
+    kv::TreeWindowLinks m_links;
     kv::TreeNodeModel *m_model = nullptr;
 };
 

@@ -116,7 +116,11 @@ const WindowCase windowCases[] = {
     {"Undo",
      [](auto &main) { return std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32); },
      "hilfe/b_undo.html"},
-    {"Tree", [](auto &main) { return std::make_unique<TUebersicht>(main); }, "hilfe/index.html"},
+    {"Tree",
+     [](auto &main) {
+         return std::make_unique<TUebersicht>(main, kv::TreeWindowLinks{main.state(), main.KV32, main, main});
+     },
+     "hilfe/index.html"},
     {"AboutBox", [](auto &main) { return std::unique_ptr<QWidget>(createInfoBox(&main).release()); },
      "hilfe/index.html"},
 };

@@ -671,13 +671,14 @@ TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
     std::vector<std::unique_ptr<QWidget>> tools;
     tools.emplace_back(std::make_unique<TProgrammdateneingeben>(&main, main.KV32, main.KV32DS));
     tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles));
-    tools.emplace_back(std::make_unique<TDBUeber>(main));
+    tools.emplace_back(std::make_unique<TDBUeber>(main, main.overviewLinks()));
     tools.emplace_back(std::make_unique<TDateiSuchenForm>(main));
     tools.emplace_back(std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32));
-    tools.emplace_back(std::make_unique<TUebersicht>(main));
-    tools.emplace_back(std::make_unique<TSuchenDialog>(main));
-    tools.emplace_back(std::make_unique<Tspeichersuchen>(main));
-    tools.emplace_back(std::make_unique<TBereichSuchen>(main));
+    tools.emplace_back(
+        std::make_unique<TUebersicht>(main, kv::TreeWindowLinks{main.state(), main.KV32, main, main}));
+    tools.emplace_back(std::make_unique<TSuchenDialog>(main, main.searchLinks()));
+    tools.emplace_back(std::make_unique<Tspeichersuchen>(main, main.searchLinks()));
+    tools.emplace_back(std::make_unique<TBereichSuchen>(main, main.searchLinks()));
     tools.emplace_back(std::make_unique<TAuswahl>(main));
     for (const std::unique_ptr<QWidget> &tool : tools) {
         EXPECT_TRUE(tool->isWindow()) << tool->objectName().toStdString();
