@@ -315,7 +315,7 @@ double removeMediumOf100000(qint64 &longestWaitMs)
     };
     const double seconds = bench::secondsOf([&] {
         sinceEvents.start();
-        kv::MediumRemoval(window->ParadoxFiles, steps).remove(label(5), serial(5));
+        kv::MediumRemoval(window->ParadoxFiles, window->state(), steps).remove(label(5), serial(5));
         longestWaitMs = std::max(longestWaitMs, sinceEvents.elapsed());
     });
     DatenbankPfad = searchFolder();

@@ -1,7 +1,10 @@
 #include "cataloguer/files/DateiSuchen.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
-#include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/RecordEditorCommand.h"
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/files/FoundFile.h"
 #include "cataloguer/files/FoundFileLaunch.h"
 #include "cataloguer/files/FoundFileTaking.h"
@@ -11,13 +14,11 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
 #include "controls/ScreenCentre.h"
 #include "controls/TDBGrid.h"
-#include "controls/TDBStatusLabel.h"
 #include "controls/TFont.h"
 #include "engine/DataSource.h"
 #include "engine/Query.h"
@@ -63,9 +64,9 @@ QList<kv::GridColumn> fileColumns()
 
 } // namespace
 
-TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
-    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_owner(owner),
-      m_ui(std::make_unique<Ui::TDateiSuchenForm>())
+TDateiSuchenForm::TDateiSuchenForm(QWidget &owner, const kv::FileSearchLinks &links)
+    : QDialog(&owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_links(links),
+      m_data(links.data), m_ui(std::make_unique<Ui::TDateiSuchenForm>())
 {
     setObjectName(QStringLiteral("DateiSuchenForm"));
     kv::helpKey::setHelpContext(this, 31);
@@ -79,7 +80,7 @@ TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
                              QStringLiteral("Nächste Datei"), QStringLiteral("Letzte Datei"),
                              QStringLiteral("Löschen"), QStringLiteral("Löschen")});
         navigator->setShowHint(true);
-        navigator->setDataSource(&m_owner.DataSource1);
+        navigator->setDataSource(&m_data.DataSource1);
         navigator->setVisibleButtons(fileListButtons);
         loading.finish();
     }
@@ -93,7 +94,7 @@ TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
     grid->titleFont()->setColor(Qt::blue);
     grid->titleFont()->setStyle(kv::ctl::TFontStyles(kv::ctl::fsBold));
     grid->setFixedColor(QToolTip::palette().color(QPalette::ToolTipBase));
-    grid->setDataSource(&m_owner.DataSource1);
+    grid->setDataSource(&m_data.DataSource1);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (m_gridPopup != nullptr)
@@ -173,9 +174,9 @@ void TDateiSuchenForm::createPopupMenus()
 
 // --- opening -------------------------------------------------------------------------------------
 
-void TDateiSuchenForm::DateisuchenItemClick(TKelvarimondex32Main &owner)
+void TDateiSuchenForm::DateisuchenItemClick(QWidget &owner, const kv::FileSearchLinks &links)
 {
-    if (ForegroundScanRunning || BackgroundScanRunning)
+    if (links.state.ForegroundScanRunning() || links.state.BackgroundScanRunning())
         return;
     if (DateiSuchenForm != nullptr) {
         TDateiSuchenForm &form = *DateiSuchenForm;
@@ -194,17 +195,18 @@ void TDateiSuchenForm::DateisuchenItemClick(TKelvarimondex32Main &owner)
         kv::FileListGuard::takeOrTell(kv::FileListGuard::User::FileSearch);
     if (!lease)
         return;
-    auto *form = new TDateiSuchenForm(owner);
+    auto *form = new TDateiSuchenForm(owner, links);
     DateiSuchenForm = form;
     form->m_lease = std::move(lease);
-    const bool shown = kv::runUserAction([form, &owner] {
-        owner.ParadoxFiles.close();
+    kv::Table &files = links.data.ParadoxFiles;
+    const bool shown = kv::runUserAction([form, &files] {
+        files.close();
         form->m_ui->DateiSuchenEdit->clear();
         form->pointAtDatabaseFolder();
         const bool byName = SekIndexActive && kv::filelist::secondaryIndexesExist(DatenbankPfad);
-        owner.ParadoxFiles.setIndexName(byName ? nameIndex : QString());
-        owner.ParadoxFiles.setExclusive(true);
-        owner.ParadoxFiles.open();
+        files.setIndexName(byName ? nameIndex : QString());
+        files.setExclusive(true);
+        files.open();
         form->m_ui->BackBtn->setEnabled(false);
         form->centre();
         form->show();
@@ -226,16 +228,16 @@ bool TDateiSuchenForm::holdFileList()
 
 void TDateiSuchenForm::pointAtDatabaseFolder()
 {
-    kv::Table &files = m_owner.ParadoxFiles;
+    kv::Table &files = m_data.ParadoxFiles;
     files.setFieldDefs(kv::fileListFieldDefs());
     files.setTableName(kv::filelist::tablePath(DatenbankPfad));
     files.setDatabaseName(DatenbankPfad);
-    m_owner.Query1.setDatabaseName(DatenbankPfad);
+    m_data.Query1.setDatabaseName(DatenbankPfad);
 }
 
 void TDateiSuchenForm::openFileList()
 {
-    kv::Table &files = m_owner.ParadoxFiles;
+    kv::Table &files = m_data.ParadoxFiles;
     // The settings may have moved the database folder since the window last held the file list.
     if (files.tableName() != kv::filelist::tablePath(DatenbankPfad))
         pointAtDatabaseFolder();
@@ -257,7 +259,7 @@ void TDateiSuchenForm::centre()
 
 bool TDateiSuchenForm::secondaryIndexesPresent() const
 {
-    kv::Table &files = m_owner.ParadoxFiles;
+    kv::Table &files = m_data.ParadoxFiles;
     if (files.active()) {
         try {
             return files.hasIndex(nameIndex);
@@ -302,7 +304,7 @@ void TDateiSuchenForm::FormActivate()
 {
     if (!isVisible())
         return;
-    kv::Table &files = m_owner.ParadoxFiles;
+    kv::Table &files = m_data.ParadoxFiles;
     if (files.active() && files.tableName() != kv::filelist::tablePath(DatenbankPfad))
         letGoOfFileList();
     if (files.active())
@@ -329,13 +331,13 @@ void TDateiSuchenForm::closeEvent(QCloseEvent *event)
 void TDateiSuchenForm::FormClose()
 {
     try {
-        m_owner.Query1.close();
+        m_data.Query1.close();
     } catch (const kv::Error &) {
     }
-    FileSearchSQLMode = false;
-    m_ui->DBGrid1->setDataSource(&m_owner.DataSource1);
+    m_links.state.setFileSearchSQLMode(false);
+    m_ui->DBGrid1->setDataSource(&m_data.DataSource1);
     try {
-        kv::filelist::closeFileList(m_owner.ParadoxFiles);
+        kv::filelist::closeFileList(m_data.ParadoxFiles);
     } catch (const kv::Error &) {
     }
     hide();
@@ -346,7 +348,7 @@ void TDateiSuchenForm::letGoOfFileList()
 {
     tableMode(SekIndexActive ? PopupFiles : nullptr);
     try {
-        kv::filelist::closeFileList(m_owner.ParadoxFiles);
+        kv::filelist::closeFileList(m_data.ParadoxFiles);
     } catch (const kv::Error &) {
     }
     m_lease.reset();
@@ -372,15 +374,15 @@ void TDateiSuchenForm::Hilfe1Click()
 
 void TDateiSuchenForm::tableMode(QMenu *popup)
 {
-    FileSearchSQLMode = false;
+    m_links.state.setFileSearchSQLMode(false);
     try {
-        m_owner.Query1.close();
+        m_data.Query1.close();
     } catch (const kv::Error &) {
     }
     m_gridPopup = popup;
-    m_ui->DBGrid1->setDataSource(&m_owner.DataSource1);
+    m_ui->DBGrid1->setDataSource(&m_data.DataSource1);
     m_ui->BackBtn->setEnabled(false);
-    m_ui->DBN->setDataSource(&m_owner.DataSource1);
+    m_ui->DBN->setDataSource(&m_data.DataSource1);
     m_ui->DBN->setVisibleButtons(fileListButtons);
     m_ui->DateiSuchenEdit->setEnabled(true);
     m_ui->Label1->setEnabled(true);
@@ -396,8 +398,8 @@ void TDateiSuchenForm::BackBtnClick()
 void TDateiSuchenForm::DateiSuchenEditChange(const QString &text)
 {
     m_ui->BeginSuchenBtn->setEnabled(!text.isEmpty());
-    kv::Table &files = m_owner.ParadoxFiles;
-    if (text.isEmpty() || FileSearchSQLMode || !files.active())
+    kv::Table &files = m_data.ParadoxFiles;
+    if (text.isEmpty() || m_links.state.FileSearchSQLMode() || !files.active())
         return;
     try {
         files.findNearest({text});
@@ -411,7 +413,7 @@ void TDateiSuchenForm::DateiSuchenEditChange(const QString &text)
 
 void TDateiSuchenForm::sortTable(const QString &indexName)
 {
-    kv::runUserAction([&] { m_owner.ParadoxFiles.setIndexName(indexName); });
+    kv::runUserAction([&] { m_data.ParadoxFiles.setIndexName(indexName); });
 }
 
 void TDateiSuchenForm::sortierennachDateiname1Click()
@@ -439,9 +441,9 @@ void TDateiSuchenForm::sortierennachGre1Click()
 bool TDateiSuchenForm::openQuery(kv::filesearch::QueryOrder order)
 {
     return kv::runUserAction([&] {
-        kv::filesearch::prepareSubstringQuery(m_owner.Query1, m_ui->DateiSuchenEdit->text(), order);
-        m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
-        m_owner.Query1.open();
+        kv::filesearch::prepareSubstringQuery(m_data.Query1, m_ui->DateiSuchenEdit->text(), order);
+        m_ui->DBGrid1->setDataSource(&m_data.DataSource2);
+        m_data.Query1.open();
     });
 }
 
@@ -457,12 +459,12 @@ void TDateiSuchenForm::BeginSuchenBtnClick()
 {
     if (!holdFileList())
         return;
-    FileSearchSQLMode = true;
+    m_links.state.setFileSearchSQLMode(true);
     m_gridPopup = PopupFilesSQL;
     if (!openQuery(kv::filesearch::QueryOrder::None))
         return;
     m_ui->BackBtn->setEnabled(true);
-    m_ui->DBN->setDataSource(&m_owner.DataSource2);
+    m_ui->DBN->setDataSource(&m_data.DataSource2);
     m_ui->DBN->setVisibleButtons(queryButtons);
     m_ui->DateiSuchenEdit->setEnabled(false);
     m_ui->Label1->setEnabled(false);
@@ -493,9 +495,9 @@ void TDateiSuchenForm::sortierennachGre2Click()
 
 kv::DataSet &TDateiSuchenForm::rowSource() const
 {
-    if (FileSearchSQLMode)
-        return m_owner.Query1;
-    return m_owner.ParadoxFiles;
+    if (m_links.state.FileSearchSQLMode())
+        return m_data.Query1;
+    return m_data.ParadoxFiles;
 }
 
 void TDateiSuchenForm::showPosition()
@@ -544,34 +546,28 @@ void TDateiSuchenForm::DBGrid1KeyUp()
 
 namespace {
 
-kv::FoundFileTaking taking(TKelvarimondex32Main &owner, QWidget *window)
+kv::FoundFileTaking taking(const kv::FileSearchLinks &links, QWidget *window)
 {
     kv::FoundFileTaking::Steps steps;
-    steps.catalogueOpen = [&owner] {
-        owner.Opened();
-        return OpenedResult.load();
-    };
-    steps.showRecordEditor = [] { ShowRecordEditor(); };
+    steps.catalogueOpen = [&links] { return links.state.CatalogueOpen(); };
+    steps.showRecordEditor = [&links] { links.recordEditor.ShowRecordEditor(); };
     steps.showWaitBox = [window] { ShowWaitBox(window); };
     steps.hideWaitBox = FreeWaitBox;
-    steps.repaintRecordLabel = [&owner] {
-        if (owner.DBStatusLabel1 != nullptr)
-            owner.DBStatusLabel1->refresh();
-    };
-    return kv::FoundFileTaking(owner.KV32, steps);
+    steps.repaintRecordLabel = [&links] { links.signs.refreshRecordCount(); };
+    return kv::FoundFileTaking(links.data.KV32, links.state, steps);
 }
 
 } // namespace
 
 void TDateiSuchenForm::DBGrid1DblClick()
 {
-    kv::runUserAction([this] { taking(m_owner, this).takeCurrent(rowSource()); });
+    kv::runUserAction([this] { taking(m_links, this).takeCurrent(rowSource()); });
 }
 
 void TDateiSuchenForm::AllSelectedClick()
 {
     kv::runUserAction(
-        [this] { taking(m_owner, this).takeSelected(rowSource(), m_ui->DBGrid1->selectedRows()); });
+        [this] { taking(m_links, this).takeSelected(rowSource(), m_ui->DBGrid1->selectedRows()); });
 }
 
 void TDateiSuchenForm::ExecFileClick()

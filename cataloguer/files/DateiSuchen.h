@@ -12,15 +12,29 @@ namespace Ui {
 class TDateiSuchenForm;
 }
 
-namespace kv {
-class DataSet;
-class DataSource;
-} // namespace kv
-
 class QAction;
 class QMenu;
 class QPushButton;
-class TKelvarimondex32Main;
+
+namespace kv {
+class CatalogueData;
+class CatalogueState;
+class DataSet;
+class DataSource;
+class RecordEditorCommand;
+class StatusBarSigns;
+
+// What the file search works with: the state (the scans, FileSearchSQLMode, an open catalogue to take
+// files into), the file list ParadoxFiles and the query Query1 with their data sources and the catalogue
+// KV32, the status bar's record count and the record editor a taken file is shown in.
+struct FileSearchLinks {
+    CatalogueState &state;
+    CatalogueData &data;
+    StatusBarSigns &signs;
+    RecordEditorCommand &recordEditor;
+};
+
+} // namespace kv
 
 // The file search: the file list in a grid, either whole in an index order, where typing moves to the
 // nearest key (table mode), or as the result of a search for a part of the file name (query mode,
@@ -31,12 +45,12 @@ class TKelvarimondex32Main;
 class TDateiSuchenForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDateiSuchenForm(TKelvarimondex32Main &owner);
+    TDateiSuchenForm(QWidget &owner, const kv::FileSearchLinks &links);
     ~TDateiSuchenForm() override;
 
     // "&Datei suchen...": nothing while a scan runs; the window made and the file list opened
     // exclusively on first use, else the window shown again in its normal state, centred.
-    static void DateisuchenItemClick(TKelvarimondex32Main &owner);
+    static void DateisuchenItemClick(QWidget &owner, const kv::FileSearchLinks &links);
 
     Ui::TDateiSuchenForm *ui() const { return m_ui.get(); }
 
@@ -113,7 +127,8 @@ private:
     void showPosition();
     void centre();
 
-    TKelvarimondex32Main &m_owner;
+    kv::FileSearchLinks m_links;
+    kv::CatalogueData &m_data;
     std::unique_ptr<Ui::TDateiSuchenForm> m_ui;
     QMenu *m_gridPopup = nullptr;
     std::optional<kv::FileListGuard::Lease> m_lease;

@@ -1,12 +1,12 @@
 #include "cataloguer/files/Datentraeger_Auswahl.h"
 
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/files/MediumRemoval.h"
 #include "cataloguer/files/RegisteredMedia.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
 #include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
@@ -29,10 +29,10 @@ constexpr int checkLineRole = Qt::UserRole;
 
 } // namespace
 
-TAuswahl::TAuswahl(TKelvarimondex32Main &owner)
+TAuswahl::TAuswahl(QWidget &owner, const kv::MediumRemovalLinks &links)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_owner(owner), m_ui(std::make_unique<Ui::TAuswahl>())
+      m_links(links), m_ui(std::make_unique<Ui::TAuswahl>())
 {
     setObjectName(QStringLiteral("Auswahl"));
     m_ui->setupUi(this);
@@ -63,10 +63,10 @@ QString TAuswahl::noMediaText()
     return QStringLiteral("Keine Datenträger registriert!");
 }
 
-void TAuswahl::Entfernen1Click(TKelvarimondex32Main &owner)
+void TAuswahl::Entfernen1Click(QWidget &owner, const kv::MediumRemovalLinks &links)
 {
     if (Auswahl == nullptr)
-        Auswahl = new TAuswahl(owner);
+        Auswahl = new TAuswahl(owner, links);
     kv::centreOnScreen(Auswahl);
     if (!Auswahl->fillList()) {
         kv::dialogs().showBox(kv::MessageBoxKind::Notice, noMediaText());
@@ -98,7 +98,7 @@ void TAuswahl::showBusy(bool busy)
     m_ui->deletebtn->setEnabled(!busy);
     m_ui->delete2btn->setEnabled(!busy);
     m_ui->abbruchbtn->setEnabled(!busy);
-    m_owner.showBusy(busy);
+    m_links.signs.showBusy(busy);
 }
 
 bool TAuswahl::removeMedium(const QString &label, const QString &serial)
@@ -110,7 +110,7 @@ bool TAuswahl::removeMedium(const QString &label, const QString &serial)
     };
     steps.showBusy = [this](bool busy) { showBusy(busy); };
     steps.letMessagesRun = [] { QCoreApplication::processEvents(); };
-    return kv::MediumRemoval(m_owner.ParadoxFiles, steps).remove(label, serial);
+    return kv::MediumRemoval(m_links.fileList, m_links.state, steps).remove(label, serial);
 }
 
 void TAuswahl::removeListLines(const QString &checkLine)

@@ -9,7 +9,21 @@ class TAuswahl;
 }
 
 class QPushButton;
-class TKelvarimondex32Main;
+
+namespace kv {
+class CatalogueState;
+class StatusBarSigns;
+class Table;
+
+// What the removal dialog works with: the state (CatalogueBusy while a medium goes), the file list and
+// the status bar's busy picture.
+struct MediumRemovalLinks {
+    CatalogueState &state;
+    Table &fileList;
+    StatusBarSigns &signs;
+};
+
+} // namespace kv
 
 // "Datenträger Auswahl": removes a scanned medium from the file list and the check file, chosen from
 // the registered media or by the drive that holds it. Made on the first "Entfernen", hidden when
@@ -17,12 +31,12 @@ class TKelvarimondex32Main;
 class TAuswahl : public QDialog {
     Q_OBJECT
 public:
-    explicit TAuswahl(TKelvarimondex32Main &owner);
+    TAuswahl(QWidget &owner, const kv::MediumRemovalLinks &links);
     ~TAuswahl() override;
 
     // "Entfernen": the list filled from the check file and the dialog shown, or the notice "Keine
     // Datenträger registriert!" when no medium is registered.
-    static void Entfernen1Click(TKelvarimondex32Main &owner);
+    static void Entfernen1Click(QWidget &owner, const kv::MediumRemovalLinks &links);
 
     Ui::TAuswahl *ui() const { return m_ui.get(); }
     // The invisible cancel button that answers Esc.
@@ -48,7 +62,7 @@ private:
     void removeListLines(const QString &checkLine);
     void showBusy(bool busy);
 
-    TKelvarimondex32Main &m_owner;
+    kv::MediumRemovalLinks m_links;
     std::unique_ptr<Ui::TAuswahl> m_ui;
 };
 

@@ -1,15 +1,15 @@
 #include "cataloguer/files/FoundFileTaking.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/files/FoundFile.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
 namespace kv {
 
-FoundFileTaking::FoundFileTaking(Table &catalogue, Steps steps)
-    : m_catalogue(catalogue), m_steps(std::move(steps))
+FoundFileTaking::FoundFileTaking(Table &catalogue, const CatalogueState &state, Steps steps)
+    : m_catalogue(catalogue), m_state(state), m_steps(std::move(steps))
 {
 }
 
@@ -25,7 +25,7 @@ QString FoundFileTaking::takenText()
 
 bool FoundFileTaking::mayTake()
 {
-    if (TreeBuildRunning)
+    if (m_state.TreeBuildRunning())
         return false;
     if (!m_steps.catalogueOpen()) {
         dialogs().showBox(MessageBoxKind::Notice, noCatalogueText());

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class Table;
 
 // Taking found files into the open catalogue: the current row of the file search (a double click) or
@@ -17,14 +18,14 @@ class Table;
 class FoundFileTaking {
 public:
     struct Steps {
-        std::function<bool()> catalogueOpen; // asks Opened
+        std::function<bool()> catalogueOpen; // whether a catalogue is open (Opened)
         std::function<void()> showRecordEditor;
         std::function<void()> showWaitBox; // shown and painted at once
         std::function<void()> hideWaitBox; // hidden and freed
         std::function<void()> repaintRecordLabel;
     };
 
-    FoundFileTaking(Table &catalogue, Steps steps);
+    FoundFileTaking(Table &catalogue, const CatalogueState &state, Steps steps);
 
     // The current row: the catalogue moves to the record of that name, or a new record is inserted,
     // shown in the record editor and posted (a post that fails leaves it pending in the editor). Nothing
@@ -47,6 +48,7 @@ private:
     void postPending();
 
     Table &m_catalogue;
+    const CatalogueState &m_state;
     Steps m_steps;
 };
 

@@ -6,10 +6,20 @@
 
 void TKelvarimondex32Main::Entfernen1Click()
 {
-    TAuswahl::Entfernen1Click(*this);
+    TAuswahl::Entfernen1Click(*this, mediumRemovalLinks());
 }
 
 void TKelvarimondex32Main::DateisuchenItemClick()
 {
-    TDateiSuchenForm::DateisuchenItemClick(*this);
+    TDateiSuchenForm::DateisuchenItemClick(*this, fileSearchLinks());
+}
+
+kv::FileSearchLinks TKelvarimondex32Main::fileSearchLinks()
+{
+    return {m_state, m_data, *this, *this};
+}
+
+kv::MediumRemovalLinks TKelvarimondex32Main::mediumRemovalLinks()
+{
+    return {m_state, ParadoxFiles, *this};
 }

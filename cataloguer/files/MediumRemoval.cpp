@@ -1,5 +1,6 @@
 #include "cataloguer/files/MediumRemoval.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/files/MediumRecords.h"
 #include "cataloguer/files/RegisteredMedia.h"
 #include "cataloguer/scan/CheckFile.h"
@@ -16,15 +17,15 @@ namespace {
 // CatalogueBusy (which keeps the autosave idle) and the busy display, for one removal.
 class BusyScope {
 public:
-    explicit BusyScope(const std::function<void(bool)> &show) : m_show(show)
+    BusyScope(CatalogueState &state, const std::function<void(bool)> &show) : m_state(state), m_show(show)
     {
-        CatalogueBusy = true;
+        m_state.setCatalogueBusy(true);
         if (m_show)
             m_show(true);
     }
     ~BusyScope()
     {
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         if (m_show)
             m_show(false);
     }
@@ -32,12 +33,14 @@ public:
     BusyScope &operator=(const BusyScope &) = delete;
 
 private:
+    CatalogueState &m_state;
     const std::function<void(bool)> &m_show;
 };
 
 } // namespace
 
-MediumRemoval::MediumRemoval(Table &fileList, Steps steps) : m_fileList(fileList), m_steps(std::move(steps))
+MediumRemoval::MediumRemoval(Table &fileList, CatalogueState &state, Steps steps)
+    : m_fileList(fileList), m_state(state), m_steps(std::move(steps))
 {
 }
 
@@ -57,7 +60,7 @@ bool MediumRemoval::remove(const QString &label, const QString &serial)
     QString failure;
     {
         // Whatever happens, the busy state ends with the removal.
-        const BusyScope busy(m_steps.showBusy);
+        const BusyScope busy(m_state, m_steps.showBusy);
         try {
             filelist::closeFileList(m_fileList);
             mediumrecords::deleteMediumRecords(DatenbankPfad, label, serial, m_steps.letMessagesRun);

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class Table;
 
 // Removing a scanned medium from the file list and the check file: its records are deleted from
@@ -23,7 +24,7 @@ public:
         std::function<void()> letMessagesRun;
     };
 
-    MediumRemoval(Table &fileList, Steps steps);
+    MediumRemoval(Table &fileList, CatalogueState &state, Steps steps);
 
     // True when the medium is gone from both files.
     bool remove(const QString &label, const QString &serial);
@@ -32,6 +33,7 @@ public:
 
 private:
     Table &m_fileList;
+    CatalogueState &m_state;
     Steps m_steps;
 };
 

@@ -7,6 +7,8 @@
 #include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/export/ExportSaveDialogs.h"
 #include "cataloguer/export/ExportWriters.h"
+#include "cataloguer/files/DateiSuchen.h"
+#include "cataloguer/files/Datentraeger_Auswahl.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/settings/SettingsView.h"
 #include "cataloguer/tree/Uebers.h"
@@ -278,6 +280,9 @@ public:
     TDBUeber &DBUeberOnFirstUse() override;
     kv::OverviewLinks overviewLinks();
     kv::search::SearchLinks searchLinks();
+    // What the file search and the removal of a medium are made with.
+    kv::FileSearchLinks fileSearchLinks();
+    kv::MediumRemovalLinks mediumRemovalLinks();
     // The three file dialogs of the catalogue commands; OpenDialog keeps the filter chosen last.
     kv::FileDialogRequest OpenDialog;
     kv::FileDialogRequest NewDialog;

@@ -1,5 +1,6 @@
 #include "cataloguer/files/MediumRemoval.h"
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/files/MediumRecords.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileListGuard.h"
@@ -31,14 +32,15 @@ protected:
         MediumRemoval::Steps steps;
         steps.showBusy = [this](bool busy) {
             busyShown.append(busy);
-            EXPECT_EQ(CatalogueBusy.load(), busy);
+            EXPECT_EQ(state.CatalogueBusy(), busy);
         };
         steps.letMessagesRun = [this] { ++messageRuns; };
         steps.fileSearchLetsGo = [this] { ++letGo; };
-        return MediumRemoval(table, steps).remove(label, serial);
+        return MediumRemoval(table, state, steps).remove(label, serial);
     }
 
     Table table;
+    CatalogueState state;
     QList<bool> busyShown;
     int messageRuns = 0;
     int letGo = 0;
@@ -51,7 +53,7 @@ TEST_F(MediumRemovalTest, TheMediumWithoutALabelLeavesFileListAndCheckFile)
                                            "E:\\|README.TXT|TXT|1|TOOLS|0A1B2C3D"}));
     EXPECT_EQ(checkFileLines(), QStringList{"TOOLS0A1B2C3D"});
     EXPECT_EQ(busyShown, QList<bool>({true, false}));
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(state.CatalogueBusy());
     EXPECT_GE(messageRuns, 1);
     EXPECT_TRUE(FileListGuard::isFree());
     EXPECT_FALSE(table.active());
@@ -97,7 +99,7 @@ TEST_F(MediumRemovalTest, TheFileSearchLetsGoOfTheFileListFirst)
         ++letGo;
         searchLease.reset();
     };
-    EXPECT_TRUE(MediumRemoval(table, steps).remove("TOOLS", "0A1B2C3D"));
+    EXPECT_TRUE(MediumRemoval(table, state, steps).remove("TOOLS", "0A1B2C3D"));
     EXPECT_EQ(letGo, 1);
     EXPECT_EQ(fileListRows().size(), 2);
 }
@@ -113,7 +115,7 @@ TEST_F(MediumRemovalTest, AFileListThatCannotBeReadEndsTheRemovalWithAMessageAnd
     dialogs.expectBox(MessageBoxKind::Error, MediumRemoval::failureText(QString()), MessageBoxButton::Cancel);
     EXPECT_FALSE(remove("TOOLS", "0A1B2C3D"));
     EXPECT_EQ(busyShown, QList<bool>({true, false}));
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(state.CatalogueBusy());
     EXPECT_TRUE(FileListGuard::isFree());
     // The medium stays registered, so the removal can be tried again.
     EXPECT_EQ(checkFileLines(), QStringList({"TOOLS0A1B2C3D", "0000ABCD"}));

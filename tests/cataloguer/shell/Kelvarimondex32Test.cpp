@@ -672,14 +672,14 @@ TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
     tools.emplace_back(std::make_unique<TProgrammdateneingeben>(&main, main.KV32, main.KV32DS));
     tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles));
     tools.emplace_back(std::make_unique<TDBUeber>(main, main.overviewLinks()));
-    tools.emplace_back(std::make_unique<TDateiSuchenForm>(main));
+    tools.emplace_back(std::make_unique<TDateiSuchenForm>(main, main.fileSearchLinks()));
     tools.emplace_back(std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32));
     tools.emplace_back(
         std::make_unique<TUebersicht>(main, kv::TreeWindowLinks{main.state(), main.KV32, main, main}));
     tools.emplace_back(std::make_unique<TSuchenDialog>(main, main.searchLinks()));
     tools.emplace_back(std::make_unique<Tspeichersuchen>(main, main.searchLinks()));
     tools.emplace_back(std::make_unique<TBereichSuchen>(main, main.searchLinks()));
-    tools.emplace_back(std::make_unique<TAuswahl>(main));
+    tools.emplace_back(std::make_unique<TAuswahl>(main, main.mediumRemovalLinks()));
     for (const std::unique_ptr<QWidget> &tool : tools) {
         EXPECT_TRUE(tool->isWindow()) << tool->objectName().toStdString();
         EXPECT_EQ(tool->parentWidget(), &main) << tool->objectName().toStdString();
