@@ -23,9 +23,3 @@ void TKelvarimondex32Main::ShowRecordEditor()
     links.overviewCommand = [this] { ShowOverviewOnCatalogue(DBUeberOnFirstUse(), false); };
     ::ShowRecordEditor(links);
 }
-
-void ShowRecordEditor()
-{
-    if (Kelvarimondex32Main != nullptr)
-        Kelvarimondex32Main->ShowRecordEditor();
-}

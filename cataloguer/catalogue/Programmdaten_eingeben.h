@@ -184,11 +184,9 @@ struct RecordEditorLinks {
     std::function<void()> overviewCommand;
 };
 
-// The one way to show the record editor: the first call creates it (owned by the main window, on the
-// open catalogue), every call restores its normal state, shows it and brings it to the front. Does
-// nothing while there is no main window.
-void ShowRecordEditor();
-// The same with the links given; the main window's handler passes its own.
+// The one way to show the record editor (the main window's ShowRecordEditor passes its links): the first
+// call creates it (owned by the main window, on the open catalogue), every call restores its normal state,
+// shows it and brings it to the front.
 void ShowRecordEditor(const RecordEditorLinks &links);
 // Frees the record editor before the data it shows goes away (the main window's destruction).
 void FreeRecordEditor();
