@@ -126,6 +126,7 @@ public:
 
 private:
     Query &m_query;
+    const SqliteConnection::EventsInsideStatement m_events; // the watcher lets them run
 };
 
 // The statement counted once more on a connection of its own, in a thread of its own, so that nobody
@@ -136,6 +137,7 @@ public:
         : m_prepared(std::move(prepared)), m_receiver(std::make_unique<QObject>())
     {
         sqlite3_progress_handler(m_prepared->db->handle(), progressSteps, &Counting::stopping, &m_stop);
+        m_prepared->db->handOverToAnotherThread();
         m_thread = std::thread([this, counted = std::move(counted)] {
             qint64 count = 0;
             try {

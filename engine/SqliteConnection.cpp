@@ -8,10 +8,17 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
 
 #include <sqlite3.h>
 
 namespace kv {
+
+void closeConnectionsAtExit();
 
 namespace {
 
@@ -32,7 +39,56 @@ QStringList keyColumns(const char *message)
     return columns;
 }
 
+// The open connections and the thread that uses each (none: a thread of its own, see
+// handOverToAnotherThread). Made once and never freed: it is still read while the process ends, when
+// static objects may be gone already.
+struct OpenConnections {
+    std::mutex mutex;
+    std::unordered_map<SqliteConnection *, std::thread::id> users;
+    // A child forked from this process that calls exit() leaves its parent's connections alone.
+    const pid_t process = ::getpid();
+};
+
+OpenConnections &openConnections()
+{
+    static OpenConnections *const open = [] {
+        auto *made = new OpenConnections;
+        std::atexit(closeConnectionsAtExit);
+        return made;
+    }();
+    return *open;
+}
+
+thread_local int statementsLettingEventsRun = 0;
+
 } // namespace
+
+void closeConnectionsAtExit()
+{
+    OpenConnections &open = openConnections();
+    if (statementsLettingEventsRun > 0 || ::getpid() != open.process)
+        return;
+    const std::lock_guard lock(open.mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = open.users.begin(); it != open.users.end();) {
+        if (it->second == self) {
+            it->first->closeNow();
+            it = open.users.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SqliteConnection::EventsInsideStatement::EventsInsideStatement()
+{
+    ++statementsLettingEventsRun;
+}
+
+SqliteConnection::EventsInsideStatement::~EventsInsideStatement()
+{
+    --statementsLettingEventsRun;
+}
 
 SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString &shownPath)
     : m_path(shownPath.isEmpty() ? path : shownPath)
@@ -81,11 +137,36 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
     sqlite3_busy_timeout(m_db, 5000);
     SortCollation::registerOn(m_db);
     registerWholeNumberFunction(m_db);
+    OpenConnections &open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    open.users.emplace(this, std::this_thread::get_id());
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard lock(open.mutex);
+        open.users.erase(this);
+    }
     sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::handOverToAnotherThread()
+{
+    OpenConnections &open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    open.users[this] = std::thread::id();
+}
+
+void SqliteConnection::closeNow()
+{
+    // The statements' owners are never destroyed now: their statements go here, or the connection would
+    // only be closed once they had.
+    while (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr))
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 QByteArray SqliteConnection::openName() const

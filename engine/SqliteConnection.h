@@ -17,6 +17,11 @@ class SqliteStatement;
 
 // One SQLite connection with the engine's collations and functions registered. Every failure becomes a
 // kv::Error with a German message that names the user's file (shownPath, the path itself when empty).
+//
+// A process that ends with exit() while connections are still open (the toolkit does so when the display
+// goes away under the program: the windows holding the tables are never destroyed) closes the ones of the
+// thread that calls exit() on its way out, so SQLite copies its log into the file and removes the
+// companion files, as on a normal end. The other threads' connections stay: they may be in use.
 class SqliteConnection {
 public:
     enum class Mode {
@@ -43,8 +48,24 @@ public:
     [[noreturn]] void fail() const;
     // Raises a failure with this SQLite result code (a backup step's) as the engine's error.
     [[noreturn]] void failWith(int code) const;
+    // From now on a thread of its own uses the connection: an exit() of another thread leaves it open.
+    void handOverToAnotherThread();
+
+    // While one lives, this thread steps a statement whose progress handler lets events run. An exit()
+    // from inside those events leaves the thread's connections as they are: SQLite allows no close from
+    // inside a statement.
+    class EventsInsideStatement {
+    public:
+        EventsInsideStatement();
+        ~EventsInsideStatement();
+        EventsInsideStatement(const EventsInsideStatement &) = delete;
+        EventsInsideStatement &operator=(const EventsInsideStatement &) = delete;
+    };
 
 private:
+    friend void closeConnectionsAtExit();
+    void closeNow();
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     std::unique_ptr<tableFiles::SqliteName> m_name;

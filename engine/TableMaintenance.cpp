@@ -3,6 +3,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/SystemErrorText.h"
 #include "engine/Table.h"
+#include "engine/TableReplacement.h"
 #include "engine/TableSchema.h"
 
 #include <QFileInfo>
@@ -312,12 +313,12 @@ void Table::copyTable(const QString &sourcePath, const QString &targetPath, cons
         removeCopy(temporary);
         throw;
     }
-    tableFiles::removeCompanions(targetPath);
-    const QByteArray targetName = tableFiles::encoded(targetPath);
-    if (::rename(tableFiles::encoded(temporary).constData(), targetName.constData()) != 0) {
-        const int error = errno;
+    // The target's own lock is taken before it goes: another program's transaction on it keeps it.
+    try {
+        replaceTableFile(temporary, targetPath);
+    } catch (...) {
         removeCopy(temporary);
-        throw Error(engineMessages::cannotCreate(targetPath, systemErrorText(error)));
+        throw;
     }
 }
 

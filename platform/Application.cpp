@@ -66,8 +66,10 @@ void quitOnTerminationSignals(QApplication &app)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    // A session's end sends SIGHUP right after SIGTERM (and a closed terminal SIGHUP alone): left to its
+    // default, it would end the program before the quit that SIGTERM asked for has closed the tables.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace

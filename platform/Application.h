@@ -9,8 +9,8 @@ class QApplication;
 namespace kv {
 
 // What every one of our programs does right after its QApplication exists: German texts for Qt's own
-// buttons and dialogs, the private temporary folder, and a clean quit on SIGTERM/SIGINT so that a
-// session logout never leaves tables half written.
+// buttons and dialogs, the private temporary folder, and a clean quit on SIGTERM, SIGINT and SIGHUP so
+// that a session logout or a closed terminal never leaves tables half written or open.
 void prepareApplication(QApplication &app);
 
 // The application title captions notices and the task-bar entry. Until a program sets it, it is the
@@ -18,7 +18,7 @@ void prepareApplication(QApplication &app);
 QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
-// True once the session has asked the program to end (SIGTERM, SIGINT): windows then close without
+// True once the session has asked the program to end (SIGTERM, SIGINT, SIGHUP): windows then close without
 // asking the user anything, as there is nobody left to answer.
 bool sessionEnding();
 

@@ -69,11 +69,9 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
         m_fileList.endBatch();
         throw;
     }
-    // A walk whose last file was listed already leaves nothing pending: nothing failed then.
-    const bool pending = adder.pending();
-    const bool written = adder.finalWrite();
+    const bool written = adder.writePending();
     m_fileList.endBatch();
-    return !pending || written;
+    return written;
 }
 
 void CommandLineScan::buildSecondaryIndexes()

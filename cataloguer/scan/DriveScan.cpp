@@ -140,7 +140,8 @@ void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &option
         m_fileList.endBatch();
         throw;
     }
-    m_pendingWritten = adder.finalWrite();
+    const bool lastWritten = adder.writePending();
+    m_finalWriteFailed = !lastWritten || !adder.wroteAny();
     m_fileList.endBatch();
 }
 
@@ -197,7 +198,7 @@ void DriveScan::NewBaum()
     DescriptionSteps descriptions(m_view, showProgress, [] { return bool(ScanAbort); });
     walk(*medium, MediumWalk::baum(showProgress, &descriptions));
 
-    if (!m_pendingWritten) {
+    if (m_finalWriteFailed) {
         if (!ScanInProgress) {
             m_view.windowState(ScanView::WindowState::CancelAsked);
             ScanAbort = true;
@@ -287,7 +288,7 @@ void DriveScan::NewBaum3()
     m_view.closeScanWindow();
     walk(*medium, MediumWalk::baum3());
 
-    if (!m_pendingWritten &&
+    if (m_finalWriteFailed &&
         m_view.box(MessageBoxKind::Question, scanText::finalWriteScannedMedium()) != MessageBoxButton::Yes) {
         WriteLog(listed ? QStringLiteral("Datenbankproblem: Zu wenig Plattenspeicher vorhanden?")
                         : QStringLiteral("Datenbankproblem: Zu wenig Plattenspeicher vorhanden? Newbaum3"));

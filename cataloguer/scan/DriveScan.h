@@ -49,7 +49,9 @@ private:
     CheckFile m_checkFile;
     std::unique_ptr<class DriveWalk> m_drive;
     QByteArray m_root;
-    bool m_pendingWritten = false; // the final write found a record to write and wrote it
+    // The walk wrote nothing (no new file, no file at all) or its last record could not be written. A
+    // walk whose last file was listed already, with new files before it, has not failed.
+    bool m_finalWriteFailed = false;
 };
 
 // The texts of the scans' questions and closing boxes.

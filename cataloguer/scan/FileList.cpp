@@ -182,7 +182,7 @@ FileRecordAdder::FileRecordAdder(Table &table)
       m_folderWidth(table.fieldByName(QStringLiteral("Verzeichnis")).size()),
       m_nameWidth(table.fieldByName(QStringLiteral("Dateiname")).size()),
       m_extensionWidth(table.fieldByName(QStringLiteral("Erweiterung")).size()),
-      m_count(table.recordCountFast())
+      m_count(table.recordCountFast()), m_startCount(m_count)
 {
 }
 
@@ -234,6 +234,12 @@ bool FileRecordAdder::finalWrite()
 {
     m_appender->finish();
     return std::exchange(m_lastAppended, false) && m_appender->lastRecordWritten();
+}
+
+bool FileRecordAdder::writePending()
+{
+    const bool wasPending = pending();
+    return finalWrite() || !wasPending;
 }
 
 QString extensionOf(const QString &name)

@@ -102,11 +102,18 @@ public:
     // Writes what is pending. True when the last file added was appended and is written; false when the
     // last file was listed already (nothing pending) or its record cannot be written.
     bool finalWrite();
+    // The final write of a walk: writes what is pending. False only when the last file added was appended
+    // and its record cannot be written; a walk whose last file was listed already left nothing to write,
+    // and nothing failed.
+    bool writePending();
     // Whether the last file added was appended and the final write has not come yet.
     bool pending() const { return m_lastAppended; }
 
     // The file list's record count as of now (the pending records counted).
     int recordCount() const;
+    // Whether this adder wrote any record; after the final write, a record it could not write is not
+    // counted.
+    bool wroteAny() const { return recordCount() > m_startCount; }
 
 private:
     Table &m_table;
@@ -115,6 +122,7 @@ private:
     int m_nameWidth;
     int m_extensionWidth;
     int m_count = 0;
+    int m_startCount = 0;
     bool m_lastAppended = false;
     // The medium of which the file list held no record when the adder was made.
     std::optional<std::pair<QString, QString>> m_newMedium;

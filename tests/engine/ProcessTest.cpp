@@ -1,12 +1,15 @@
 #include "EngineFixtures.h"
 
 #include "engine/EngineError.h"
+#include "engine/Query.h"
+#include "engine/StatementWatch.h"
 #include "engine/Table.h"
 #include "platform/StoredFileName.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -71,6 +74,28 @@ TEST(EngineChild, DISABLED_Run)
     }
     std::string line;
     std::getline(std::cin, line);
+    if (action == QLatin1String("exit")) {
+        // The process ends with exit() while the table is open and read, as the toolkit ends it when the
+        // display goes away: nothing here is destroyed.
+        appendCatalogue(table, action, 7);
+        table.first();
+        std::exit(0);
+    }
+    if (action == QLatin1String("exit-in-statement")) {
+        // exit() from the events a statement that never ends lets run.
+        appendCatalogue(table, action, 7);
+        struct ExitingWatcher : StatementWatcher {
+            bool stopRequested(const void *, qint64) override { std::exit(0); }
+            void ended(const void *) override {}
+        } watcher;
+        setStatementWatcher(&watcher);
+        Query query;
+        query.setDatabaseName(QFileInfo(path).path());
+        query.setSql(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
+                                    "SELECT c.x FROM c, KATALOG"));
+        query.open();
+        query.last();
+    }
 }
 
 class ProcessTest : public IsolatedTest {
@@ -109,6 +134,29 @@ protected:
         }
     }
 };
+
+// A process that ends with exit() while its table is open closes it on the way out: SQLite's companion
+// files are gone and what was posted is in the file. From inside a running statement the table is left
+// as it is, and the process still ends normally.
+TEST_F(ProcessTest, AnExitWithTheTableOpenClosesIt)
+{
+    for (const QString action : {"exit", "exit-in-statement"}) {
+        SCOPED_TRACE(action.toStdString());
+        startChild(action);
+        child.write("\n");
+        ASSERT_TRUE(child.waitForFinished(20000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        if (action == QLatin1String("exit")) {
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+        }
+        Table table;
+        table.setTableName(path);
+        table.open();
+        EXPECT_TRUE(namesInOrder(table).contains(action));
+    }
+}
 
 TEST_F(ProcessTest, ExclusiveOpenIsRefusedAcrossProcesses)
 {

@@ -8,6 +8,7 @@
 #include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,29 @@ TEST_F(TableReplacement, KeepsAFileATableOfThisProcessHolds)
     table.close();
     replaceTableFile(built, target);
     EXPECT_EQ(namesIn(target), QStringList({"Neu"}));
+}
+
+// A save as or a backup copies over its target the same way: another program's commit on the old file
+// must not be lost.
+TEST_F(TableReplacement, CopyKeepsATargetAnotherProgramWritesWithItsCommit)
+{
+    {
+        SqliteShell shell(target);
+        shell.run(QStringLiteral("PRAGMA journal_mode=wal;"));
+        shell.finish({});
+    }
+    SqliteShell other(target);
+    other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO records(Name) VALUES('Fremd');"));
+    try {
+        Table::copyTable(built, target);
+        ADD_FAILURE() << "the copy replaced a file another program writes";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), engineMessages::tableInUse(target));
+    }
+    EXPECT_EQ(other.finish(QStringLiteral("COMMIT;")).toStdString(), "");
+    EXPECT_EQ(namesIn(target), QStringList({"Alt", "Fremd"}));
+    EXPECT_EQ(QDir(env.workDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kv32-copy")),
+              QStringList());
 }
 
 } // namespace

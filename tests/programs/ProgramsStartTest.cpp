@@ -39,24 +39,28 @@ bool waitUntilUp(const QProcess &process)
 
 } // namespace
 
-// Each shipped program starts with its window and quits cleanly when the session asks it to.
+// Each shipped program starts with its window and quits cleanly when the session asks it to: SIGTERM,
+// or SIGHUP (a closed terminal, and a logout right after SIGTERM).
 class ProgramStart : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(ProgramStart, StartsAndQuitsOnTermination)
 {
-    kv::test::TempEnvironment env;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(KV32_BIN_DIR "/") + QString::fromLatin1(GetParam()), {});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    waitUntilUp(process);
-    QThread::msleep(300);
-    ASSERT_EQ(process.state(), QProcess::Running) << "the program ended on its own";
-    ASSERT_TRUE(catchesTermination(process.processId()));
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        kv::test::TempEnvironment env;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(KV32_BIN_DIR "/") + QString::fromLatin1(GetParam()), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        waitUntilUp(process);
+        QThread::msleep(300);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the program ended on its own";
+        ASSERT_TRUE(catchesTermination(process.processId()));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart, ::testing::Values("kv32", "setup", "uninstall"));

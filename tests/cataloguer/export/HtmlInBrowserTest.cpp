@@ -17,17 +17,30 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace kv::test {
 namespace {
 
-// The page as the browser's document after parsing it.
-QString documentOf(const QString &browser, const QString &page)
+// The pages as the browser's documents after parsing them. The browsers run side by side, each with a
+// profile of its own (a shared one would hand every page to the first browser): one after the other they
+// outlast the test's time limit on a loaded machine.
+QStringList documentsOf(const QString &browser, const QStringList &pages, const QString &profiles)
 {
-    QProcess chromium;
-    chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
-                             QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded)});
-    EXPECT_TRUE(chromium.waitForFinished(60000)) << "chromium did not finish";
-    return QString::fromUtf8(chromium.readAllStandardOutput());
+    std::vector<std::unique_ptr<QProcess>> browsers;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        auto &chromium = browsers.emplace_back(std::make_unique<QProcess>());
+        chromium->start(browser, {"--headless", "--no-sandbox", "--disable-gpu",
+                                  "--user-data-dir=" + profiles + QString::number(i), "--dump-dom",
+                                  QUrl::fromLocalFile(pages[i]).toString(QUrl::FullyEncoded)});
+    }
+    QStringList documents;
+    for (const auto &chromium : browsers) {
+        EXPECT_TRUE(chromium->waitForFinished(90000)) << "chromium did not finish";
+        documents.append(QString::fromUtf8(chromium->readAllStandardOutput()));
+    }
+    return documents;
 }
 
 TEST(HtmlInBrowser, LinksLeadToTheirPagesAndNamesShowAsEntered)
@@ -51,18 +64,23 @@ TEST(HtmlInBrowser, LinksLeadToTheirPagesAndNamesShowAsEntered)
     ExportRows rows(table);
     exportHtml(rows, {}, true, folder + QStringLiteral("Spiele & Co.HTML"));
 
-    const QString index = documentOf(browser, folder + QStringLiteral("Spiele & Co.HTML"));
+    const QString profiles = env.workDir() + QStringLiteral("chromium-");
+    const QString index =
+        documentsOf(browser, {folder + QStringLiteral("Spiele & Co.HTML")}, profiles).first();
     const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
     int links = 0;
-    int tables = 0;
-    QString shown;
+    QStringList pages;
     for (auto match = link.globalMatch(index); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         ++links;
         const QString href = found.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         const QString page = folder + QUrl::fromPercentEncoding(href.toUtf8());
         ASSERT_TRUE(QFileInfo::exists(page)) << href.toStdString();
-        const QString document = documentOf(browser, page);
+        pages.append(page);
+    }
+    int tables = 0;
+    QString shown;
+    for (const QString &document : documentsOf(browser, pages, profiles)) {
         tables += int(document.count(QStringLiteral("<table")));
         shown += document;
     }

@@ -98,11 +98,10 @@ TEST_F(DriveScanTest, ARescanAsksFirstAndNeverListsAFileTwice)
     EXPECT_EQ(NewFileCount, 0);
     EXPECT_EQ(checkFileLines(), QStringList{"SPIELE11A2B3C4D"});
 
-    // A file whose size changed gets a record of its own.
+    // A file whose size changed gets a record of its own; a record was written, so nothing is asked.
     test::makeFile(medium + "README.TXT", "Hallo Welt");
     view = {};
     dialogs.expectExactBox(Kind::Question, scanText::rescanQuestion(), Button::Yes);
-    dialogs.expectExactBox(Kind::Question, scanText::finalWriteScannedMedium(), Button::Yes);
     dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
     foreground();
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 4);
@@ -120,6 +119,40 @@ TEST_F(DriveScanTest, AnEmptyNewMediumAsksTextAAndNoEndsWithoutTheClosingBox)
     EXPECT_TRUE(view.steps.contains("showSearchMenus"));
     EXPECT_FALSE(view.statuses.contains("Laufwerk gescannt!"));
     expectWoundUp();
+}
+
+// A walk whose last file was listed already wrote its new files before it: its final write has nothing
+// to write, nothing failed, and nothing is asked.
+TEST_F(DriveScanTest, AWalkEndingOnAListedFileAsksNothing)
+{
+    struct Case {
+        QChar letter;
+        QString serial;
+        bool inBackground;
+        QString closingBox;
+    };
+    const Case cases[] = {{'F', "0000F00F", false, scanText::foregroundDone()},
+                          {'G', "0000600D", true, scanText::backgroundDone()}};
+    SekIndexActive = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.closingBox.toStdString());
+        // "a\b" and "a/b" give one folder text: whichever folder the walk meets second holds a file
+        // listed already, so the walk ends on it.
+        const QString twins = drives.add(c.letter, QStringLiteral("TWINS"), c.serial);
+        test::makeFile(twins + "a/b/x.txt", "x");
+        test::makeFile(twins + "a\\b/x.txt", "x");
+        view = {};
+        NewFileCount = 0;
+        if (!c.inBackground)
+            dialogs.expectExactBox(Kind::ConfirmYesNo, scanText::indexQuestion(), Button::No);
+        dialogs.expectExactBox(Kind::Information, c.closingBox, Button::Ok);
+        c.inBackground ? background(c.letter) : foreground(c.letter);
+        EXPECT_EQ(NewFileCount, 1);
+        EXPECT_TRUE(filelist::secondaryIndexesExist(DatenbankPfad));
+        expectWoundUp();
+    }
+    EXPECT_EQ(test::fileListRows(DatenbankPfad), QStringList({"F:\\a\\b\\|x.txt|txt|1|TWINS|0000F00F",
+                                                              "G:\\a\\b\\|x.txt|txt|1|TWINS|0000600D"}));
 }
 
 TEST_F(DriveScanTest, CancellingStopsTheWalkKeepsTheMediumAndStillSaysWhereTheFilesAre)

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,8 +48,59 @@ protected:
             kv32.waitForFinished(5000);
         }
     }
+    // A command-line scan of a folder makes the file list; then a catalogue that the user's statement
+    // reads beside it. Both opened again at the next start.
+    void scanAndMakeACatalogue()
+    {
+        const QString medium = env.workDir() + QStringLiteral("CD1/");
+        ASSERT_TRUE(QDir().mkpath(medium + QStringLiteral("SPIELE")));
+        QFile readme(medium + QStringLiteral("SPIELE/LIESMICH.TXT"));
+        ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+        readme.write("Spiele\r\n");
+        readme.close();
+
+        QProcessEnvironment offscreen = environment;
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        kv32.setProcessEnvironment(offscreen);
+        kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"),
+                   {QStringLiteral("DIR"), medium, QStringLiteral("CLOSE")});
+        ASSERT_TRUE(kv32.waitForFinished(60000));
+        ASSERT_EQ(kv32.exitCode(), 0);
+        ASSERT_TRUE(QFile::exists(fileList));
+        EXPECT_EQ(companionsOf({fileList, scanCatalogue}), "");
+
+        kv::test::createCatalogue(catalogue, {QStringLiteral("Doom"), QStringLiteral("Quake")});
+        kv::Registry registry;
+        ASSERT_TRUE(registry.openKey(kv::settings::key(), true));
+        registry.writeString(QStringLiteral("FileToLoad"), catalogue);
+        registry.writeString(QStringLiteral("UserSQL"),
+                             QStringLiteral("SELECT k.Name, f.Dateiname FROM %1 k, kv32list f"));
+    }
+    // kv32 on the display with the file list shown in the file search and read by the user's statement
+    // beside the catalogue; its process id.
+    qint64 startWithEveryTableOpen(const kv::test::VirtualDisplay &display)
+    {
+        QProcessEnvironment onDisplay = environment;
+        onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
+        onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        kv32.setProcessEnvironment(onDisplay);
+        kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+        if (!kv32.waitForStarted(10000))
+            return 0;
+        const qint64 pid = kv32.processId();
+        EXPECT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("ctrl+d")}));
+        EXPECT_FALSE(display.windowOf(pid, QStringLiteral("Datei suchen")).isEmpty());
+        EXPECT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("F9")}));
+        EXPECT_FALSE(display.windowOf(pid, QStringLiteral("Datenbank Übersicht")).isEmpty());
+        return pid;
+    }
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess kv32;
+    const QString fileList = env.dataDir() + QStringLiteral("KV32LIST.DB");
+    const QString catalogue = env.dataDir() + QStringLiteral("Spiele.db");
+    const QString scanCatalogue = env.programDir() + QStringLiteral("drivescan.db");
+    const QString undo = env.programDir() + QStringLiteral("Undo.db");
 };
 
 // A scan from the command line, then a session with the file list shown in the file search and read by
@@ -56,51 +110,45 @@ TEST_F(ProgramEndProcess, EveryTableIsClosedCleanlyAtTheEnd)
 {
     kv::test::VirtualDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
-    const QString medium = env.workDir() + QStringLiteral("CD1/");
-    ASSERT_TRUE(QDir().mkpath(medium + QStringLiteral("SPIELE")));
-    QFile readme(medium + QStringLiteral("SPIELE/LIESMICH.TXT"));
-    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
-    readme.write("Spiele\r\n");
-    readme.close();
-
-    QProcessEnvironment offscreen = environment;
-    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    kv32.setProcessEnvironment(offscreen);
-    kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"),
-               {QStringLiteral("DIR"), medium, QStringLiteral("CLOSE")});
-    ASSERT_TRUE(kv32.waitForFinished(60000));
-    ASSERT_EQ(kv32.exitCode(), 0);
-    const QString fileList = env.dataDir() + QStringLiteral("KV32LIST.DB");
-    const QString scanCatalogue = env.programDir() + QStringLiteral("drivescan.db");
-    ASSERT_TRUE(QFile::exists(fileList));
-    EXPECT_EQ(companionsOf({fileList, scanCatalogue}), "");
-
-    const QString catalogue = env.dataDir() + QStringLiteral("Spiele.db");
-    kv::test::createCatalogue(catalogue, {QStringLiteral("Doom"), QStringLiteral("Quake")});
-    {
-        kv::Registry registry;
-        ASSERT_TRUE(registry.openKey(kv::settings::key(), true));
-        registry.writeString(QStringLiteral("FileToLoad"), catalogue);
-        registry.writeString(QStringLiteral("UserSQL"),
-                             QStringLiteral("SELECT k.Name, f.Dateiname FROM %1 k, kv32list f"));
-    }
-    QProcessEnvironment onDisplay = environment;
-    onDisplay.insert(QStringLiteral("DISPLAY"), display.name());
-    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    kv32.setProcessEnvironment(onDisplay);
-    kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
-    ASSERT_TRUE(kv32.waitForStarted(10000));
-    const qint64 pid = kv32.processId();
-    ASSERT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("ctrl+d")}));
-    ASSERT_FALSE(display.windowOf(pid, QStringLiteral("Datei suchen")).isEmpty());
-    ASSERT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("F9")}));
-    ASSERT_FALSE(display.windowOf(pid, QStringLiteral("Datenbank Übersicht")).isEmpty());
+    scanAndMakeACatalogue();
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 pid = startWithEveryTableOpen(display);
+    ASSERT_NE(pid, 0);
     ASSERT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("alt+F4")}));
     ASSERT_TRUE(display.keysTo(pid, QStringLiteral("Bestätigen"), {QStringLiteral("Return")}));
     ASSERT_TRUE(kv32.waitForFinished(20000)) << "kv32 did not end";
     EXPECT_EQ(kv32.exitCode(), 0);
-    EXPECT_EQ(
-        companionsOf({fileList, catalogue, scanCatalogue, env.programDir() + QStringLiteral("Undo.db")}), "");
+    EXPECT_EQ(companionsOf({fileList, catalogue, scanCatalogue, undo}), "");
+}
+
+// The session ends under the running program: a closed terminal sends SIGHUP, a logout SIGTERM and
+// SIGHUP at once, and the display goes away (the toolkit then ends the process itself). The tables are
+// closed cleanly all the same.
+TEST_F(ProgramEndProcess, TablesAreClosedCleanlyWhenTheSessionEnds)
+{
+    enum class End { Hangup, TerminateAndHangup, DisplayGone };
+    const std::pair<End, const char *> ends[] = {{End::Hangup, "SIGHUP"},
+                                                 {End::TerminateAndHangup, "SIGTERM and SIGHUP"},
+                                                 {End::DisplayGone, "the display goes away"}};
+    scanAndMakeACatalogue();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto &[end, name] : ends) {
+        SCOPED_TRACE(name);
+        std::optional<kv::test::VirtualDisplay> display(std::in_place);
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+        const qint64 pid = startWithEveryTableOpen(*display);
+        ASSERT_NE(pid, 0);
+        if (end == End::DisplayGone) {
+            display.reset();
+        } else {
+            if (end == End::TerminateAndHangup)
+                ::kill(pid_t(pid), SIGTERM);
+            ::kill(pid_t(pid), SIGHUP);
+        }
+        ASSERT_TRUE(kv32.waitForFinished(20000)) << "kv32 did not end";
+        EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(companionsOf({fileList, catalogue, undo}), "");
+    }
 }
 
 } // namespace
