@@ -1,15 +1,16 @@
 #include "cataloguer/scan/CommandLineScanView.h"
 
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/scan/CommandLine.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "cataloguer/scan/ScanCommands.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
 
 namespace kv {
 
-CommandLineScanView::CommandLineScanView(TKelvarimondex32Main &main)
-    : m_main(main), m_hold([this] { m_ending = true; })
+CommandLineScanView::CommandLineScanView(ScanCommands &commands, StatusBarSigns &signs)
+    : m_commands(commands), m_signs(signs), m_hold([this] { m_ending = true; })
 {
 }
 
@@ -21,27 +22,27 @@ MessageBoxButton CommandLineScanView::box(MessageBoxKind kind, const QString &)
 void CommandLineScanView::showSettingsDialog()
 {
     if (!commandLine::closesItself() && !m_ending)
-        m_main.Einstellungen1Click();
+        m_commands.Einstellungen1Click();
 }
 
 void CommandLineScanView::progressStart(int maximum)
 {
-    m_main.showProgress(maximum);
+    m_signs.showProgress(maximum);
 }
 
 void CommandLineScanView::progressStep()
 {
-    m_main.advanceProgress();
+    m_signs.advanceProgress();
 }
 
 void CommandLineScanView::progressEnd()
 {
-    m_main.hideProgress();
+    m_signs.hideProgress();
 }
 
 void CommandLineScanView::addDescription(const QString &name, const QString &memo)
 {
-    m_main.hinzu2(name, memo);
+    m_commands.hinzu2(name, memo);
 }
 
 void CommandLineScanView::letMessagesRun()

@@ -5,9 +5,10 @@
 
 #include <QElapsedTimer>
 
-class TKelvarimondex32Main;
-
 namespace kv {
+
+class ScanCommands;
+class StatusBarSigns;
 
 // What a command-line scan shows: nothing but the main window's progress bar while a FILES.BBS is read;
 // boxes are not shown (the scan's failures go to the log only). The descriptions become catalogue
@@ -18,7 +19,7 @@ namespace kv {
 // program's end until the scan has written what it walked. Make it on the main thread for one scan.
 class CommandLineScanView : public ScanView {
 public:
-    explicit CommandLineScanView(TKelvarimondex32Main &main);
+    CommandLineScanView(ScanCommands &commands, StatusBarSigns &signs);
 
     void status(const QString &) override {}
     void counts(int, int) override {}
@@ -42,7 +43,8 @@ public:
     static constexpr int messageIntervalMs = 100;
 
 private:
-    TKelvarimondex32Main &m_main;
+    ScanCommands &m_commands;
+    StatusBarSigns &m_signs;
     QElapsedTimer m_sinceMessages;
     bool m_ending = false;
     SessionEndHold m_hold;

@@ -1,5 +1,6 @@
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/scan/ScanRunner.h"
@@ -9,7 +10,6 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
 #include "controls/ScreenCentre.h"
 #include "controls/TDriveComboBox.h"
@@ -26,10 +26,10 @@
 
 TProgrammdateneinlesen *Programmdateneinlesen = nullptr;
 
-TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::Table &fileList)
+TProgrammdateneinlesen::TProgrammdateneinlesen(QWidget *owner, const kv::ScanLinks &links)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_main(owner), m_fileList(fileList), m_ui(std::make_unique<Ui::TProgrammdateneinlesen>())
+      m_links(links), m_fileList(links.fileList), m_ui(std::make_unique<Ui::TProgrammdateneinlesen>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("Programmdateneinlesen"));
@@ -60,7 +60,7 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_ui->Button1, &QPushButton::click);
 
-    m_scans = std::make_unique<kv::ScanRunner>(*owner, *this);
+    m_scans = std::make_unique<kv::ScanRunner>(links, *this);
 
     kv::centreOnScreen(this);
     FormCreate();
@@ -138,14 +138,14 @@ void TProgrammdateneinlesen::AbbrClick()
 {
     m_ui->closebtn->show();
     m_ui->Abbr->hide();
-    ScanInProgress = false;
-    m_main->Abbruch();
+    m_links.state.setScanInProgress(false);
+    m_links.commands.Abbruch();
 }
 
 void TProgrammdateneinlesen::closebtnClick()
 {
     close();
-    m_main->ChangeDrive();
+    m_links.commands.ChangeDrive();
 }
 
 void TProgrammdateneinlesen::Button1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cataloguer/scan/ScanCommands.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -10,10 +12,7 @@ class TProgrammdateneinlesen;
 
 namespace kv {
 class ScanRunner;
-class Table;
 } // namespace kv
-
-class TKelvarimondex32Main;
 
 // The scan window "Laufwerk scannen": the user picks a drive and starts a scan of its medium, which
 // runs in a worker thread (in the foreground with "&Abbrechen", or in the background). A tool window:
@@ -22,8 +21,9 @@ class TKelvarimondex32Main;
 class TProgrammdateneinlesen : public QWidget {
     Q_OBJECT
 public:
-    // fileList: the main window's file list table (ParadoxFiles), for the record count.
-    TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::Table &fileList);
+    // A tool window of owner (the main window); links.fileList is its file list table (ParadoxFiles), for
+    // the record count.
+    TProgrammdateneinlesen(QWidget *owner, const kv::ScanLinks &links);
     ~TProgrammdateneinlesen() override;
 
     Ui::TProgrammdateneinlesen *ui() const { return m_ui.get(); }
@@ -50,7 +50,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TKelvarimondex32Main *m_main;
+    kv::ScanLinks m_links;
     kv::Table &m_fileList;
     std::unique_ptr<Ui::TProgrammdateneinlesen> m_ui;
     std::unique_ptr<kv::ScanRunner> m_scans;

@@ -1,10 +1,10 @@
 #include "cataloguer/scan/ScanRunner.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/scan/ScanThread.h"
 #include "cataloguer/scan/ScanWindowView.h"
-#include "cataloguer/shell/Globals.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Table.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -14,8 +14,8 @@
 
 namespace kv {
 
-ScanRunner::ScanRunner(TKelvarimondex32Main &main, TProgrammdateneinlesen &window)
-    : m_main(main), m_window(window)
+ScanRunner::ScanRunner(const ScanLinks &links, TProgrammdateneinlesen &window)
+    : m_links(links), m_window(window)
 {
 }
 
@@ -23,16 +23,16 @@ ScanRunner::~ScanRunner()
 {
     if (!m_thread)
         return;
-    ScanAbort = true;
-    ScanInProgress = false;
+    m_links.state.setScanAbort(true);
+    m_links.state.setScanInProgress(false);
     m_ending = true;
     // The worker may wait for a step of the main thread that will never come now: it ends instead.
     if (m_view)
         m_view->close();
     m_thread->wait();
     delete m_thread.data();
-    ForegroundScanRunning = false;
-    BackgroundScanRunning = false;
+    m_links.state.setForegroundScanRunning(false);
+    m_links.state.setBackgroundScanRunning(false);
 }
 
 bool ScanRunner::start(QChar letter, bool background)
@@ -43,16 +43,16 @@ bool ScanRunner::start(QChar letter, bool background)
     if (!lease)
         return false;
     // The scan works on a table object of its own; the main window's must not hold the file meanwhile.
-    m_main.ParadoxFiles.close();
+    m_links.fileList.close();
 
     m_ending = false;
-    m_view = std::make_unique<ScanWindowView>(m_main, m_window, m_ending);
+    m_view = std::make_unique<ScanWindowView>(m_links.commands, m_links.signs, m_window, m_ending);
     ScanWorker *worker = nullptr;
     if (background) {
-        BackgroundScanRunning = true;
+        m_links.state.setBackgroundScanRunning(true);
         worker = new ScanThread2(letter, *m_view, std::move(*lease));
     } else {
-        ForegroundScanRunning = true;
+        m_links.state.setForegroundScanRunning(true);
         worker = new ScanThread(letter, *m_view, std::move(*lease));
     }
     m_thread = worker;
@@ -65,8 +65,8 @@ bool ScanRunner::start(QChar letter, bool background)
 void ScanRunner::stopForSessionEnd()
 {
     m_ending = true;
-    ScanInProgress = false;
-    ScanAbort = true;
+    m_links.state.setScanInProgress(false);
+    m_links.state.setScanAbort(true);
     // A question the scan waits for is answered "no" by closing it; its own loop ends once this returns.
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
@@ -83,9 +83,9 @@ void ScanRunner::threadFinished()
     if (m_view)
         m_view->close();
     m_view.reset();
-    ForegroundScanRunning = false;
-    BackgroundScanRunning = false;
-    ScanInProgress = false;
+    m_links.state.setForegroundScanRunning(false);
+    m_links.state.setBackgroundScanRunning(false);
+    m_links.state.setScanInProgress(false);
     m_hold.reset();
     emit scanEnded();
 }

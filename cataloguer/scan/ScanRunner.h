@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cataloguer/scan/ScanCommands.h"
+
 #include <QChar>
 #include <QObject>
 #include <QPointer>
@@ -8,7 +10,6 @@
 #include <memory>
 
 class QThread;
-class TKelvarimondex32Main;
 class TProgrammdateneinlesen;
 
 namespace kv {
@@ -19,12 +20,13 @@ class SessionEndHold;
 // Starts the scans of the scan window, one at a time, each in a worker thread of its own that ends with
 // it (ScanThread in the foreground, ScanThread2 in the background), and sees them end: the file list is
 // held for the scan from its start (FileListGuard), the main window's own file list table is closed
-// meanwhile, and the program does not end on a termination signal before the scan has written its
-// records (the signal stops the walk as "&Abbrechen" does, asks nothing and builds no index).
+// meanwhile, the scan flags of the state tell that it runs, and the program does not end on a termination
+// signal before the scan has written its records (the signal stops the walk as "&Abbrechen" does, asks
+// nothing and builds no index).
 class ScanRunner : public QObject {
     Q_OBJECT
 public:
-    ScanRunner(TKelvarimondex32Main &main, TProgrammdateneinlesen &window);
+    ScanRunner(const ScanLinks &links, TProgrammdateneinlesen &window);
     // Stops a running scan and waits for its thread.
     ~ScanRunner() override;
 
@@ -44,7 +46,7 @@ private:
     void stopForSessionEnd();
     void threadFinished();
 
-    TKelvarimondex32Main &m_main;
+    ScanLinks m_links;
     TProgrammdateneinlesen &m_window;
     std::unique_ptr<ScanWindowView> m_view;
     QPointer<QThread> m_thread;

@@ -1,10 +1,8 @@
 #include "cataloguer/scan/ScanWindowView.h"
 
+#include "cataloguer/core/StatusBarSigns.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
-#include "cataloguer/shell/Kelvarimondex32.h"
-
-#include <QMenu>
-#include <QProgressBar>
+#include "cataloguer/scan/ScanCommands.h"
 
 namespace kv {
 namespace {
@@ -14,9 +12,9 @@ constexpr int displayIntervalMs = 40;
 
 } // namespace
 
-ScanWindowView::ScanWindowView(TKelvarimondex32Main &main, TProgrammdateneinlesen &window,
+ScanWindowView::ScanWindowView(ScanCommands &commands, StatusBarSigns &signs, TProgrammdateneinlesen &window,
                                const std::atomic<bool> &ending)
-    : m_main(main), m_window(&window), m_ending(ending)
+    : m_commands(commands), m_signs(signs), m_window(&window), m_ending(ending)
 {
     m_display.setInterval(displayIntervalMs);
     QObject::connect(&m_display, &QTimer::timeout, [this] { showLatest(); });
@@ -50,8 +48,8 @@ void ScanWindowView::showLatest()
         if (latest.countsChanged)
             m_window->showCounts(latest.newFiles, latest.total);
     }
-    if (latest.progressSteps > 0 && m_main.ProgressBar1->isVisible())
-        m_main.advanceProgress(latest.progressSteps);
+    if (latest.progressSteps > 0 && m_signs.progressShown())
+        m_signs.advanceProgress(latest.progressSteps);
 }
 
 void ScanWindowView::step(const std::function<void()> &work)
@@ -95,42 +93,27 @@ void ScanWindowView::closeScanWindow()
 
 void ScanWindowView::hideWindowsForIndexing()
 {
-    // The record editor and the scan window go with the main window, and so does every other tool
-    // window shown: none may be left under the main window when it comes back.
-    step([&] {
-        m_mainWasVisible = m_main.isVisible();
-        m_hiddenForIndexing = m_main.hideToolWindows();
-        m_main.hide();
-    });
+    step([&] { m_commands.hideWindowsForIndexing(); });
 }
 
 void ScanWindowView::showWindowsAfterIndexing()
 {
-    step([&] {
-        if (m_mainWasVisible)
-            m_main.show();
-        TKelvarimondex32Main::showToolWindows(m_hiddenForIndexing);
-        m_hiddenForIndexing.clear();
-    });
+    step([&] { m_commands.showWindowsAfterIndexing(); });
 }
 
 void ScanWindowView::hideFileSearch(bool searchMenuVisible)
 {
-    step([&] {
-        m_main.SuchenMenu->menuAction()->setVisible(searchMenuVisible);
-        m_main.DateisuchenItem->setVisible(false);
-        m_main.Dateisuchen1->setVisible(false);
-    });
+    step([&] { m_commands.setSearchMenuVisible(searchMenuVisible, false); });
 }
 
 void ScanWindowView::showFileSearchItem()
 {
-    step([&] { m_main.DateisuchenItem->setVisible(true); });
+    step([&] { m_commands.showFileSearchItem(); });
 }
 
 void ScanWindowView::showSearchMenus()
 {
-    step([&] { m_main.setSearchMenuVisible(true, true); });
+    step([&] { m_commands.setSearchMenuVisible(true, true); });
 }
 
 MessageBoxButton ScanWindowView::box(MessageBoxKind kind, const QString &text)
@@ -145,12 +128,12 @@ MessageBoxButton ScanWindowView::box(MessageBoxKind kind, const QString &text)
 
 void ScanWindowView::showSettingsDialog()
 {
-    step([&] { m_main.Einstellungen1Click(); });
+    step([&] { m_commands.Einstellungen1Click(); });
 }
 
 void ScanWindowView::progressStart(int maximum)
 {
-    step([&] { m_main.showProgress(maximum); });
+    step([&] { m_signs.showProgress(maximum); });
 }
 
 void ScanWindowView::progressStep()
@@ -161,12 +144,12 @@ void ScanWindowView::progressStep()
 
 void ScanWindowView::progressEnd()
 {
-    step([&] { m_main.hideProgress(); });
+    step([&] { m_signs.hideProgress(); });
 }
 
 void ScanWindowView::addDescription(const QString &name, const QString &memo)
 {
-    step([&] { m_main.hinzu2(name, memo); });
+    step([&] { m_commands.hinzu2(name, memo); });
 }
 
 } // namespace kv

@@ -3,17 +3,18 @@
 #include "cataloguer/scan/MainThreadSteps.h"
 #include "cataloguer/scan/ScanView.h"
 
-#include <QList>
 #include <QPointer>
 #include <QTimer>
 
 #include <atomic>
 #include <mutex>
 
-class TKelvarimondex32Main;
 class TProgrammdateneinlesen;
 
 namespace kv {
+
+class ScanCommands;
+class StatusBarSigns;
 
 // What a scan of the scan window shows, carried out on the main thread: the scan window's status line,
 // counters and buttons, the main window's menus and progress bar, boxes, the settings dialog and the
@@ -24,7 +25,7 @@ namespace kv {
 // main thread.
 class ScanWindowView : public ScanView {
 public:
-    ScanWindowView(TKelvarimondex32Main &main, TProgrammdateneinlesen &window,
+    ScanWindowView(ScanCommands &commands, StatusBarSigns &signs, TProgrammdateneinlesen &window,
                    const std::atomic<bool> &ending);
     ~ScanWindowView() override;
 
@@ -55,7 +56,8 @@ public:
 private:
     void step(const std::function<void()> &work);
 
-    TKelvarimondex32Main &m_main;
+    ScanCommands &m_commands;
+    StatusBarSigns &m_signs;
     QPointer<TProgrammdateneinlesen> m_window;
     const std::atomic<bool> &m_ending;
     MainThreadSteps m_steps;
@@ -70,10 +72,6 @@ private:
         bool countsChanged = false;
         int progressSteps = 0; // steps not shown yet
     } m_latest;
-
-    // Windows hidden while the indexes are built, to be shown again.
-    bool m_mainWasVisible = false;
-    QList<QPointer<QWidget>> m_hiddenForIndexing;
 };
 
 } // namespace kv

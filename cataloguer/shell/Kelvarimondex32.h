@@ -9,6 +9,7 @@
 #include "cataloguer/export/ExportWriters.h"
 #include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/files/Datentraeger_Auswahl.h"
+#include "cataloguer/scan/ScanCommands.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/settings/SettingsView.h"
 #include "cataloguer/tree/Uebers.h"
@@ -53,7 +54,8 @@ class TKelvarimondex32Main : public QMainWindow,
                              public kv::RecordEditorCommand,
                              public kv::ExportWriters,
                              public kv::OverviewWindow,
-                             public kv::CategoryTreeBuilding {
+                             public kv::CategoryTreeBuilding,
+                             public kv::ScanCommands {
     Q_OBJECT
 public:
     explicit TKelvarimondex32Main(QWidget *parent = nullptr);
@@ -223,6 +225,7 @@ public:
     void advanceProgress(qint64 items = 1) override;
     void setProgress(qint64 done) override;
     void hideProgress() override;
+    bool progressShown() const override;
     void refreshRecordCount() override;
 
     kv::RecentFileList *MRUManager1 = nullptr;
@@ -333,13 +336,22 @@ public:
 
     // --- Scanning: the scan window's cancel and close steps, records from descriptions ---
     // "&Abbrechen" of the scan window: the walk stops before its next entry.
-    void Abbruch();
+    void Abbruch() override;
     // "&Schließen" of the scan window: the program folder becomes the current folder.
-    void ChangeDrive();
+    void ChangeDrive() override;
     // One catalogue record from a description a scan found (main thread): adds or updates the record
     // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
     // while no catalogue is open; a failure goes to the caller.
-    void hinzu2(const QString &name, const QString &memo);
+    void hinzu2(const QString &name, const QString &memo) override;
+    // "&Datei suchen..." shown again after a scan.
+    void showFileSearchItem() override;
+    // While the file list's indexes are built the main window leaves the screen, and with it the record
+    // editor, the scan window and every other tool window shown: none may be left under the main window
+    // when it comes back.
+    void hideWindowsForIndexing() override;
+    void showWindowsAfterIndexing() override;
+    // What the scan window and its scans are made with.
+    kv::ScanLinks scanLinks();
 
     // --- Command line: its scans and the catalogue it names ---
     // Evaluates the command line, at the first showing of the window only: a return from the tray or
@@ -386,7 +398,7 @@ public slots:
     void BereichsuchenItemClick();        // medium-number range search
     void DateisuchenItemClick();          // file search
     void QuickReport1Click();             // printing
-    void Einstellungen1Click();           // settings dialog
+    void Einstellungen1Click() override;  // settings dialog
     void ExecuteSQL1Click();              // user SQL
 
     // Hilfe
@@ -469,6 +481,8 @@ private:
     bool m_catalogueControls = false;
     Qt::WindowStates m_stateBeforeTray;
     QList<QPointer<QWidget>> m_toolWindowsInTray;
+    bool m_visibleBeforeIndexing = false;
+    QList<QPointer<QWidget>> m_toolWindowsHiddenForIndexing;
     // The progress bar's items: how many, how many done, and the shift that makes them fit the bar.
     qint64 m_progressCount = 0;
     qint64 m_progressDone = 0;

@@ -21,7 +21,7 @@ void TKelvarimondex32Main::ScanBtnClick()
     if (DatenbankPfad.isEmpty())
         Einstellungen1Click();
     if (Programmdateneinlesen == nullptr)
-        Programmdateneinlesen = new TProgrammdateneinlesen(this, ParadoxFiles);
+        Programmdateneinlesen = new TProgrammdateneinlesen(this, scanLinks());
     Programmdateneinlesen->setWindowState(Programmdateneinlesen->windowState() & ~Qt::WindowMinimized);
     Programmdateneinlesen->show();
     Programmdateneinlesen->raise();
@@ -54,6 +54,31 @@ void TKelvarimondex32Main::hinzu2(const QString &name, const QString &memo)
     StatusBar->setPanelText(1, QStringLiteral("geändert"));
     countDescriptionChange();
     CatalogueBusy = false;
+}
+
+void TKelvarimondex32Main::showFileSearchItem()
+{
+    DateisuchenItem->setVisible(true);
+}
+
+void TKelvarimondex32Main::hideWindowsForIndexing()
+{
+    m_visibleBeforeIndexing = isVisible();
+    m_toolWindowsHiddenForIndexing = hideToolWindows();
+    hide();
+}
+
+void TKelvarimondex32Main::showWindowsAfterIndexing()
+{
+    if (m_visibleBeforeIndexing)
+        show();
+    showToolWindows(m_toolWindowsHiddenForIndexing);
+    m_toolWindowsHiddenForIndexing.clear();
+}
+
+kv::ScanLinks TKelvarimondex32Main::scanLinks()
+{
+    return {m_state, ParadoxFiles, *this, *this};
 }
 
 void FreeScanWindow()

@@ -58,6 +58,11 @@ void TKelvarimondex32Main::hideProgress()
     ProgressBar1->hide();
 }
 
+bool TKelvarimondex32Main::progressShown() const
+{
+    return ProgressBar1->isVisible();
+}
+
 void TKelvarimondex32Main::refreshRecordCount()
 {
     if (DBStatusLabel1 != nullptr)

@@ -108,7 +108,7 @@ const WindowCase windowCases[] = {
      [](auto &main) { return std::make_unique<TQREinstellSQL>(&main, main.KV32, main.KV32SQL); },
      "hilfe/index.html"},
     {"ScanWindow",
-     [](auto &main) { return std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles); },
+     [](auto &main) { return std::make_unique<TProgrammdateneinlesen>(&main, main.scanLinks()); },
      "hilfe/b_eingabe.html"},
     {"FileSearch",
      [](auto &main) { return std::make_unique<TDateiSuchenForm>(main, main.fileSearchLinks()); },

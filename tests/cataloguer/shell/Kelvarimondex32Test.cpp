@@ -670,7 +670,7 @@ TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
     TKelvarimondex32Main &main = create();
     std::vector<std::unique_ptr<QWidget>> tools;
     tools.emplace_back(std::make_unique<TProgrammdateneingeben>(&main, main.KV32, main.KV32DS));
-    tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles));
+    tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.scanLinks()));
     tools.emplace_back(std::make_unique<TDBUeber>(main, main.overviewLinks()));
     tools.emplace_back(std::make_unique<TDateiSuchenForm>(main, main.fileSearchLinks()));
     tools.emplace_back(std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32));
