@@ -6,7 +6,6 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/RecordEditorHist.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/RecentFileList.h"
@@ -226,9 +225,9 @@ void TKelvarimondex32Main::leaveCatalogueAfterFailure()
     KV32.close();
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
-    CatalogueOpen = false;
-    CatalogueSaved = true;
-    ChangeCount = 0;
+    m_state.setCatalogueOpen(false);
+    m_state.setCatalogueSaved(true);
+    m_state.setChangeCount(0);
     StatusBar->setPanelText(1, QString());
     setWindowTitle(ProgramCaption);
     DeaktiviereControls();
@@ -239,10 +238,10 @@ void TKelvarimondex32Main::leaveCatalogueAfterFailure()
 void TKelvarimondex32Main::openCatalogue(const QString &path)
 {
     const ControlsHeld held(KV32);
-    CatalogueBusy = true;
+    m_state.setCatalogueBusy(true);
     KV32.close();
     showBusy(true);
-    CurrentFile = path;
+    m_state.setCurrentFile(path);
     KV32.setExclusive(false);
     // Every open starts in name order; an index of the previous catalogue need not exist in this one.
     KV32.setIndexName(QString());
@@ -251,8 +250,8 @@ void TKelvarimondex32Main::openCatalogue(const QString &path)
     indexStep();
     MakeIndizes();
     KV32.open();
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    m_state.setCatalogueOpen(true);
+    m_state.setCatalogueSaved(true);
     recentStep(path);
     settingStep(path);
     UndoStep();
@@ -272,17 +271,17 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
     KV32.createTable();
     indexStep();
     KV32.open();
-    CurrentFile = path;
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    m_state.setCurrentFile(path);
+    m_state.setCatalogueOpen(true);
+    m_state.setCatalogueSaved(true);
     AktiviereControls();
-    ChangeCount = 0;
+    m_state.setChangeCount(0);
     StatusBar->setPanelText(1, QString());
     setCatalogueCaption(path);
-    KeptCatalogueName = path;
+    m_state.setKeptCatalogueName(path);
     recentStep(path);
     settingStep(path);
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
     UndoStep();
 }
 
@@ -291,9 +290,9 @@ void TKelvarimondex32Main::createCatalogue(const QString &path)
 void TKelvarimondex32Main::mergeFolder(const QString &target)
 {
     const ControlsHeld held(KV32);
-    CatalogueBusy = true;
-    CurrentFile = target;
-    CatalogueOpen = true;
+    m_state.setCatalogueBusy(true);
+    m_state.setCurrentFile(target);
+    m_state.setCatalogueOpen(true);
     const QString folder = extractFilePath(target);
     KV32.close();
     KV32.setExclusive(false);
@@ -319,16 +318,16 @@ void TKelvarimondex32Main::mergeFolder(const QString &target)
     }
 
     showBusy(false);
-    CatalogueSaved = true;
+    m_state.setCatalogueSaved(true);
     AktiviereControls();
-    ChangeCount = 0;
+    m_state.setChangeCount(0);
     StatusBar->setPanelText(1, QString());
     setCatalogueCaption(target);
-    KeptCatalogueName = CurrentFile;
-    recentStep(CurrentFile);
-    settingStep(CurrentFile);
+    m_state.setKeptCatalogueName(m_state.CurrentFile());
+    recentStep(m_state.CurrentFile());
+    settingStep(m_state.CurrentFile());
     UndoStep();
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
 }
 
 // A file that holds no catalogue is refused with the open catalogue left open; a failure partway through
@@ -360,7 +359,7 @@ void TKelvarimondex32Main::OpenLastFile()
 
 void TKelvarimondex32Main::OpenItemClick()
 {
-    if (TreeBuildRunning)
+    if (m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(OpenDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
@@ -396,20 +395,20 @@ void TKelvarimondex32Main::OpenItemClick()
 
 void TKelvarimondex32Main::NeuItemClick()
 {
-    if (TreeBuildRunning)
+    if (m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(NewDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
         return;
     QString path = chosen.fileName();
     NewDialog.initialFolder = extractFilePath(path);
-    CatalogueBusy = true;
+    m_state.setCatalogueBusy(true);
     if (upperExtension(path) != DbExtension)
         path += QStringLiteral(".db");
     try {
         if (kv::Table::tableFileExists(path)) {
             if (!AgreesToOverwrite()) {
-                CatalogueBusy = false;
+                m_state.setCatalogueBusy(false);
                 return;
             }
             KV32.close();
@@ -418,7 +417,7 @@ void TKelvarimondex32Main::NeuItemClick()
         createCatalogue(path);
     } catch (const kv::Error &) {
         kv::dialogs().showBox(kv::MessageBoxKind::Error, QStringLiteral("Fehler beim Erstellen der Datei!"));
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         if (!KV32.active())
             leaveCatalogueAfterFailure();
     }
@@ -426,21 +425,21 @@ void TKelvarimondex32Main::NeuItemClick()
 
 void TKelvarimondex32Main::SchliessenItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     KV32.close();
     StatusBar->setPanelText(1, QString());
     setWindowTitle(ProgramCaption);
-    CatalogueSaved = true;
-    CatalogueOpen = false;
-    ChangeCount = 0;
+    m_state.setCatalogueSaved(true);
+    m_state.setCatalogueOpen(false);
+    m_state.setChangeCount(0);
     UndoStep();
     DeaktiviereControls();
 }
 
 void TKelvarimondex32Main::Loesch()
 {
-    if (CatalogueOpen && !TreeBuildRunning)
+    if (m_state.CatalogueOpen() && !m_state.TreeBuildRunning())
         LoeschenItemClick();
 }
 
@@ -453,12 +452,12 @@ void TKelvarimondex32Main::LoeschenItemClick()
     try {
         KV32.close();
         KV32.deleteTable();
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         StatusBar->setPanelText(1, QString());
         setWindowTitle(ProgramCaption);
-        CatalogueSaved = true;
-        CatalogueOpen = false;
-        ChangeCount = 0;
+        m_state.setCatalogueSaved(true);
+        m_state.setCatalogueOpen(false);
+        m_state.setChangeCount(0);
         DeaktiviereControls();
     } catch (const kv::Error &) {
         kv::dialogs().showBox(kv::MessageBoxKind::Error, QStringLiteral("Fehler beim Löschen der Datei!"));
@@ -473,7 +472,7 @@ void TKelvarimondex32Main::LoeschenItemClick()
 
 void TKelvarimondex32Main::ImportDBClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(KV32OpenImport);
     if (!chosen.accepted || chosen.fileName().isEmpty())
@@ -507,7 +506,7 @@ void TKelvarimondex32Main::MRUManager1Click(const QString &fileName)
 
 void TKelvarimondex32Main::MakeIndizes()
 {
-    if (!CatalogueOpen || !kv::Table::tableFileWritable(KV32.filePath()))
+    if (!m_state.CatalogueOpen() || !kv::Table::tableFileWritable(KV32.filePath()))
         return;
     const ControlsHeld held(KV32);
     KV32.close();
@@ -622,7 +621,7 @@ void TKelvarimondex32Main::Laufwerk1Click()
 
 void TKelvarimondex32Main::KV32AfterInsert(kv::DataSet &DataSet)
 {
-    CatalogueSaved = false;
+    m_state.setCatalogueSaved(false);
     const std::optional<kv::HistValues> hist = kv::RecordEditorHist::read();
     if (!hist)
         return;
@@ -645,18 +644,18 @@ void TKelvarimondex32Main::KV32AfterInsert(kv::DataSet &DataSet)
 
 void TKelvarimondex32Main::KV32AfterEdit(kv::DataSet &)
 {
-    CatalogueSaved = false;
+    m_state.setCatalogueSaved(false);
 }
 
 void TKelvarimondex32Main::KV32AfterPost(kv::DataSet &)
 {
-    CatalogueSaved = true;
+    m_state.setCatalogueSaved(true);
     StatusBar->setPanelText(1, QStringLiteral("gesichert"));
 }
 
 void TKelvarimondex32Main::KV32AfterDelete(kv::DataSet &)
 {
-    CatalogueSaved = false;
+    m_state.setCatalogueSaved(false);
 }
 
 // --- record count and state ------------------------------------------------------------------------
@@ -668,5 +667,5 @@ void TKelvarimondex32Main::DBStatusLabel1GetRecordCount(QObject *, int &Value)
 
 void TKelvarimondex32Main::Opened()
 {
-    OpenedResult = CatalogueOpen.load();
+    m_state.setOpenedResult(m_state.CatalogueOpen());
 }

@@ -106,7 +106,7 @@ void TKelvarimondex32Main::FormShow()
         const QString catalogue = kv::commandLine::catalogueArgument(arguments.value(1));
         if (!catalogue.isEmpty()) {
             FileToLoad = catalogue;
-            CurrentFile = catalogue;
+            m_state.setCurrentFile(catalogue);
             OpenLastFile();
         }
     };
@@ -150,18 +150,18 @@ void TKelvarimondex32Main::ErzeugenFuerExplorer()
         const QString path = ProgramDir + QStringLiteral("drivescan.db");
         // A catalogue opened again at start keeps its name: the scan's descriptions go into it.
         KV32.setTableName(path);
-        CurrentFile = path;
+        m_state.setCurrentFile(path);
         if (!kv::Table::tableFileExists(path))
             KV32.createTable();
         KV32.setDatabaseName(ProgramDir);
         indexStep();
         MakeIndizes();
         KV32.open();
-        CatalogueOpen = true;
-        CatalogueBusy = true;
-        recentStep(CurrentFile);
-        settingStep(CurrentFile);
-        setCatalogueCaption(CurrentFile);
+        m_state.setCatalogueOpen(true);
+        m_state.setCatalogueBusy(true);
+        recentStep(m_state.CurrentFile());
+        settingStep(m_state.CurrentFile());
+        setCatalogueCaption(m_state.CurrentFile());
         AktiviereControls();
     } catch (const std::exception &) {
         WriteLog(QStringLiteral("Fehler bei Tabellenoperationen: Erzeugen fuer Explorer"));

@@ -1,7 +1,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/Globals.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/SpeedBar.h"
@@ -462,7 +461,7 @@ void TKelvarimondex32Main::DeaktiviereControls()
     for (kv::SpeedItem *button : {SuchenBtn, DruckenBtn, SpeichernBtn, EingabeBtn, UebersichtBtn})
         button->hide();
     placeToolButtons(false);
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
     showBusy(false);
 }
 
@@ -478,7 +477,7 @@ void TKelvarimondex32Main::AktiviereControls()
     placeToolButtons(true);
     for (kv::SpeedItem *button : {UebersichtBtn, SpeichernBtn, EingabeBtn, SuchenBtn, DruckenBtn})
         button->show();
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
     showBusy(false);
 }
 

@@ -1,13 +1,12 @@
 // The main window's commands of the record editor.
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 void TKelvarimondex32Main::EingabeItemClick()
 {
     // Hidden menu items keep their keys: the command checks for itself.
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     ShowRecordEditor();
 }

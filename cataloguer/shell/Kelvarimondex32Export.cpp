@@ -13,7 +13,6 @@
 #include "cataloguer/export/HTMLExport.h"
 #include "cataloguer/export/HtmlPagesExport.h"
 #include "cataloguer/export/TextExport.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "platform/Error.h"
 #include "platform/UserAction.h"
@@ -39,7 +38,7 @@ void runExport(const std::function<void()> &step)
 
 void TKelvarimondex32Main::ASCIIItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     TDateiASCIIExp dialog(this, {state(), KV32, ASCIIExport}, *this);
     DateiASCIIExp = &dialog;
@@ -48,7 +47,7 @@ void TKelvarimondex32Main::ASCIIItemClick()
 
 void TKelvarimondex32Main::DatenmengeexportierenASCII1Click()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     // The overview that lists the query may be modal: the dialog comes in front of it.
     TDateiASCIIExpSQL dialog(this, {state(), KV32, ASCIIExport}, *this, QApplication::activeModalWidget());
@@ -58,7 +57,7 @@ void TKelvarimondex32Main::DatenmengeexportierenASCII1Click()
 
 void TKelvarimondex32Main::ExpHTMLItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     THTMLExp dialog(this, {state(), KV32, HTMLExport}, *this);
     HTMLExp = &dialog;
@@ -67,7 +66,7 @@ void TKelvarimondex32Main::ExpHTMLItemClick()
 
 void TKelvarimondex32Main::dBaseItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(DBASEExport);
     if (!chosen.accepted || chosen.fileName().isEmpty())

@@ -10,7 +10,6 @@
 #include "cataloguer/kv/KvFormat.h"
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
@@ -91,8 +90,8 @@ kv::FileDialogRequest TKelvarimondex32Main::exportDialogDesign()
 
 void TKelvarimondex32Main::openKvFile(const QString &path, bool fromOpenLastFile)
 {
-    CurrentFile = path;
-    CatalogueOpen = false;
+    m_state.setCurrentFile(path);
+    m_state.setCatalogueOpen(false);
     KV32.close();
 
     if (!KVFile.open(path)) {
@@ -113,7 +112,7 @@ void TKelvarimondex32Main::openKvFile(const QString &path, bool fromOpenLastFile
         return;
     }
 
-    CurrentFile = catalogue;
+    m_state.setCurrentFile(catalogue);
     quint8 format = 0;
     try {
         format = KVFile.formatByte();
@@ -136,25 +135,25 @@ void TKelvarimondex32Main::openKvFile(const QString &path, bool fromOpenLastFile
         setWindowTitle(ProgramCaption);
         UndoStep();
         if (fromOpenLastFile)
-            CatalogueSaved = true;
+            m_state.setCatalogueSaved(true);
     }
 }
 
 // An empty KV file stands for the catalogue of its name beside it, opened as it is.
 void TKelvarimondex32Main::openBesideEmptyKvFile(const QString &catalogue)
 {
-    CatalogueBusy = true;
-    CurrentFile = catalogue;
+    m_state.setCatalogueBusy(true);
+    m_state.setCurrentFile(catalogue);
     KV32.setExclusive(false);
     KV32.setIndexName(QString());
     KV32.setTableName(catalogue);
     KV32.setDatabaseName(kv::paths::extractFilePath(catalogue));
     indexStep();
     KV32.open();
-    CatalogueOpen = true;
+    m_state.setCatalogueOpen(true);
     recentStep(catalogue);
-    CatalogueSaved = true;
-    ChangeCount = 0;
+    m_state.setCatalogueSaved(true);
+    m_state.setChangeCount(0);
     setCatalogueCaption(catalogue);
     StatusBar->setPanelText(1, QString());
     AktiviereControls();
@@ -173,13 +172,13 @@ void TKelvarimondex32Main::opennow()
 
 void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
 {
-    const QString catalogue = CurrentFile;
+    const QString catalogue = m_state.CurrentFile();
     // Built under a name of its own beside the catalogue and put in its place only when complete. What
     // an open cut short by a crash left there goes first.
     kv::Table::removeLeftoverCopies(kv::paths::extractFilePath(catalogue));
     const QString built = kv::temporaryTablePath(catalogue);
     showBusy(true);
-    CatalogueBusy = true;
+    m_state.setCatalogueBusy(true);
     // The controls bound to the catalogue hear of it once it is in place, not of every record.
     KV32.disableControls();
     try {
@@ -212,15 +211,15 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KVFile.close();
         hideProgress();
         showBusy(false);
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         leaveCatalogueAfterFailure();
         kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
         return;
     }
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    m_state.setCatalogueOpen(true);
+    m_state.setCatalogueSaved(true);
     hideProgress();
-    ChangeCount = 0;
+    m_state.setChangeCount(0);
     StatusBar->setPanelText(1, QString());
     AktiviereControls();
     // The catalogue joins the recent-file list once it is in place, not while it is being built.
@@ -231,9 +230,9 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
 
 void TKelvarimondex32Main::Import()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
-    if (!CatalogueSaved) {
+    if (!m_state.CatalogueSaved()) {
         auto prompt = std::make_unique<TDatenSichern>(this, [this] { SaveItemClick(); });
         DatenSichern = prompt.get();
         prompt->exec();
@@ -297,9 +296,9 @@ void TKelvarimondex32Main::Importnow()
 void TKelvarimondex32Main::importKv(quint8 format)
 {
     showBusy(true);
-    CatalogueBusy = true;
+    m_state.setCatalogueBusy(true);
     // A failed import leaves the saved state and its word as they were.
-    const bool savedBefore = CatalogueSaved;
+    const bool savedBefore = m_state.CatalogueSaved();
     const QString wordBefore = StatusBar->panelText(1);
     // The grid and the editor hear of the import once, when it ends, not of every record.
     KV32.disableControls();
@@ -314,8 +313,8 @@ void TKelvarimondex32Main::importKv(quint8 format)
         hideProgress();
         showBusy(false);
         KVFile.close();
-        CatalogueBusy = false;
-        CatalogueSaved = savedBefore;
+        m_state.setCatalogueBusy(false);
+        m_state.setCatalogueSaved(savedBefore);
         StatusBar->setPanelText(1, wordBefore);
         kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
         return;
@@ -323,9 +322,9 @@ void TKelvarimondex32Main::importKv(quint8 format)
     KV32.enableControls();
     KVFile.close();
     hideProgress();
-    CatalogueSaved = false;
+    m_state.setCatalogueSaved(false);
     StatusBar->setPanelText(1, Geaendert);
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
     showBusy(false);
 }
 
@@ -335,7 +334,7 @@ void TKelvarimondex32Main::ExpKVItemClick()
 {
     // The catalogue Alt.db proposes Alt.
     ExportDialog.fileName = kv::exportName::presetFrom(KV32.tableName());
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(ExportDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
@@ -351,7 +350,7 @@ void TKelvarimondex32Main::ExpKVItemClick()
 
 void TKelvarimondex32Main::ExportToKV(const QString &fileName)
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     // Written beside the target and put in its place when complete: a failed export leaves no cut
     // file, and an older file of that name stays as it was.
@@ -360,7 +359,7 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
         if (!file.open(QIODevice::WriteOnly))
             throw kv::Error(file.errorString());
         showBusy(true);
-        CatalogueBusy = true;
+        m_state.setCatalogueBusy(true);
         KV32.disableControls();
         kv::writeCatalogueAsKv(KV32, file, QDateTime::currentDateTime(),
                                {[this](qint64 count) {
@@ -377,7 +376,7 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
             KV32.enableControls();
         kv::dialogs().showBox(kv::MessageBoxKind::Error, ExportFailed);
         hideProgress();
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         showBusy(false);
         // A catalogue that could not be reopened is shown as closed.
         if (!KV32.active())
@@ -385,6 +384,6 @@ void TKelvarimondex32Main::ExportToKV(const QString &fileName)
         return;
     }
     hideProgress();
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
     showBusy(false);
 }

@@ -1,12 +1,11 @@
 // The main window's side of the database overview.
 #include "cataloguer/catalogue/DBUebersicht.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 // The overview on the catalogue table.
 void TKelvarimondex32Main::UebersichtBtnClick()
 {
-    if (!CatalogueOpen)
+    if (!m_state.CatalogueOpen())
         return;
     ShowOverviewOnCatalogue(DBUeberOnFirstUse(), true);
 }

@@ -3,14 +3,13 @@
 
 #include "cataloguer/print/QREin.h"
 #include "cataloguer/print/QREinSQL.h"
-#include "cataloguer/shell/Globals.h"
 
 #include <QApplication>
 
 void TKelvarimondex32Main::QuickReport1Click()
 {
     // A running tree build does not keep the catalogue from being printed.
-    if (!CatalogueOpen)
+    if (!m_state.CatalogueOpen())
         return;
     TQREinstell dialog(this, KV32);
     QREinstell = &dialog;
@@ -19,7 +18,7 @@ void TKelvarimondex32Main::QuickReport1Click()
 
 void TKelvarimondex32Main::Datenmengedrucken1Click()
 {
-    if (!CatalogueOpen)
+    if (!m_state.CatalogueOpen())
         return;
     // The overview that lists the query may be modal: the dialog and the preview come in front of it.
     TQREinstellSQL dialog(this, KV32, KV32SQL, QApplication::activeModalWidget());

@@ -103,12 +103,12 @@ void TKelvarimondex32Main::makeBackupCopies()
 
 void TKelvarimondex32Main::SaveItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
     kv::runUserAction([this] {
         kv::postPendingCatalogueRecord(KV32);
-        CatalogueSaved = true;
+        m_state.setCatalogueSaved(true);
         StatusBar->setPanelText(1, Gesichert);
         if (Backup)
             makeBackupCopies();
@@ -122,7 +122,7 @@ void TKelvarimondex32Main::ExitItemClick2()
 
 void TKelvarimondex32Main::SaveAsItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     const kv::FileDialogResult chosen = kv::dialogs().chooseFile(SaveDialog);
     if (!chosen.accepted || chosen.fileName().isEmpty())
@@ -133,7 +133,7 @@ void TKelvarimondex32Main::SaveAsItemClick()
         return;
     kv::runUserAction([&] {
         kv::postPendingCatalogueRecord(KV32);
-        CatalogueSaved = true;
+        m_state.setCatalogueSaved(true);
         StatusBar->setPanelText(1, Gesichert);
         const QString source = KV32.filePath();
         // Saving onto the open catalogue itself leaves nothing to copy.
@@ -146,14 +146,14 @@ void TKelvarimondex32Main::SaveAsItemClick()
 
 void TKelvarimondex32Main::AutoSaving()
 {
-    if (!AutoSave || CatalogueSaved)
+    if (!AutoSave || m_state.CatalogueSaved())
         return;
     try {
         showBusy(true);
-        ChangeCount = 0;
+        m_state.setChangeCount(0);
         kv::postPendingCatalogueRecord(KV32);
         KV32.close();
-        CatalogueSaved = true;
+        m_state.setCatalogueSaved(true);
         if (Backup)
             makeBackupCopies();
         showBusy(false);
@@ -175,17 +175,17 @@ void TKelvarimondex32Main::AutoSaving()
 void TKelvarimondex32Main::AutoSaveTimerTimer()
 {
     // A tick during a long catalogue operation is skipped, not postponed.
-    if (!CatalogueOpen || CatalogueBusy)
+    if (!m_state.CatalogueOpen() || m_state.CatalogueBusy())
         return;
-    ChangeCount = 0;
+    m_state.setChangeCount(0);
     AutoSaving();
 }
 
 void TKelvarimondex32Main::countDescriptionChange()
 {
-    const int count = ++ChangeCount;
+    const int count = m_state.countChange();
     if (count >= AutoSaveValue && AutoSave && ASAender) {
-        ChangeCount = 0;
+        m_state.setChangeCount(0);
         AutoSaving();
     }
 }

@@ -13,7 +13,7 @@
 
 void TKelvarimondex32Main::ScanBtnClick()
 {
-    if (BackgroundScanRunning) {
+    if (m_state.BackgroundScanRunning()) {
         kv::dialogs().showBox(kv::MessageBoxKind::WarningCancel,
                               QStringLiteral("Der Scanthread ist noch im Hintergrund aktiv!"));
         return;
@@ -30,7 +30,7 @@ void TKelvarimondex32Main::ScanBtnClick()
 
 void TKelvarimondex32Main::Abbruch()
 {
-    ScanAbort = true;
+    m_state.setScanAbort(true);
 }
 
 void TKelvarimondex32Main::ChangeDrive()
@@ -41,19 +41,19 @@ void TKelvarimondex32Main::ChangeDrive()
 void TKelvarimondex32Main::hinzu2(const QString &name, const QString &memo)
 {
     // The catalogue may have been closed since the scan looked.
-    if (!CatalogueOpen || !KV32.active())
+    if (!m_state.CatalogueOpen() || !KV32.active())
         return;
-    CatalogueBusy = true;
+    m_state.setCatalogueBusy(true);
     try {
         kv::addDescriptionRecord(KV32, name, memo);
     } catch (...) {
-        CatalogueBusy = false;
+        m_state.setCatalogueBusy(false);
         throw;
     }
-    CatalogueSaved = false;
+    m_state.setCatalogueSaved(false);
     StatusBar->setPanelText(1, QStringLiteral("geändert"));
     countDescriptionChange();
-    CatalogueBusy = false;
+    m_state.setCatalogueBusy(false);
 }
 
 void TKelvarimondex32Main::showFileSearchItem()

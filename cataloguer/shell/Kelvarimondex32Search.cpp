@@ -4,13 +4,12 @@
 #include "cataloguer/search/SucheBereich.h"
 #include "cataloguer/search/Suchen.h"
 #include "cataloguer/search/SuchenSpeicher.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "platform/UserAction.h"
 
 void TKelvarimondex32Main::SuchenMenuClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     TSuchenDialog &dialog = TSuchenDialog::createOnFirstUse(*this, searchLinks());
     dialog.emptyFields();
@@ -19,7 +18,7 @@ void TKelvarimondex32Main::SuchenMenuClick()
 
 void TKelvarimondex32Main::FreienSpeichersuchenItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     Tspeichersuchen &dialog = Tspeichersuchen::createOnFirstUse(*this, searchLinks());
     DBUeberOnFirstUse();
@@ -29,7 +28,7 @@ void TKelvarimondex32Main::FreienSpeichersuchenItemClick()
 
 void TKelvarimondex32Main::BereichsuchenItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     TBereichSuchen &dialog = TBereichSuchen::createOnFirstUse(*this, searchLinks());
     dialog.startValues();
@@ -38,7 +37,7 @@ void TKelvarimondex32Main::BereichsuchenItemClick()
 
 void TKelvarimondex32Main::ExecuteSQL1Click()
 {
-    if (!CatalogueOpen)
+    if (!m_state.CatalogueOpen())
         return;
     kv::runUserAction([this] { kv::search::runUserStatement(searchLinks()); });
 }

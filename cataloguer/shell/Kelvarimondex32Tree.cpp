@@ -3,7 +3,6 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/search/SearchStatements.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/tree/CategoryTree.h"
 #include "cataloguer/tree/TreeNodeModel.h"
 #include "cataloguer/tree/Uebers.h"
@@ -19,7 +18,7 @@ namespace {
 // is heard and the window stays usable, without paying for it on every record.
 class MessagePump {
 public:
-    MessagePump() { m_timer.start(); }
+    explicit MessagePump(const kv::CatalogueState &state) : m_state(state) { m_timer.start(); }
     // True when a cancel has been asked for.
     bool cancelled()
     {
@@ -27,27 +26,32 @@ public:
             QCoreApplication::processEvents();
             m_timer.restart();
         }
-        return CancelRequested;
+        return m_state.CancelRequested();
     }
 
 private:
     static constexpr int IntervalMs = 40;
+    const kv::CatalogueState &m_state;
     QElapsedTimer m_timer;
 };
 
 // Clears CatalogueBusy when the build ends, also by a failure.
-struct BusyWhileBuilding {
-    BusyWhileBuilding() { CatalogueBusy = true; }
-    ~BusyWhileBuilding() { CatalogueBusy = false; }
+class BusyWhileBuilding {
+public:
+    explicit BusyWhileBuilding(kv::CatalogueState &state) : m_state(state) { m_state.setCatalogueBusy(true); }
+    ~BusyWhileBuilding() { m_state.setCatalogueBusy(false); }
     BusyWhileBuilding(const BusyWhileBuilding &) = delete;
     BusyWhileBuilding &operator=(const BusyWhileBuilding &) = delete;
+
+private:
+    kv::CatalogueState &m_state;
 };
 
 } // namespace
 
 void TKelvarimondex32Main::UebersichtItemClick()
 {
-    if (!CatalogueOpen || TreeBuildRunning)
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     if (Uebersicht == nullptr) {
         Uebersicht = new TUebersicht(*this, {m_state, KV32, *this, *this});
@@ -59,7 +63,7 @@ void TKelvarimondex32Main::UebersichtItemClick()
 
 void TKelvarimondex32Main::Generate1()
 {
-    const BusyWhileBuilding busy;
+    const BusyWhileBuilding busy(m_state);
     if (Uebersicht != nullptr)
         Uebersicht->model()->clear();
 
@@ -80,7 +84,7 @@ void TKelvarimondex32Main::Generate1()
                        .arg(kv::search::quotedTableFile(path.mid(path.lastIndexOf(u'/') + 1))));
     records.open();
     kv::CategoryTreeBuilder builder;
-    MessagePump pump;
+    MessagePump pump(m_state);
     bool cancelled = false;
     // Read once from the start: each category as the statement gives it, none read back.
     const std::unique_ptr<kv::RecordStream> categories = records.recordsInOrder({0, 1});
@@ -93,7 +97,7 @@ void TKelvarimondex32Main::Generate1()
     }
     records.close();
     if (cancelled) {
-        CancelRequested = false;
+        m_state.setCancelRequested(false);
         return;
     }
     Generate2(builder.build());
@@ -101,11 +105,11 @@ void TKelvarimondex32Main::Generate1()
 
 void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &nodes)
 {
-    const BusyWhileBuilding busy;
+    const BusyWhileBuilding busy(m_state);
     showProgress(qint64(nodes.size()));
     std::vector<kv::CategoryTreeNode> built;
     built.reserve(nodes.size());
-    MessagePump pump;
+    MessagePump pump(m_state);
     bool cancelled = false;
     for (const kv::CategoryTreeNode &node : nodes) {
         if (pump.cancelled()) {
@@ -126,7 +130,7 @@ void TKelvarimondex32Main::Generate2(const std::vector<kv::CategoryTreeNode> &no
             break;
     }
     if (cancelled)
-        CancelRequested = false;
+        m_state.setCancelRequested(false);
     // The nodes built so far are shown, also after a cancel.
     if (Uebersicht != nullptr)
         Uebersicht->model()->setCategories(std::move(built));
