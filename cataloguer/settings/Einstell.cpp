@@ -1,5 +1,6 @@
 #include "cataloguer/settings/Einstell.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/settings/TableCommands.h"
 #include "cataloguer/shell/Globals.h"
@@ -174,7 +175,7 @@ void TEinstellungen::GOClick()
     m_ui->DatenbankPfadEdit->setText(
         kv::paths::includeTrailingSeparator(folder.isEmpty() ? ProgramDir : folder));
     // A failure shows in the application's error box and the dialog stays open.
-    if (kv::runUserAction([this] { Einstell(values(), *m_context.view); }))
+    if (kv::runUserAction([this] { Einstell(values(), *m_context.view, *m_context.state); }))
         accept();
 }
 
@@ -279,7 +280,7 @@ void TEinstellungen::SekIndClick()
 
 void TEinstellungen::catalogueCommand(const std::function<void(kv::Table &)> &command)
 {
-    if (!CatalogueOpen || m_context.catalogue == nullptr || !m_context.catalogue->active())
+    if (!m_context.state->CatalogueOpen() || m_context.catalogue == nullptr || !m_context.catalogue->active())
         return;
     const Busy busy(m_context.showBusy);
     kv::runUserAction([&] { command(*m_context.catalogue); });
@@ -308,7 +309,7 @@ void TEinstellungen::RxSpeedButton4Click()
 
 void TEinstellungen::RxSpeedButton5Click()
 {
-    if (!CatalogueOpen || m_context.catalogue == nullptr || !m_context.catalogue->active())
+    if (!m_context.state->CatalogueOpen() || m_context.catalogue == nullptr || !m_context.catalogue->active())
         return;
     if (kv::dialogs().showBox(
             kv::MessageBoxKind::WarningYesCancel,

@@ -12,15 +12,18 @@ class TEinstellungen;
 }
 
 namespace kv {
+class CatalogueState;
 class SettingsView;
 class Table;
 } // namespace kv
 
 // What the settings dialog works on besides the settings: the catalogue and the file list for the six
-// table commands, the window that the stored settings change, and the main window's busy picture.
+// table commands, the state (whether a catalogue is open), the window that the stored settings change, and
+// the main window's busy picture.
 struct EinstellungenContext {
     kv::Table *catalogue = nullptr; // KV32
     kv::Table *fileList = nullptr;  // ParadoxFiles
+    kv::CatalogueState *state = nullptr;
     kv::SettingsView *view = nullptr;
     std::function<void(bool)> showBusy;
 };

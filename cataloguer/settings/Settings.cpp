@@ -1,5 +1,6 @@
 #include "cataloguer/settings/Settings.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/shell/ExplorerRegistration.h"
 #include "cataloguer/shell/Log.h"
 #include "platform/DialogService.h"
@@ -346,7 +347,7 @@ int autoSaveInterval(int minutes)
 
 } // namespace kv::settings
 
-void Einstell(const kv::SettingsValues &values, kv::SettingsView &view)
+void Einstell(const kv::SettingsValues &values, kv::SettingsView &view, const kv::CatalogueState &state)
 {
     using namespace kv;
     Registry registry(RootKey::CurrentUser);
@@ -408,6 +409,6 @@ void Einstell(const kv::SettingsValues &values, kv::SettingsView &view)
     if (settings::fileListExists())
         view.setSearchMenuVisible(true, true);
     else
-        view.setSearchMenuVisible(CatalogueOpen, false);
+        view.setSearchMenuVisible(state.CatalogueOpen(), false);
     registry.closeKey();
 }

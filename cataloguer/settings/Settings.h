@@ -42,6 +42,8 @@ extern std::atomic<bool> LaufwerkInd;
 
 namespace kv {
 
+class CatalogueState;
+
 // The values the settings dialog hands to Einstell, named as the settings they become.
 struct SettingsValues {
     QString DatenbankPfad; // as the dialog completed it (ends in "/")
@@ -115,6 +117,7 @@ int autoSaveInterval(int minutes);
 } // namespace settings
 } // namespace kv
 
-// The settings dialog's "&OK": takes the values into the globals, applies them to the main window and
-// writes them. Errors are not caught: what was written stays written.
-void Einstell(const kv::SettingsValues &values, kv::SettingsView &view);
+// The settings dialog's "&OK": takes the values into the globals, applies them to the main window (whose
+// search menu shows without a file list while a catalogue is open) and writes them. Errors are not
+// caught: what was written stays written.
+void Einstell(const kv::SettingsValues &values, kv::SettingsView &view, const kv::CatalogueState &state);

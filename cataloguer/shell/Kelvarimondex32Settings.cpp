@@ -11,6 +11,7 @@ void TKelvarimondex32Main::Einstellungen1Click()
     EinstellungenContext context;
     context.catalogue = &KV32;
     context.fileList = &ParadoxFiles;
+    context.state = &m_state;
     context.view = this;
     context.showBusy = [this](bool busy) { showBusy(busy); };
     TEinstellungen dialog(this, context);

@@ -57,7 +57,7 @@ TEST_F(EinstellTest, WritesEveryDialogValueInItsOrderAsText)
     ASSERT_TRUE(settings::readAtStartAndRegisterExplorer(view));
     const QString folder = env.workDir() + QStringLiteral("Kataloge/Dateien/");
     view = RecordingSettingsView();
-    Einstell(changedValues(folder), view);
+    Einstell(changedValues(folder), view, state);
 
     const QByteArray expected = "Kelvarimondex/32 Registry Version 1\n"
                                 "\n[Software]\n"
@@ -124,7 +124,7 @@ TEST_F(EinstellTest, NeverWritesFileToLoadOrTheAddressesAndReplacesValuesInPlace
     store(QStringLiteral("URL"), QStringLiteral("https://example.org/"));
     store(QStringLiteral("Hidden"), QStringLiteral("0x1"));
     RecordingSettingsView view;
-    Einstell(changedValues(env.workDir()), view);
+    Einstell(changedValues(env.workDir()), view, state);
 
     Registry registry;
     ASSERT_TRUE(registry.openKey(settings::key(), false));
@@ -142,17 +142,17 @@ TEST_F(EinstellTest, ShowsTheFileSearchOnlyWhenTheFileListExists)
 {
     const QString folder = env.workDir();
     RecordingSettingsView view;
-    CatalogueOpen = true;
-    Einstell(changedValues(folder), view);
+    state.setCatalogueOpen(true);
+    Einstell(changedValues(folder), view, state);
     EXPECT_EQ(view.searchMenuVisible, true) << "the menu follows the open catalogue";
     EXPECT_EQ(view.fileSearchItemsVisible, false);
 
-    CatalogueOpen = false;
+    state.setCatalogueOpen(false);
     QFile list(folder + QStringLiteral("KV32LIST.DB"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.close();
     EXPECT_TRUE(settings::fileListExists()) << "the name in any case";
-    Einstell(changedValues(folder), view);
+    Einstell(changedValues(folder), view, state);
     EXPECT_EQ(view.searchMenuVisible, true);
     EXPECT_EQ(view.fileSearchItemsVisible, true);
 }
@@ -162,7 +162,7 @@ TEST_F(EinstellTest, AnEmptyDatabaseFolderIsLogged)
     // The folder comes before the flags are taken: the log follows the setting in force until then.
     CreateLogFile = true;
     RecordingSettingsView view;
-    Einstell(changedValues(QString()), view);
+    Einstell(changedValues(QString()), view, state);
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Datenbankpfad konnte nicht angelegt werden: Einstell")));
@@ -176,7 +176,7 @@ TEST_F(EinstellTest, ADamagedHiveRaisesAfterTheGlobalsWereTaken)
     hive.write("kein Registry-Text\n");
     hive.close();
     RecordingSettingsView view;
-    EXPECT_THROW(Einstell(changedValues(env.workDir()), view), Error);
+    EXPECT_THROW(Einstell(changedValues(env.workDir()), view, state), Error);
     EXPECT_EQ(DatenbankPfad, env.workDir());
     EXPECT_TRUE(LaufwerkInd);
     EXPECT_EQ(view.makeIndizesCalls, 0) << "the steps after the write are not run";

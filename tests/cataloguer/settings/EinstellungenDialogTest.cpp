@@ -60,6 +60,7 @@ protected:
         EinstellungenContext context;
         context.catalogue = &main->KV32;
         context.fileList = &main->ParadoxFiles;
+        context.state = &main->state();
         context.view = main.get();
         context.showBusy = [this](bool on) { busy.append(on); };
         dialog = std::make_unique<TEinstellungen>(main.get(), context);
@@ -257,8 +258,8 @@ TEST_F(EinstellungenDialogTest, CatalogueCommandsActOnlyOnAnOpenCatalogue)
     test::createCatalogue(path, {"Doom", "Quake"});
     main->KV32.setTableName(path);
     main->KV32.open();
-    CatalogueOpen = true;
-    CatalogueSaved = false;
+    main->state().setCatalogueOpen(true);
+    main->state().setCatalogueSaved(false);
     main->KV32.setIndexName(QString());
     button("RxSpeedButton4")->click();
     button("RxSpeedButton6")->click();
@@ -277,10 +278,10 @@ TEST_F(EinstellungenDialogTest, CatalogueCommandsActOnlyOnAnOpenCatalogue)
     button("RxSpeedButton5")->click();
     EXPECT_TRUE(main->KV32.active());
     EXPECT_EQ(main->KV32.recordCount(), 0);
-    EXPECT_FALSE(CatalogueSaved) << "emptying does not count as saving";
+    EXPECT_FALSE(main->state().CatalogueSaved()) << "emptying does not count as saving";
     EXPECT_EQ(main->Undo.recordCount(), 0) << "emptying copies nothing into the undo table";
     main->KV32.close();
-    CatalogueOpen = false;
+    main->state().setCatalogueOpen(false);
 }
 
 TEST_F(EinstellungenDialogTest, FileListCommandsPackEmptyAndReindexIt)

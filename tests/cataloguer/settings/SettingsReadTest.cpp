@@ -284,7 +284,7 @@ TEST_F(SettingsReadTest, TheDialogReadUsesItsOwnDefaultsAndLeavesFoldersAndAddre
     EXPECT_EQ(FileToLoad, QString());
     EXPECT_EQ(view.sortItems.size(), 8) << "the dialog read shows no sort items";
 
-    Einstell(settings::current(), view);
+    Einstell(settings::current(), view, state);
     Registry registry;
     ASSERT_TRUE(registry.openKey(settings::key(), false));
     EXPECT_EQ(registry.readString(QStringLiteral("LaufwerkInd")), QStringLiteral("1"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/settings/Settings.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -34,7 +35,8 @@ public:
     std::optional<bool> fileSearchItemsVisible;
 };
 
-// Private folders, the settings globals back at their zero state and ProgramDir set, as at a fresh start.
+// Private folders, the settings globals back at their zero state, ProgramDir set and the catalogue's state
+// as at a fresh start.
 class SettingsTest : public IsolatedTest {
 protected:
     SettingsTest();
@@ -50,6 +52,8 @@ protected:
     // The lines of kv32.log without their CR LF; empty when the file is missing.
     QStringList logLines() const;
     QString logFile() const;
+
+    CatalogueState state;
 };
 
 // The settings globals back at their zero state (off, empty, 0).
