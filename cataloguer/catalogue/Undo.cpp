@@ -3,8 +3,8 @@
 #include "cataloguer/shell/HelpPage.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
@@ -54,8 +54,9 @@ const QStringList &recordFields()
 
 } // namespace kv::undo
 
-TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue)
-    : QWidget(owner, Qt::Dialog), m_undo(undo), m_catalogue(catalogue),
+TUndoForm::TUndoForm(QWidget *owner, kv::CatalogueState &state, kv::Table &undo, kv::DataSource &undoSource,
+                     kv::Table &catalogue)
+    : QWidget(owner, Qt::Dialog), m_state(state), m_undo(undo), m_catalogue(catalogue),
       m_ui(std::make_unique<Ui::TUndoForm>())
 {
     using kv::ctl::bvLowered;
@@ -142,12 +143,12 @@ void TUndoForm::FormCreate()
 
 void TUndoForm::RxSpeedButton2Click()
 {
-    if (TreeBuildRunning || !CatalogueOpen)
+    if (m_state.TreeBuildRunning() || !m_state.CatalogueOpen())
         return;
     kv::Table &undo = m_undo;
     kv::Table &catalogue = m_catalogue;
 
-    ShowWaitBox(this);
+    ShowWaitBox(this, m_state);
     undo.disableControls();
     const auto finish = [&] {
         undo.enableControls();

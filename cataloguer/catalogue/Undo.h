@@ -10,17 +10,20 @@ class TUndoForm;
 }
 
 namespace kv {
+class CatalogueState;
 class DataSource;
 class Table;
 } // namespace kv
 
 // The undo window: the records deleted in this run (the undo table, shown through its data source),
-// from which the user writes chosen ones back into the open catalogue. A tool window of its owner:
+// from which the user writes chosen ones back into the open catalogue (not while none is open or the
+// category tree is being built). A tool window of its owner:
 // created once, hidden by its close buttons and shown again with its grid and selection as they were.
 class TUndoForm : public QWidget {
     Q_OBJECT
 public:
-    TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource, kv::Table &catalogue);
+    TUndoForm(QWidget *owner, kv::CatalogueState &state, kv::Table &undo, kv::DataSource &undoSource,
+              kv::Table &catalogue);
     ~TUndoForm() override;
 
     Ui::TUndoForm *ui() const { return m_ui.get(); }
@@ -34,6 +37,7 @@ public slots:
     void Button1Click();
 
 private:
+    kv::CatalogueState &m_state;
     kv::Table &m_undo;
     kv::Table &m_catalogue;
     std::unique_ptr<Ui::TUndoForm> m_ui;

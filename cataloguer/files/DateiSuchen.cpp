@@ -551,7 +551,7 @@ kv::FoundFileTaking taking(const kv::FileSearchLinks &links, QWidget *window)
     kv::FoundFileTaking::Steps steps;
     steps.catalogueOpen = [&links] { return links.state.CatalogueOpen(); };
     steps.showRecordEditor = [&links] { links.recordEditor.ShowRecordEditor(); };
-    steps.showWaitBox = [window] { ShowWaitBox(window); };
+    steps.showWaitBox = [window, &links] { ShowWaitBox(window, links.state); };
     steps.hideWaitBox = FreeWaitBox;
     steps.repaintRecordLabel = [&links] { links.signs.refreshRecordCount(); };
     return kv::FoundFileTaking(links.data.KV32, links.state, steps);

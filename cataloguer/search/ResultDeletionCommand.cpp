@@ -34,7 +34,7 @@ public:
     // Sets the run up; whatever is set up when this fails is undone by finish() or the destructor.
     void start()
     {
-        ShowWaitBox(&m_overview);
+        ShowWaitBox(&m_overview, m_state);
         m_waitBox = Form1;
         m_data.KV32SQL.disableControls();
         m_frozen = true;

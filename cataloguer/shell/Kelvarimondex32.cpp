@@ -74,7 +74,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     createToolBar();
     createStatusBar();
     createDataComponents();
-    m_statementWait = std::make_unique<StatementWait>(this);
+    m_statementWait = std::make_unique<StatementWait>(this, m_state);
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -135,7 +135,7 @@ void TKelvarimondex32Main::UndoStep()
 void TKelvarimondex32Main::Undo1Click()
 {
     if (UndoForm == nullptr)
-        UndoForm = new TUndoForm(this, Undo, UndoDataSource, KV32);
+        UndoForm = new TUndoForm(this, m_state, Undo, UndoDataSource, KV32);
     UndoForm->setWindowState(Qt::WindowNoState);
     kv::centreOnScreen(UndoForm);
     UndoForm->show();
@@ -161,7 +161,7 @@ void TKelvarimondex32Main::UndoFASTClick()
     };
     try {
         showBusy(true);
-        ShowWaitBox(this);
+        ShowWaitBox(this, m_state);
         Undo.disableControls();
         undoDisabled = true;
         KV32.disableControls();

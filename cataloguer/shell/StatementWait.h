@@ -8,8 +8,9 @@ class QWidget;
 class TForm1;
 
 namespace kv {
+class CatalogueState;
 class SessionEndHold;
-}
+} // namespace kv
 
 // The wait box over a statement that runs long (a user's statement that never ends, a search through a
 // very large catalogue): shown after a moment, it blocks the other windows, lets the events run and stops
@@ -18,7 +19,7 @@ class SessionEndHold;
 // Made by the main window, which it takes as the box's owner when no other window is active.
 class StatementWait : public kv::StatementWatcher {
 public:
-    explicit StatementWait(QWidget *owner);
+    StatementWait(QWidget *owner, kv::CatalogueState &state);
     ~StatementWait() override;
     StatementWait(const StatementWait &) = delete;
     StatementWait &operator=(const StatementWait &) = delete;
@@ -31,6 +32,7 @@ public:
 
 private:
     QWidget *m_owner;
+    kv::CatalogueState &m_state;
     kv::StatementWatcher *m_before;
     const void *m_run = nullptr; // the run the box is shown for
     bool m_ownBox = false;       // shown here, not by the operation around the statement

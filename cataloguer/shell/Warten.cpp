@@ -1,7 +1,7 @@
 #include "cataloguer/shell/Warten.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/Globals.h"
 #include "controls/ScreenCentre.h"
 
 #include "ui_Warten.h"
@@ -10,8 +10,8 @@
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+TForm1::TForm1(QWidget *owner, kv::CatalogueState &state)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state),
       m_ui(std::make_unique<Ui::TForm1>())
 {
     m_ui->setupUi(this);
@@ -28,7 +28,7 @@ TForm1::~TForm1()
 
 void TForm1::RxSpeedButton1Click()
 {
-    CancelRequested = true;
+    m_state.setCancelRequested(true);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)
@@ -40,9 +40,9 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ShowWaitBox(QWidget *owner, WaitBoxBlocks blocks)
+void ShowWaitBox(QWidget *owner, kv::CatalogueState &state, WaitBoxBlocks blocks)
 {
-    Form1 = new TForm1(owner);
+    Form1 = new TForm1(owner, state);
     if (blocks == WaitBoxBlocks::OtherWindows) {
         Form1->setWindowModality(Qt::ApplicationModal);
         Form1->show();

@@ -52,7 +52,7 @@ bool hasTreeExtension(const QString &path)
 // The wait box of one step of the window: made owned by the window, shown and painted; freed at the end.
 class WaitBox {
 public:
-    explicit WaitBox(QWidget *owner) { ShowWaitBox(owner); }
+    WaitBox(QWidget *owner, kv::CatalogueState &state) { ShowWaitBox(owner, state); }
     ~WaitBox() { FreeWaitBox(); }
     WaitBox(const WaitBox &) = delete;
     WaitBox &operator=(const WaitBox &) = delete;
@@ -177,7 +177,7 @@ void TUebersicht::RefreshBtnClick()
         return;
     state.setTreeBuildRunning(true);
     {
-        const WaitBox wait(this);
+        const WaitBox wait(this, m_links.state);
         setControlsEnabled(false, true);
         kv::runUserAction([this] { m_links.building.Generate1(); });
         // Also when "Abbrechen" stopped the reading statement itself, which ends the build silently.
@@ -203,7 +203,7 @@ void TUebersicht::SaveBtnClick()
         return;
     bool written = false;
     {
-        const WaitBox wait(this);
+        const WaitBox wait(this, m_links.state);
         setControlsEnabled(false, false);
         // Written beside the file and put in its place when complete.
         QSaveFile file(path);
@@ -226,7 +226,7 @@ void TUebersicht::LoadBtnClick()
         return;
     bool read = true;
     {
-        const WaitBox wait(this);
+        const WaitBox wait(this, m_links.state);
         setControlsEnabled(false, true);
         auto root = std::make_unique<kv::TreeNode>();
         try {

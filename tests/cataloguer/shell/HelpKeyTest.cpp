@@ -116,7 +116,9 @@ const WindowCase windowCases[] = {
     {"Removal", [](auto &main) { return std::make_unique<TAuswahl>(main, main.mediumRemovalLinks()); },
      "hilfe/daten_entfernen.html"},
     {"Undo",
-     [](auto &main) { return std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32); },
+     [](auto &main) {
+         return std::make_unique<TUndoForm>(&main, main.state(), main.Undo, main.UndoDataSource, main.KV32);
+     },
      "hilfe/b_undo.html"},
     {"Tree",
      [](auto &main) {

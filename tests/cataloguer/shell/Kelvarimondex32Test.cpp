@@ -673,7 +673,8 @@ TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
     tools.emplace_back(std::make_unique<TProgrammdateneinlesen>(&main, main.scanLinks()));
     tools.emplace_back(std::make_unique<TDBUeber>(main, main.overviewLinks()));
     tools.emplace_back(std::make_unique<TDateiSuchenForm>(main, main.fileSearchLinks()));
-    tools.emplace_back(std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32));
+    tools.emplace_back(
+        std::make_unique<TUndoForm>(&main, main.state(), main.Undo, main.UndoDataSource, main.KV32));
     tools.emplace_back(
         std::make_unique<TUebersicht>(main, kv::TreeWindowLinks{main.state(), main.KV32, main, main}));
     tools.emplace_back(std::make_unique<TSuchenDialog>(main, main.searchLinks()));
@@ -796,7 +797,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutBox, ::testing::Values(AboutClose::Button, A
 TEST_F(MainWindowTest, WaitBoxCancelSetsTheFlagOnly)
 {
     TKelvarimondex32Main &main = create();
-    auto *box = new TForm1(&main);
+    auto *box = new TForm1(&main, main.state());
     Form1 = box;
     box->show();
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
