@@ -121,12 +121,12 @@ void TKelvarimondex32Main::FormCreate()
 {
     // The title bar is the window manager's; it gets no gradient of ours.
 
-    CancelRequested = false;
-    BackgroundScanRunning = false;
-    ForegroundScanRunning = false;
-    ScanInProgress = false;
-    OverviewSQLMode = false;
-    TreeBuildRunning = false;
+    m_state.setCancelRequested(false);
+    m_state.setBackgroundScanRunning(false);
+    m_state.setForegroundScanRunning(false);
+    m_state.setScanInProgress(false);
+    m_state.setOverviewSQLMode(false);
+    m_state.setTreeBuildRunning(false);
 
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -151,9 +151,9 @@ void TKelvarimondex32Main::FormCreate()
 
     DeaktiviereControls();
 
-    ChangeCount = 0;
-    CatalogueOpen = false;
-    CatalogueSaved = true;
+    m_state.setChangeCount(0);
+    m_state.setCatalogueOpen(false);
+    m_state.setCatalogueSaved(true);
     StatusBar->setPanelText(1, Bereit);
 
     if (ReadLastfile && !FileToLoad.isEmpty())
@@ -317,7 +317,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (ForegroundScanRunning || BackgroundScanRunning) {
+    if (m_state.ForegroundScanRunning() || m_state.BackgroundScanRunning()) {
         event->ignore();
         kv::dialogs().showBox(kv::MessageBoxKind::WarningCancel,
                               QStringLiteral("Der Scanthread ist noch aktiv!"));
@@ -333,7 +333,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!CatalogueSaved) {
+    if (!m_state.CatalogueSaved()) {
         // Freed also when showing it fails; the failure goes on to the caller.
         std::unique_ptr<TDatenSichern1> prompt(new TDatenSichern1(this, [this] { ExitItemClick2(); }));
         DatenSichern1 = prompt.get();
@@ -341,7 +341,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
             ~Release() { DatenSichern1 = nullptr; }
         } release;
         // "&Ja" whose save could not write the catalogue keeps the program, and what is unsaved, open.
-        if (prompt->exec() == QDialog::Accepted && !CatalogueSaved) {
+        if (prompt->exec() == QDialog::Accepted && !m_state.CatalogueSaved()) {
             event->ignore();
             return;
         }
@@ -351,7 +351,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
 
 void TKelvarimondex32Main::ExitItemClick()
 {
-    if (TreeBuildRunning)
+    if (m_state.TreeBuildRunning())
         return;
     close();
 }

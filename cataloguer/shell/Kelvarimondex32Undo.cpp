@@ -145,7 +145,7 @@ void TKelvarimondex32Main::Undo1Click()
 
 void TKelvarimondex32Main::UndoFASTClick()
 {
-    if (TreeBuildRunning || !CatalogueOpen)
+    if (m_state.TreeBuildRunning() || !m_state.CatalogueOpen())
         return;
     bool undoDisabled = false;
     bool catalogueDisabled = false;
