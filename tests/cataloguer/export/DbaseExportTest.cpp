@@ -141,7 +141,7 @@ protected:
         createCatalogueFrom(catalogue, text);
         window->KV32.setTableName(catalogue);
         window->KV32.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
         window->AktiviereControls();
     }
     // Runs the menu command with the name typed into the save dialog; returns the file written.
@@ -198,7 +198,7 @@ TEST_F(DbaseExport, ValuesComeOverInTheCataloguesCurrentOrder)
     // The catalogue keeps its order and place.
     EXPECT_EQ(window->KV32.indexName(), QStringLiteral("DatentraegerIndex"));
     EXPECT_EQ(window->KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Backup"));
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(window->state().CatalogueBusy());
 }
 
 // The file as an office suite reads it (LibreOffice, where installed: Debian's libreoffice-calc-nogui

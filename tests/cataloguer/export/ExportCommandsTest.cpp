@@ -69,8 +69,8 @@ protected:
         index.addIndex(QStringLiteral("KategorieIndex"), QStringLiteral("Kategorie;Name"));
         window->KV32.setTableName(catalogue);
         window->KV32.open();
-        CatalogueOpen = true;
-        CatalogueSaved = true;
+        window->state().setCatalogueOpen(true);
+        window->state().setCatalogueSaved(true);
         window->AktiviereControls();
         out = env.workDir() + QStringLiteral("ausgabe/");
         QDir().mkpath(out);
@@ -86,13 +86,13 @@ protected:
             watch.maximum = window->ProgressBar1->maximum();
             watch.barShown = watch.barShown && !window->ProgressBar1->isHidden();
             watch.warningShown = watch.warningShown || !window->Warning->isHidden();
-            watch.busy = watch.busy && CatalogueBusy;
+            watch.busy = watch.busy && window->state().CatalogueBusy();
         });
     }
 
     void expectIdle() const
     {
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_FALSE(window->state().CatalogueBusy());
         EXPECT_TRUE(window->ProgressBar1->isHidden());
         EXPECT_TRUE(window->Warning->isHidden());
     }
@@ -428,12 +428,12 @@ TEST_F(ExportCommands, CommandsWaitForACatalogueAndTheTree)
     for (Command command :
          {&TKelvarimondex32Main::ASCIIItemClick, &TKelvarimondex32Main::ExpHTMLItemClick,
           &TKelvarimondex32Main::dBaseItemClick, &TKelvarimondex32Main::DatenmengeexportierenASCII1Click}) {
-        TreeBuildRunning = true;
+        window->state().setTreeBuildRunning(true);
         (window.get()->*command)();
-        TreeBuildRunning = false;
-        CatalogueOpen = false;
+        window->state().setTreeBuildRunning(false);
+        window->state().setCatalogueOpen(false);
         (window.get()->*command)();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
     EXPECT_TRUE(dialogs.fileDialogs().isEmpty());
 }

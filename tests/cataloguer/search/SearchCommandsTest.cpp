@@ -80,18 +80,13 @@ protected:
         kv::test::writeCatalogue(cataloguePath(), Records);
         window->KV32.setTableName(cataloguePath());
         window->KV32.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
         // The searches find the table in its own folder, not in the current one.
         QDir::setCurrent(env.workDir());
     }
     void TearDown() override
     {
         window.reset();
-        CatalogueOpen = false;
-        CatalogueBusy = false;
-        TreeBuildRunning = false;
-        OverviewSQLMode = false;
-        CancelRequested = false;
         DatenbankPfad.clear();
     }
 
@@ -160,14 +155,14 @@ TEST_F(SearchCommandsTest, TheSearchesNeedAnOpenCatalogueAndNoTreeBeingBuilt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
-        CatalogueOpen = false;
+        window->state().setCatalogueOpen(false);
         (window.get()->*c.handler)();
         EXPECT_FALSE(c.opened());
-        CatalogueOpen = true;
-        TreeBuildRunning = true;
+        window->state().setCatalogueOpen(true);
+        window->state().setTreeBuildRunning(true);
         (window.get()->*c.handler)();
         EXPECT_EQ(c.opened(), c.duringTreeBuild);
-        TreeBuildRunning = false;
+        window->state().setTreeBuildRunning(false);
         (window.get()->*c.handler)();
         EXPECT_TRUE(c.opened());
     }
@@ -184,7 +179,7 @@ TEST_F(SearchCommandsTest, ADialogLeftOpenAfterTheCatalogueClosedSearchesNothing
     window->BereichsuchenItemClick();
     part<QLineEdit>(BereichSuchen, "Bereich2")->setText(QStringLiteral("9"));
     window->SchliessenItemClick();
-    ASSERT_FALSE(CatalogueOpen);
+    ASSERT_FALSE(window->state().CatalogueOpen());
 
     const struct {
         QWidget *dialog;
@@ -208,7 +203,7 @@ TEST_F(SearchCommandsTest, ADialogLeftOpenAfterTheCatalogueClosedSearchesNothing
         EXPECT_FALSE(shownModally);
         EXPECT_FALSE(search.dialog->isVisible());
         EXPECT_FALSE(window->KV32SQL.active());
-        EXPECT_FALSE(OverviewSQLMode);
+        EXPECT_FALSE(window->state().OverviewSQLMode());
         EXPECT_TRUE(DBUeber == nullptr || !DBUeber->isVisible());
     }
 }
@@ -331,7 +326,7 @@ TEST_F(SearchCommandsTest, MediaSearchShowsItsResultModallyWithTheBulkDeletion)
     mediaSearch(QStringLiteral("DOS"), [&](TDBUeber &overview) {
         EXPECT_FALSE(SuchenDialog->isVisible());
         EXPECT_TRUE(overview.isModal());
-        EXPECT_TRUE(OverviewSQLMode);
+        EXPECT_TRUE(window->state().OverviewSQLMode());
         EXPECT_FALSE(overview.windowState() & Qt::WindowMinimized);
         EXPECT_TRUE(part<QPushButton>(&overview, "KriterienLoeschen")->isVisible());
         EXPECT_EQ(grid()->dataSource(), &window->KV32SQLDataSource);
@@ -345,7 +340,7 @@ TEST_F(SearchCommandsTest, MediaSearchShowsItsResultModallyWithTheBulkDeletion)
     });
     EXPECT_TRUE(checked);
     EXPECT_FALSE(DBUeber->isVisible());
-    EXPECT_FALSE(OverviewSQLMode);
+    EXPECT_FALSE(window->state().OverviewSQLMode());
     EXPECT_TRUE(part<QPushButton>(DBUeber, "KriterienLoeschen")->isHidden());
     // The result stays for the result's print and export commands.
     EXPECT_TRUE(window->KV32SQL.active());
@@ -409,7 +404,7 @@ TEST_F(SearchCommandsTest, FreeSpaceSearchKeepsSizeAndCheckBoxAndStartsWithMoreT
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_TRUE(DBUeber->isVisible());
     EXPECT_FALSE(DBUeber->isModal());
-    EXPECT_TRUE(OverviewSQLMode);
+    EXPECT_TRUE(window->state().OverviewSQLMode());
     EXPECT_TRUE(part<QPushButton>(DBUeber, "KriterienLoeschen")->isHidden());
     QStringList found = gridNames();
     found.sort();
@@ -481,7 +476,7 @@ TEST_F(SearchCommandsTest, UserStatementRunsOnTheCatalogueWithAnyColumns)
     ASSERT_NE(DBUeber, nullptr);
     EXPECT_TRUE(DBUeber->isVisible());
     EXPECT_FALSE(DBUeber->isModal());
-    EXPECT_TRUE(OverviewSQLMode);
+    EXPECT_TRUE(window->state().OverviewSQLMode());
     EXPECT_EQ(window->KV32SQL.fieldCount(), 4);
     EXPECT_EQ(window->KV32SQL.recordCount(), 5);
     // Columns the result lacks stay empty.
@@ -552,7 +547,7 @@ TEST_F(SearchCommandsTest, AUserStatementThatNeverEndsShowsItsFirstRowsAtOnce)
     UserSQL = EndlessStatement;
     window->ExecuteSQL1->trigger();
     ASSERT_TRUE(DBUeber->isVisible());
-    EXPECT_TRUE(OverviewSQLMode);
+    EXPECT_TRUE(window->state().OverviewSQLMode());
     EXPECT_EQ(gridNames().mid(0, 3), QStringList({"1", "2", "3"}));
     const int fetched = part<QLabel>(DBUeber, "Label7")->text().toInt();
     EXPECT_GT(fetched, 0);
@@ -574,9 +569,9 @@ TEST_F(SearchCommandsTest, TheWaitBoxStopsAUserStatementThatGivesNoRow)
         EXPECT_TRUE(answer.answered());
         EXPECT_TRUE(answer.blocking());
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_FALSE(CancelRequested);
+        EXPECT_FALSE(window->state().CancelRequested());
         EXPECT_FALSE(window->KV32SQL.active());
-        EXPECT_FALSE(OverviewSQLMode);
+        EXPECT_FALSE(window->state().OverviewSQLMode());
         EXPECT_FALSE(DBUeber->isVisible());
     }
 }
@@ -629,13 +624,13 @@ TEST_F(SearchCommandsTest, AFaultyUserStatementGivesTheEngineMessageAndShowsNoth
             SCOPED_TRACE(c.sql);
             if (overviewShown)
                 window->UebersichtBtnClick();
-            const bool modeBefore = OverviewSQLMode;
+            const bool modeBefore = window->state().OverviewSQLMode();
             UserSQL = QString::fromUtf8(c.sql);
             dialogs.expectExactBox(MessageBoxKind::ApplicationError, c.message, MessageBoxButton::Ok);
             window->ExecuteSQL1Click();
             ASSERT_NE(DBUeber, nullptr);
             EXPECT_EQ(DBUeber->isVisible(), overviewShown);
-            EXPECT_EQ(OverviewSQLMode, modeBefore);
+            EXPECT_EQ(window->state().OverviewSQLMode(), modeBefore);
             EXPECT_FALSE(window->KV32SQL.active());
             // The grid stays bound to the closed result.
             EXPECT_EQ(grid()->dataSource(), &window->KV32SQLDataSource);
@@ -658,14 +653,14 @@ TEST_F(SearchCommandsTest, BulkDeletionGoesThroughTheUndoTableAndUndoFastBringsI
         EXPECT_EQ(window->ProgressBar1->maximum(), 2);
         EXPECT_FALSE(window->ProgressBar1->isVisible());
         EXPECT_EQ(Form1, nullptr);
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_FALSE(window->state().CatalogueBusy());
         EXPECT_FALSE(window->KV32SQL.controlsDisabled());
         // The result is not read again: its rows stay listed while the records are gone.
         EXPECT_EQ(gridNames().size(), 2);
         overview.close();
     });
     EXPECT_EQ(catalogueNames(), QStringList({"Dosbox", "MS-DOS 6.22", "Word"}));
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_EQ(window->Undo.recordCount(), 2);
     EXPECT_TRUE(window->UndoFAST->isEnabled());
 
@@ -692,7 +687,7 @@ TEST_F(SearchCommandsTest, AbbrechenInTheWaitBoxStopsAfterTheCurrentRow)
         overview.close();
     });
     EXPECT_EQ(catalogueNames().size(), Records.size() - 1);
-    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(window->state().CancelRequested());
 
     // The next deletion starts afresh.
     window->KV32.afterDelete = afterDelete;
@@ -708,8 +703,8 @@ void expectRunUndone(TKelvarimondex32Main &window)
 {
     EXPECT_FALSE(window.ProgressBar1->isVisible());
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_FALSE(CatalogueBusy);
-    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(window.state().CatalogueBusy());
+    EXPECT_FALSE(window.state().CancelRequested());
     EXPECT_FALSE(window.KV32SQL.controlsDisabled());
     EXPECT_FALSE(window.KV32.inBatch());
     EXPECT_FALSE(window.Undo.inBatch());

@@ -53,17 +53,9 @@ protected:
     void SetUp() override
     {
         DatenbankPfad = env.dataDir();
-        CatalogueOpen = false;
-        CatalogueBusy = false;
-        TreeBuildRunning = false;
-        CancelRequested = false;
         window = std::make_unique<TKelvarimondex32Main>();
     }
-    void TearDown() override
-    {
-        window.reset();
-        CancelRequested = false;
-    }
+    void TearDown() override { window.reset(); }
 
     void openCatalogue(const QList<Entry> &entries)
     {
@@ -84,7 +76,7 @@ protected:
         }
         FileToLoad = path;
         window->OpenLastFile();
-        ASSERT_TRUE(CatalogueOpen);
+        ASSERT_TRUE(window->state().CatalogueOpen());
     }
 
     TUebersicht &show()
@@ -131,8 +123,8 @@ TEST_F(TreeWindowTest, RefreshBuildsOneTopNodePerCategoryWithItsRecordsInNameOrd
     EXPECT_EQ(tree.model()->pictureAt(tree.model()->index(0, 0)), kv::TreeNode::Category);
     EXPECT_EQ(tree.model()->pictureAt(tree.model()->index(0, 0, tree.model()->index(0, 0))),
               kv::TreeNode::Entry);
-    EXPECT_FALSE(TreeBuildRunning);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(window->state().TreeBuildRunning());
+    EXPECT_FALSE(window->state().CatalogueBusy());
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(tree.RefreshBtn->isEnabled());
     EXPECT_TRUE(tree.TreeView1->isEnabled());
@@ -149,11 +141,11 @@ TEST_F(TreeWindowTest, ACancelBeforeTheCollectionLeavesAnEmptyTreeAndTheNextRefr
 {
     openCatalogue({{"Doom", "Spiele"}});
     TUebersicht &tree = show();
-    CancelRequested = true;
+    window->state().setCancelRequested(true);
     tree.RefreshBtnClick();
     EXPECT_EQ(tree.model()->rowCount(), 0);
-    EXPECT_FALSE(CancelRequested);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(window->state().CancelRequested());
+    EXPECT_FALSE(window->state().CatalogueBusy());
     tree.RefreshBtnClick();
     EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele", "  Doom"}));
 }
@@ -164,10 +156,10 @@ TEST_F(TreeWindowTest, ACancelWhileTheNodesAreBuiltKeepsThoseBuiltSoFar)
     show();
     const std::vector<kv::CategoryTreeNode> twoCategories = {{QStringLiteral("A"), {QStringLiteral("a")}},
                                                              {QStringLiteral("B"), {}}};
-    CancelRequested = true;
+    window->state().setCancelRequested(true);
     window->Generate2(twoCategories);
     EXPECT_EQ(Uebersicht->model()->rowCount(), 0);
-    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(window->state().CancelRequested());
     window->Generate2(twoCategories);
     EXPECT_EQ(outline(*Uebersicht->model()->toTree()), QStringList({"A", "  a", "B"}));
 }
