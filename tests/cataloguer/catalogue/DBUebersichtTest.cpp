@@ -45,14 +45,11 @@ protected:
     void SetUp() override
     {
         DatenbankPfad = env.dataDir();
-        OverviewSQLMode = false;
         window = std::make_unique<TKelvarimondex32Main>();
     }
     void TearDown() override
     {
         window.reset();
-        CatalogueOpen = false;
-        OverviewSQLMode = false;
         DatenbankPfad.clear();
     }
 
@@ -73,7 +70,7 @@ protected:
         table.close();
         window->KV32.setTableName(cataloguePath());
         window->KV32.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
     static void append(kv::Table &table, const Rec &rec)
     {
@@ -126,14 +123,14 @@ TEST_F(OverviewTest, WithoutCatalogueTheCommandDoesNothing)
 TEST_F(OverviewTest, OpensOnTheCatalogueTableInTableMode)
 {
     openCatalogue();
-    OverviewSQLMode = true;
+    window->state().setOverviewSQLMode(true);
     window->DBbersicht2->trigger();
     ASSERT_NE(DBUeber, nullptr);
     TDBUeber &overview = *DBUeber;
     EXPECT_TRUE(overview.isVisible());
     EXPECT_EQ(overview.windowTitle(), "Datenbank Übersicht");
     EXPECT_EQ(overview.parent(), window.get());
-    EXPECT_FALSE(OverviewSQLMode);
+    EXPECT_FALSE(window->state().OverviewSQLMode());
     EXPECT_EQ(grid()->dataSource(), &window->KV32DS);
     EXPECT_EQ(part<kv::TMyDBNavigator97>("DBN")->dataSource(), &window->KV32DS);
     EXPECT_EQ(part<kv::TMyDBNavigator97>("DBN")->visibleButtonsMask(), 559);
@@ -221,7 +218,7 @@ TEST_F(OverviewTest, GridPopupIsTheSortMenuInTableModeAndTheResultMenuInSqlMode)
     openCatalogue();
     TDBUeber &overview = openOverview();
     for (const bool sqlMode : {false, true}) {
-        OverviewSQLMode = sqlMode;
+        window->state().setOverviewSQLMode(sqlMode);
         overview.FormActivate();
         QMenu *expected = sqlMode ? window->KVDBPopupSQL : window->KVDBPopup;
         QMenu *other = sqlMode ? window->KVDBPopup : window->KVDBPopupSQL;
@@ -365,7 +362,7 @@ TEST_F(OverviewTest, AFailedNewCatalogueUnderTheOverviewGivesNoEndlessBoxes)
     boxes.expectExactBox(kv::MessageBoxKind::Error, QStringLiteral("Fehler beim Erstellen der Datei!"),
                          kv::MessageBoxButton::Cancel);
     window->NeuItemClick();
-    EXPECT_FALSE(CatalogueOpen);
+    EXPECT_FALSE(window->state().CatalogueOpen());
     boxes.expectExactBox(kv::MessageBoxKind::ApplicationError,
                          QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich"),
                          kv::MessageBoxButton::Ok);
@@ -400,7 +397,7 @@ TEST_F(OverviewTest, DoubleClickOnAQueryRowMovesTheCatalogueToItsName)
         window->KV32SQL.setParam(QStringLiteral("name"), QString::fromUtf8(c.resultName));
         part<kv::TDBGrid>("Uebersicht")->setDataSource(&window->KV32SQLDataSource);
         window->KV32SQL.open();
-        OverviewSQLMode = true;
+        window->state().setOverviewSQLMode(true);
         overview.FormActivate();
         window->KV32.first();
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, rowCentre(0));
@@ -417,7 +414,7 @@ TEST_F(OverviewTest, SqlModeSetUpAndTableModeOpeningSwitchesEverythingBack)
     window->KV32SQL.setSql(QStringLiteral("SELECT * FROM \"Katalog.db\" WHERE Kategorie = 'Grafik'"));
     part<kv::TDBGrid>("Uebersicht")->setDataSource(&window->KV32SQLDataSource);
     window->KV32SQL.open();
-    OverviewSQLMode = true;
+    window->state().setOverviewSQLMode(true);
     part<QPushButton>("KriterienLoeschen")->show();
     overview.FormActivate();
     EXPECT_FALSE(part<QLineEdit>("Springen")->isEnabled());
@@ -432,7 +429,7 @@ TEST_F(OverviewTest, SqlModeSetUpAndTableModeOpeningSwitchesEverythingBack)
     EXPECT_EQ(currentName(), "Anton");
 
     openOverview();
-    EXPECT_FALSE(OverviewSQLMode);
+    EXPECT_FALSE(window->state().OverviewSQLMode());
     EXPECT_FALSE(window->KV32SQL.active());
     EXPECT_EQ(grid()->dataSource(), &window->KV32DS);
     EXPECT_TRUE(part<QLineEdit>("Springen")->isEnabled());
@@ -459,11 +456,11 @@ TEST_F(OverviewTest, EveryWayOfClosingHidesMinimisedAndReopeningKeepsTheState)
         part<QLineEdit>("Springen")->clear();
         part<QLineEdit>("Springen")->setText(QStringLiteral("Ber"));
         part<QPushButton>("KriterienLoeschen")->show();
-        OverviewSQLMode = true;
+        window->state().setOverviewSQLMode(true);
         c.close(overview);
         EXPECT_FALSE(overview.isVisible()) << c.how;
         EXPECT_TRUE(overview.windowState() & Qt::WindowMinimized) << c.how;
-        EXPECT_FALSE(OverviewSQLMode) << c.how;
+        EXPECT_FALSE(window->state().OverviewSQLMode()) << c.how;
         EXPECT_TRUE(part<QPushButton>("KriterienLoeschen")->isHidden()) << c.how;
 
         TDBUeber &again = openOverview();

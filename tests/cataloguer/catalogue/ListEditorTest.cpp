@@ -37,12 +37,11 @@ protected:
         table.createTable();
         table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
         table.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
     void TearDown() override
     {
         window.reset();
-        CatalogueOpen = false;
         DatenbankPfad.clear();
     }
 

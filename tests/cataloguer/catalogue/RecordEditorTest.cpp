@@ -57,7 +57,6 @@ public:
         QFile::rename(env.workDir() + QStringLiteral("drives.conf"),
                       env.configDir() + QStringLiteral("drives.conf"));
         DatenbankPfad = env.dataDir();
-        TreeBuildRunning = false;
         window = std::make_unique<TKelvarimondex32Main>();
 
         kv::Table &table = window->KV32;
@@ -78,13 +77,11 @@ public:
         addRecord(
             {{"Name", "Bürostar"}, {"DatentraegerNr", "8"}, {"Laufwerk", "q"}, {"Gesamte_Groesse", "0"}});
         table.first();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
     void TearDown() override
     {
         window.reset();
-        CatalogueOpen = false;
-        TreeBuildRunning = false;
         DatenbankPfad.clear();
     }
 
@@ -119,14 +116,14 @@ public:
 
 TEST_F(RecordEditorTest, OpenedOnlyWithACatalogueAndNoTreeBuild)
 {
-    CatalogueOpen = false;
+    window->state().setCatalogueOpen(false);
     window->EingabeItemClick();
     EXPECT_EQ(Programmdateneingeben, nullptr);
-    CatalogueOpen = true;
-    TreeBuildRunning = true;
+    window->state().setCatalogueOpen(true);
+    window->state().setTreeBuildRunning(true);
     window->EingabeItemClick();
     EXPECT_EQ(Programmdateneingeben, nullptr);
-    TreeBuildRunning = false;
+    window->state().setTreeBuildRunning(false);
     window->EingabeItemClick();
     ASSERT_NE(Programmdateneingeben, nullptr);
     EXPECT_TRUE(Programmdateneingeben->isVisible());
@@ -174,7 +171,7 @@ TEST_F(RecordEditorTest, OverviewButtonKeepsThePendingRecord)
     form.RxSpeedButton5->click();
     ASSERT_NE(DBUeber, nullptr);
     EXPECT_TRUE(DBUeber->isVisible());
-    EXPECT_FALSE(OverviewSQLMode);
+    EXPECT_FALSE(window->state().OverviewSQLMode());
     EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
     EXPECT_EQ(form.NameEdit->text(), QStringLiteral("Anno 1602"));
     EXPECT_EQ(count(), 2);

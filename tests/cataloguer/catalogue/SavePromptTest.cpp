@@ -163,7 +163,7 @@ TEST_P(PromptButtons, SaveOnlyWithYesAndCloseThePrompt)
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(result, c.saves ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(posted, c.saves);
-    EXPECT_EQ(bool(CatalogueSaved), c.saves);
+    EXPECT_EQ(bool(window->state().CatalogueSaved()), c.saves);
     EXPECT_EQ(namesIn(catalogue), c.saves ? WithPending : Records);
     if (c.saves) {
         EXPECT_EQ(postedWhileShown, c.shownWhileSaving);

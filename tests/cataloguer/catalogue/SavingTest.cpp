@@ -62,7 +62,7 @@ TEST_P(SaveCommand, PostsThePendingRecordAndSaysSaved)
     window->KV32.last();
     appendPending(QStringLiteral("Delta"));
     GetParam().run(*window);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(stateWord(), QStringLiteral("gesichert"));
     EXPECT_EQ(window->KV32.state(), DataSetState::Browse);
     EXPECT_EQ(currentName(), QStringLiteral("Delta"));
@@ -104,7 +104,7 @@ TEST_P(NamelessRecord, IsNeverStoredBySaving)
         window->KV32.first();
         window->KV32.edit();
         window->KV32.fieldByName(QStringLiteral("Name")).clear();
-        CatalogueSaved = false;
+        window->state().setCatalogueSaved(false);
     }
     window->KV32.fieldByName(QStringLiteral("DatentraegerNr")).setAsInteger(9);
     switch (c.save) {
@@ -124,7 +124,7 @@ TEST_P(NamelessRecord, IsNeverStoredBySaving)
         break;
     }
     EXPECT_EQ(window->KV32.state(), DataSetState::Browse);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(namesIn(catalogue), Records);
     window->KV32.close();
     Table check;
@@ -153,12 +153,12 @@ TEST_F(Saving, NothingIsSavedWithoutACatalogueOrWhileTheTreeIsBuilt)
         bool treeBuild;
     } states[] = {{false, false}, {true, true}};
     for (const auto &state : states) {
-        CatalogueOpen = state.open;
-        TreeBuildRunning = state.treeBuild;
+        window->state().setCatalogueOpen(state.open);
+        window->state().setTreeBuildRunning(state.treeBuild);
         window->SaveItemClick();
         window->SaveAsItemClick(); // no dialog is scripted: none may come
         EXPECT_EQ(window->KV32.state(), DataSetState::Insert);
-        EXPECT_FALSE(CatalogueSaved);
+        EXPECT_FALSE(window->state().CatalogueSaved());
     }
     EXPECT_EQ(namesIn(catalogue), Records);
 }
@@ -174,14 +174,14 @@ TEST_F(Saving, AFailedPostIsReportedAndTheRecordStaysPending)
     EXPECT_FALSE(dialogs.boxes().front().text.isEmpty());
     EXPECT_EQ(window->KV32.state(), DataSetState::Insert);
     EXPECT_EQ(currentName(), QStringLiteral("Beta"));
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_NE(stateWord(), QStringLiteral("gesichert"));
     EXPECT_FALSE(QFileInfo::exists(backupFolder()));
 
     // Once the name is made unique the next save writes it.
     window->KV32.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Delta"));
     window->SaveItemClick();
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(namesIn(catalogue), WithPending);
 }
 
@@ -211,7 +211,7 @@ TEST_F(Saving, BackupCopiesTheCatalogueFromItsOwnFolderAndReopensOnTheFirstRecor
     // Closed and opened again: the current record is the first one.
     ASSERT_TRUE(window->KV32.active());
     EXPECT_EQ(currentName(), QStringLiteral("Alpha"));
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(stateWord(), QStringLiteral("gesichert"));
 }
 
@@ -353,7 +353,7 @@ TEST_F(Saving, SaveAsWritesACompleteCopyAndKeepsTheOpenCatalogue)
     EXPECT_TRUE(window->KV32.active());
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_EQ(FileToLoad, catalogue);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(stateWord(), QStringLiteral("gesichert"));
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files), QStringList({QStringLiteral("Programme.db")}));
     EXPECT_TRUE(window->ProgressBar1->isHidden());
@@ -395,7 +395,7 @@ TEST_F(Saving, SaveAsCancelledDoesNothing)
     dialogs.cancelFileDialog();
     window->SaveAsItemClick();
     EXPECT_EQ(window->KV32.state(), DataSetState::Insert);
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
 }
 
 TEST_F(Saving, SaveAsIntoAMissingFolderIsReportedAndCreatesNothing)
@@ -417,7 +417,7 @@ TEST_F(Saving, SaveAsOntoTheOpenCatalogueOnlySaves)
     dialogs.answerFileDialog(catalogue);
     dialogs.expectBox(MessageBoxKind::WarningYesNo, QStringLiteral("überschrieben"), MessageBoxButton::Yes);
     window->SaveAsItemClick();
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_TRUE(window->KV32.active());
     EXPECT_EQ(namesIn(catalogue), WithPending);
 }
@@ -446,14 +446,14 @@ TEST_P(AutoSaveTimer, SavesOnlyAnUnsavedOpenCatalogueWhenNothingLongRuns)
     window->KV32.last();
     appendPending(QStringLiteral("Delta"));
     AutoSave = c.autoSave;
-    CatalogueOpen = c.catalogueOpen;
-    CatalogueBusy = c.busy;
-    CatalogueSaved = !c.unsaved;
-    ChangeCount = 7;
+    window->state().setCatalogueOpen(c.catalogueOpen);
+    window->state().setCatalogueBusy(c.busy);
+    window->state().setCatalogueSaved(!c.unsaved);
+    window->state().setChangeCount(7);
     window->AutoSaveTimerTimer();
     if (c.saves) {
         EXPECT_EQ(namesIn(catalogue), WithPending);
-        EXPECT_TRUE(CatalogueSaved);
+        EXPECT_TRUE(window->state().CatalogueSaved());
         EXPECT_EQ(stateWord(), QStringLiteral("gesichert"));
         // Closed and opened again: the current record is the first one.
         EXPECT_EQ(window->KV32.state(), DataSetState::Browse);
@@ -463,7 +463,7 @@ TEST_P(AutoSaveTimer, SavesOnlyAnUnsavedOpenCatalogueWhenNothingLongRuns)
         EXPECT_EQ(window->KV32.state(), DataSetState::Insert);
     }
     // A tick that gets past the catalogue and busy checks starts the change count anew.
-    EXPECT_EQ(ChangeCount, c.catalogueOpen && !c.busy ? 0 : 7);
+    EXPECT_EQ(window->state().ChangeCount(), c.catalogueOpen && !c.busy ? 0 : 7);
     EXPECT_TRUE(window->Warning->isHidden());
 }
 
@@ -482,7 +482,7 @@ TEST_F(Saving, TheTimerRunsTheAutosave)
     appendPending(QStringLiteral("Delta"));
     EXPECT_TRUE(window->AutoSaveTimer->isActive());
     window->setAutoSaveInterval(1);
-    QTRY_VERIFY_WITH_TIMEOUT(CatalogueSaved, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->state().CatalogueSaved(), 10000);
     EXPECT_EQ(namesIn(catalogue), WithPending);
 }
 
@@ -510,7 +510,7 @@ TEST_F(Saving, AutosaveWhosePostFailsKeepsTheRecordAndSaysSo)
     window->AutoSaving();
     EXPECT_EQ(window->KV32.state(), DataSetState::Insert);
     EXPECT_EQ(currentName(), QStringLiteral("Beta"));
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_FALSE(QFileInfo::exists(backupFolder()));
     EXPECT_TRUE(window->Warning->isHidden());
     EXPECT_TRUE(readFile(env.programDir() + QStringLiteral("kv32.log"))
@@ -543,12 +543,12 @@ TEST_P(ChangeTrigger, SavesWhenTheCountReachesTheSetting)
     appendPending(QStringLiteral("Delta"));
     for (int i = 0; i < c.changes - 1; ++i) {
         window->countDescriptionChange();
-        ASSERT_FALSE(CatalogueSaved) << "saved after " << i + 1 << " changes";
+        ASSERT_FALSE(window->state().CatalogueSaved()) << "saved after " << i + 1 << " changes";
     }
     window->countDescriptionChange();
-    EXPECT_EQ(bool(CatalogueSaved), c.saves);
+    EXPECT_EQ(bool(window->state().CatalogueSaved()), c.saves);
     EXPECT_EQ(namesIn(catalogue), c.saves ? WithPending : Records);
-    EXPECT_EQ(ChangeCount, c.countAfter);
+    EXPECT_EQ(window->state().ChangeCount(), c.countAfter);
 }
 
 const ChangeCase ChangeCases[] = {

@@ -54,15 +54,12 @@ protected:
     void SetUp() override
     {
         DatenbankPfad = env.dataDir();
-        TreeBuildRunning = false;
         window = std::make_unique<TKelvarimondex32Main>();
         openCatalogue(true);
     }
     void TearDown() override
     {
         window.reset();
-        CatalogueOpen = false;
-        TreeBuildRunning = false;
         DatenbankPfad.clear();
     }
 
@@ -80,7 +77,7 @@ protected:
             table.setExclusive(false);
         }
         table.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
 
     void add(const Record &record)
@@ -433,8 +430,8 @@ TEST_F(UndoTest, WritingBackDoesNothingWithoutACatalogueOrDuringTheTreeBuild)
     TUndoForm *form = openUndoWindow();
     clickRow(0, Qt::NoModifier);
     for (const bool treeBuild : {false, true}) {
-        CatalogueOpen = treeBuild;
-        TreeBuildRunning = treeBuild;
+        window->state().setCatalogueOpen(treeBuild);
+        window->state().setTreeBuildRunning(treeBuild);
         window->UndoFASTClick();
         form->RxSpeedButton2Click();
         EXPECT_TRUE(dialogs.boxes().isEmpty());

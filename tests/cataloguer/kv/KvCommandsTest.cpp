@@ -50,19 +50,12 @@ protected:
     void SetUp() override
     {
         DatenbankPfad = env.dataDir();
-        CatalogueOpen = false;
-        CatalogueSaved = true;
-        CatalogueBusy = false;
-        TreeBuildRunning = false;
-        ChangeCount = 0;
-        CurrentFile.clear();
         window = std::make_unique<TKelvarimondex32Main>();
     }
     void TearDown() override
     {
         window.reset();
         KVFile.close();
-        TreeBuildRunning = false;
     }
 
     QString work(const QString &name) const { return env.workDir() + name; }
@@ -81,19 +74,19 @@ protected:
         kv::test::createCatalogue(path, names);
         FileToLoad = path;
         window->OpenLastFile();
-        ASSERT_TRUE(CatalogueOpen);
+        ASSERT_TRUE(window->state().CatalogueOpen());
     }
 
     void expectOpenedFromKv(const QString &catalogue)
     {
-        EXPECT_TRUE(CatalogueOpen);
-        EXPECT_TRUE(CatalogueSaved);
-        EXPECT_FALSE(CatalogueBusy);
-        EXPECT_EQ(ChangeCount, 0);
+        EXPECT_TRUE(window->state().CatalogueOpen());
+        EXPECT_TRUE(window->state().CatalogueSaved());
+        EXPECT_FALSE(window->state().CatalogueBusy());
+        EXPECT_EQ(window->state().ChangeCount(), 0);
         EXPECT_EQ(window->StatusBar->panelText(1), QString());
         EXPECT_EQ(window->windowTitle(),
                   Caption + QStringLiteral("  [") + QFileInfo(catalogue).fileName() + u']');
-        EXPECT_EQ(CurrentFile, catalogue);
+        EXPECT_EQ(window->state().CurrentFile(), catalogue);
         EXPECT_TRUE(window->KV32.active());
         EXPECT_EQ(window->KV32.filePath(), catalogue);
         EXPECT_EQ(window->MRUManager1->files().value(0), catalogue);
@@ -105,8 +98,8 @@ protected:
 
     void expectNoCatalogue()
     {
-        EXPECT_FALSE(CatalogueOpen);
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_FALSE(window->state().CatalogueOpen());
+        EXPECT_FALSE(window->state().CatalogueBusy());
         EXPECT_FALSE(window->KV32.active());
         EXPECT_EQ(window->windowTitle(), Caption);
         EXPECT_FALSE(window->SaveItem->isVisible());
@@ -164,7 +157,7 @@ TEST_F(KvCommandsTest, WhatAKilledOpenLeftGoesAtTheNextOpenInThatFolder)
         env.writeFile(name, "halb");
     FileToLoad = writeKv(QStringLiteral("Alt.KV"), kv::test::kvFileOf({QStringLiteral("Eins")}));
     window->OpenLastFile();
-    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_TRUE(window->state().CatalogueOpen());
     EXPECT_EQ(window->KV32.recordCount(), 1);
     EXPECT_EQ(buildsLeft(), QStringList({".kv32-copy-" + livePid + "-4.db"}));
     for (const QString &name : kept)
@@ -245,8 +238,8 @@ TEST_P(OlderKvFile, IsRefusedWithTheNoticeAndLeavesNoCatalogue)
     kv::test::createCatalogue(work(QStringLiteral("Alt.db")), {QStringLiteral("Bleibt")});
     const QString kvFile =
         writeKv(QStringLiteral("Alt.KV"), kv::test::kvFileOf({QStringLiteral("Eins")}, -1, 12));
-    CatalogueSaved = false;
-    ChangeCount = 3;
+    window->state().setCatalogueSaved(false);
+    window->state().setChangeCount(3);
     window->StatusBar->setPanelText(1, QStringLiteral("geändert"));
     QString noticeCaption;
     ModalAnswer answer(
@@ -266,8 +259,8 @@ TEST_P(OlderKvFile, IsRefusedWithTheNoticeAndLeavesNoCatalogue)
     EXPECT_EQ(noticeCaption, QStringLiteral("Ältere Version!"));
     EXPECT_EQ(Sorry, nullptr);
     expectNoCatalogue();
-    EXPECT_EQ(bool(CatalogueSaved), GetParam().throughOpenLastFile);
-    EXPECT_EQ(ChangeCount, 3);
+    EXPECT_EQ(bool(window->state().CatalogueSaved()), GetParam().throughOpenLastFile);
+    EXPECT_EQ(window->state().ChangeCount(), 3);
     EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("geändert"));
     EXPECT_EQ(kv::test::namesIn(work(QStringLiteral("Alt.db"))), QStringList({QStringLiteral("Bleibt")}));
 }
@@ -301,8 +294,8 @@ TEST_F(KvCommandsTest, ADamagedFileLeavesTheOldCatalogueAsItWasAndNoHalfBuiltOne
     window->OpenLastFile();
 
     expectNoCatalogue();
-    EXPECT_TRUE(CatalogueSaved);
-    EXPECT_EQ(ChangeCount, 0);
+    EXPECT_TRUE(window->state().CatalogueSaved());
+    EXPECT_EQ(window->state().ChangeCount(), 0);
     EXPECT_EQ(window->StatusBar->panelText(1), QString());
     EXPECT_TRUE(window->ProgressBar1->isHidden());
     EXPECT_EQ(kv::test::readFile(catalogue), before);
@@ -402,7 +395,7 @@ TEST_F(KvCommandsTest, DamagedFilesNeverLeaveAHalfBuiltCatalogue)
             EXPECT_TRUE(notice->answered());
         }
         EXPECT_EQ(buildsLeft(), QStringList());
-        if (CatalogueOpen) {
+        if (window->state().CatalogueOpen()) {
             EXPECT_FALSE(errorShown);
             EXPECT_TRUE(window->KV32.active());
             EXPECT_GT(window->KV32.recordCount(), 0);
@@ -464,7 +457,7 @@ TEST_F(KvCommandsTest, ImportOverwritesRecordsOfTheSameNameFieldByFieldAndKeepsT
     window->KV32.fieldByName(QStringLiteral("Grafik")).setAsBytes(QByteArray("Bild"));
     window->KV32.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("ALT"));
     window->KV32.post();
-    CatalogueSaved = true;
+    window->state().setCatalogueSaved(true);
     const QString kvFile = writeKv(QStringLiteral("Neu.KV"),
                                    kv::test::kvFileOf({QStringLiteral("Quake"), QStringLiteral("Doom")}));
     dialogs.answerFileDialog(kvFile);
@@ -475,9 +468,9 @@ TEST_F(KvCommandsTest, ImportOverwritesRecordsOfTheSameNameFieldByFieldAndKeepsT
     EXPECT_EQ(shown.title, QStringLiteral("KV-Dateien importieren"));
     EXPECT_EQ(shown.filter, QStringLiteral("Kelvarimondex Dateien (*.KV)|*.KV"));
     EXPECT_EQ(shown.fileName, QStringLiteral("*.KV"));
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_FALSE(CatalogueSaved);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_FALSE(window->state().CatalogueSaved());
+    EXPECT_FALSE(window->state().CatalogueBusy());
     EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("geändert"));
     EXPECT_TRUE(window->Warning->isHidden());
     EXPECT_TRUE(window->ProgressBar1->isHidden());
@@ -495,7 +488,7 @@ TEST_F(KvCommandsTest, ImportOverwritesRecordsOfTheSameNameFieldByFieldAndKeepsT
 TEST_F(KvCommandsTest, AnUnsavedCatalogueIsOfferedForSavingBeforeTheImport)
 {
     openCatalogue(work(QStringLiteral("Katalog.db")), {QStringLiteral("Doom")});
-    CatalogueSaved = false;
+    window->state().setCatalogueSaved(false);
     const QString kvFile = writeKv(QStringLiteral("Neu.KV"), kv::test::kvFileOf({QStringLiteral("Quake")}));
     dialogs.answerFileDialog(kvFile);
     ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("&Nein")));
@@ -532,9 +525,9 @@ TEST_P(ImportEnds, WithoutChangingTheCatalogue)
     if (c.text != nullptr)
         dialogs.expectExactBox(c.box, QString::fromUtf8(c.text), MessageBoxButton::Ok);
     window->Import();
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_TRUE(CatalogueSaved);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_TRUE(window->state().CatalogueSaved());
+    EXPECT_FALSE(window->state().CatalogueBusy());
     EXPECT_FALSE(KVFile.isOpen());
     EXPECT_EQ(kv::test::namesIn(work(QStringLiteral("Katalog.db"))), QStringList({QStringLiteral("Doom")}));
 }
@@ -573,8 +566,8 @@ TEST_F(KvCommandsTest, ImportingAnOlderFileShowsTheNoticeAndChangesNothing)
     ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("&Akzeptiert")), &TSorry::staticMetaObject);
     window->Import();
     EXPECT_TRUE(answer.answered());
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(window->KV32.recordCount(), 1);
 }
 
@@ -587,9 +580,9 @@ TEST_F(KvCommandsTest, ADamagedImportKeepsTheRecordsBeforeTheFailureAndTheSavedS
     dialogs.answerFileDialog(writeKv(QStringLiteral("Kaputt.KV"), damaged));
     dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
     window->Import();
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_TRUE(CatalogueSaved);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_TRUE(window->state().CatalogueSaved());
+    EXPECT_FALSE(window->state().CatalogueBusy());
     EXPECT_EQ(window->StatusBar->panelText(1), QStringLiteral("gesichert"));
     EXPECT_TRUE(window->ProgressBar1->isHidden());
     EXPECT_TRUE(window->Warning->isHidden());
@@ -604,7 +597,7 @@ TEST_F(KvCommandsTest, AnImportFileThatCannotBeOpenedReachesTheErrorBox)
     dialogs.answerFileDialog(work(QStringLiteral("Fehlt.KV")));
     dialogs.expectBox(MessageBoxKind::ApplicationError, QStringLiteral("Fehlt.KV"), MessageBoxButton::Ok);
     window->Import();
-    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_TRUE(window->state().CatalogueOpen());
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("Fehlt.KV"))));
 }
 
@@ -613,7 +606,7 @@ TEST_F(KvCommandsTest, NoImportOrExportWithoutACatalogueOrWhileTheTreeIsBuilt)
     window->Import();
     window->ExpKVItemClick();
     openCatalogue(work(QStringLiteral("Katalog.db")), {QStringLiteral("Doom")});
-    TreeBuildRunning = true;
+    window->state().setTreeBuildRunning(true);
     window->Import();
     window->ExpKVItemClick();
     window->ExportToKV(work(QStringLiteral("X.KV")));
@@ -654,7 +647,7 @@ TEST_P(ExportNames, GetTheExtensionUnlessTheyHaveIt)
     EXPECT_EQ(
         QDir(env.workDir()).entryList({QStringLiteral("*KV*"), QStringLiteral("*kv*")}, QDir::Files).size(),
         1);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(window->state().CatalogueBusy());
     EXPECT_TRUE(window->Warning->isHidden());
     EXPECT_TRUE(window->ProgressBar1->isHidden());
     EXPECT_EQ(window->KV32.indexName(), QString());
@@ -705,8 +698,8 @@ TEST_F(KvCommandsTest, AFailedExportSaysSoAndLeavesNoFile)
                            MessageBoxButton::Cancel);
     window->ExpKVItemClick();
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(CatalogueBusy);
-    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_FALSE(window->state().CatalogueBusy());
+    EXPECT_TRUE(window->state().CatalogueOpen());
     EXPECT_TRUE(window->Warning->isHidden());
     EXPECT_TRUE(window->ProgressBar1->isHidden());
 }
@@ -718,7 +711,7 @@ TEST_F(KvCommandsTest, OpenAndExportGiveTheSameBytesBack)
         kv::test::readFile(kv::test::kvFixtureDir() + QStringLiteral("read/f14-every-field/input.kv"));
     FileToLoad = writeKv(QStringLiteral("Alt.KV"), original);
     window->OpenLastFile();
-    ASSERT_TRUE(CatalogueOpen);
+    ASSERT_TRUE(window->state().CatalogueOpen());
     window->ExportToKV(work(QStringLiteral("Neu.KV")));
     const QByteArray exported = kv::test::readFile(work(QStringLiteral("Neu.KV")));
     ASSERT_EQ(exported.size(), original.size());

@@ -87,7 +87,7 @@ protected:
         createCatalogueFrom(catalogue, text);
         window->KV32.setTableName(catalogue);
         window->KV32.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
         window->AktiviereControls();
     }
     void openNumbered(int count)
@@ -279,14 +279,14 @@ TEST_F(PrintCommands, BlobColumnsOfAQueryPrintAsTheirText)
 TEST_F(PrintCommands, PrintingNeedsACatalogueButNotTheTree)
 {
     openNumbered(1);
-    CatalogueOpen = false;
+    window->state().setCatalogueOpen(false);
     window->QuickReport1Click();
     window->Datenmengedrucken1Click();
-    CatalogueOpen = true;
-    TreeBuildRunning = true;
+    window->state().setCatalogueOpen(true);
+    window->state().setTreeBuildRunning(true);
     ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Abbrechen")), &TQREinstell::staticMetaObject);
     window->QuickReport1Click();
-    TreeBuildRunning = false;
+    window->state().setTreeBuildRunning(false);
     EXPECT_TRUE(answer.answered());
 }
 

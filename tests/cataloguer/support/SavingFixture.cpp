@@ -20,11 +20,6 @@ void resetSavingState()
     Backup = false;
     CreateLogFile = false;
     AutoSaveValue = 50;
-    CatalogueOpen = false;
-    CatalogueSaved = true;
-    CatalogueBusy = false;
-    TreeBuildRunning = false;
-    ChangeCount = 0;
 }
 
 } // namespace
@@ -87,8 +82,8 @@ void SavingFixture::openCatalogue(const QString &path, const QStringList &names)
     createCatalogue(path, names);
     window->KV32.setTableName(path);
     window->KV32.open();
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    window->state().setCatalogueOpen(true);
+    window->state().setCatalogueSaved(true);
     window->AktiviereControls();
 }
 
@@ -96,7 +91,7 @@ void SavingFixture::appendPending(const QString &name)
 {
     window->KV32.append();
     window->KV32.fieldByName(QStringLiteral("Name")).setAsString(name);
-    CatalogueSaved = false;
+    window->state().setCatalogueSaved(false);
 }
 
 QString SavingFixture::stateWord() const
