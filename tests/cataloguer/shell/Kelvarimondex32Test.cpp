@@ -50,18 +50,10 @@ namespace {
 // A main window in its own folders, with every menu item's runs recorded by name.
 class MainWindowTest : public kv::test::IsolatedTest {
 protected:
-    void SetUp() override
-    {
-        DatenbankPfad = env.dataDir();
-        TreeBuildRunning = false;
-        CancelRequested = false;
-    }
+    void SetUp() override { DatenbankPfad = env.dataDir(); }
     void TearDown() override
     {
         window.reset();
-        TreeBuildRunning = false;
-        ForegroundScanRunning = false;
-        BackgroundScanRunning = false;
         DatenbankPfad.clear();
     }
 
@@ -199,7 +191,7 @@ TEST_P(ControlStates, MenusButtonsAndPositions)
             EXPECT_EQ(item->size(), QSize(57, 47)) << name;
         }
         EXPECT_EQ(main.PopupMenu1AutoPopup(), layout.catalogueOpen);
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_FALSE(main.state().CatalogueBusy());
         EXPECT_FALSE(main.Warning->isVisibleTo(main.StatusBar));
         // Undo follows the undo table, not the state.
         EXPECT_FALSE(action("Undo1")->isEnabled());
@@ -216,13 +208,13 @@ TEST_F(MainWindowTest, StateRoutinesClearTheBusyState)
 {
     TKelvarimondex32Main &main = create();
     for (bool open : {true, false}) {
-        CatalogueBusy = true;
+        main.state().setCatalogueBusy(true);
         main.Warning->show();
         if (open)
             main.AktiviereControls();
         else
             main.DeaktiviereControls();
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_FALSE(main.state().CatalogueBusy());
         EXPECT_TRUE(main.Warning->isHidden());
     }
 }
@@ -257,20 +249,14 @@ TEST_F(MainWindowTest, SearchMenuWithFileList)
 
 TEST_F(MainWindowTest, CreationClearsTheStateAndSaysReady)
 {
-    TreeBuildRunning = true;
-    CancelRequested = true;
-    ForegroundScanRunning = true;
-    ChangeCount = 7;
-    CatalogueOpen = true;
-    CatalogueSaved = false;
     TKelvarimondex32Main &main = create();
     EXPECT_EQ(Kelvarimondex32Main, &main);
-    EXPECT_FALSE(TreeBuildRunning);
-    EXPECT_FALSE(CancelRequested);
-    EXPECT_FALSE(ForegroundScanRunning);
-    EXPECT_EQ(ChangeCount, 0);
-    EXPECT_FALSE(CatalogueOpen);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_FALSE(main.state().TreeBuildRunning());
+    EXPECT_FALSE(main.state().CancelRequested());
+    EXPECT_FALSE(main.state().ForegroundScanRunning());
+    EXPECT_EQ(main.state().ChangeCount(), 0);
+    EXPECT_FALSE(main.state().CatalogueOpen());
+    EXPECT_TRUE(main.state().CatalogueSaved());
     EXPECT_EQ(ProgramDir, env.programDir());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Kelvarimondex/32 V3.20"));
     EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
@@ -343,14 +329,14 @@ TEST_F(MainWindowTest, DamagedSettingsAreSaidOnceAndCataloguesStillOpen)
     dialogs.expectBox(kv::MessageBoxKind::Error, QStringLiteral("ist in Zeile 1 beschädigt"),
                       kv::MessageBoxButton::Cancel);
     main.NeuItemClick();
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_EQ(CurrentFile, created);
+    EXPECT_TRUE(main.state().CatalogueOpen());
+    EXPECT_EQ(main.state().CurrentFile(), created);
     EXPECT_TRUE(main.KV32.active());
 
     main.SchliessenItemClick();
     dialogs.answerFileDialog(created, 1);
     main.OpenItemClick();
-    EXPECT_TRUE(CatalogueOpen) << "the failure was said once already";
+    EXPECT_TRUE(main.state().CatalogueOpen()) << "the failure was said once already";
     EXPECT_EQ(kv::test::readFile(hiveFile), damaged);
 }
 
@@ -538,7 +524,7 @@ TEST_P(ExitCommand, ClosesUnlessTheTreeIsBeingBuilt)
     TKelvarimondex32Main &main = create();
     main.show();
     ASSERT_TRUE(main.isVisible());
-    TreeBuildRunning = exit.treeBuildRunning;
+    main.state().setTreeBuildRunning(exit.treeBuildRunning);
     if (!exit.treeBuildRunning)
         expectCloseQuestion(kv::MessageBoxButton::Yes);
     switch (exit.way) {
@@ -568,14 +554,15 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileAScanRuns)
 {
     TKelvarimondex32Main &main = create();
     main.show();
-    for (std::atomic<bool> *flag : {&ForegroundScanRunning, &BackgroundScanRunning}) {
-        *flag = true;
+    for (auto setRunning :
+         {&kv::CatalogueState::setForegroundScanRunning, &kv::CatalogueState::setBackgroundScanRunning}) {
+        (main.state().*setRunning)(true);
         dialogs.expectExactBox(kv::MessageBoxKind::WarningCancel,
                                QStringLiteral("Der Scanthread ist noch aktiv!"),
                                kv::MessageBoxButton::Cancel);
         main.KV32schlieen1->trigger();
         EXPECT_TRUE(main.isVisible());
-        *flag = false;
+        (main.state().*setRunning)(false);
     }
     expectCloseQuestion(kv::MessageBoxButton::Yes);
     main.KV32schlieen1->trigger();
@@ -805,9 +792,9 @@ TEST_F(MainWindowTest, WaitBoxCancelSetsTheFlagOnly)
     EXPECT_EQ(box->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Bitte warten..."));
     auto *cancel = box->findChild<QToolButton *>(QStringLiteral("RxSpeedButton1"));
     EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
-    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(main.state().CancelRequested());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_TRUE(CancelRequested);
+    EXPECT_TRUE(main.state().CancelRequested());
     EXPECT_TRUE(box->isVisible());
     delete box;
     EXPECT_EQ(Form1, nullptr);

@@ -29,21 +29,21 @@ TEST(SessionEndChild, DISABLED_Run)
     TKelvarimondex32Main main;
     main.KV32.setTableName(path);
     main.KV32.open();
-    CatalogueOpen = true;
+    main.state().setCatalogueOpen(true);
     main.KV32.append();
     main.KV32.fieldByName(QStringLiteral("Name")).setAsString(qEnvironmentVariable("KV32_SESSION_NAME"));
-    CatalogueSaved = false;
+    main.state().setCatalogueSaved(false);
     const QString scanReport = qEnvironmentVariable("KV32_SESSION_SCAN");
     std::unique_ptr<kv::SessionEndHold> scan;
     if (!scanReport.isEmpty()) {
-        BackgroundScanRunning = true;
+        main.state().setBackgroundScanRunning(true);
         scan = std::make_unique<kv::SessionEndHold>([&] {
             QFile report(scanReport);
             if (report.open(QIODevice::WriteOnly))
                 report.write(main.KV32.isEditing() ? "gestoppt vor dem Schreiben" : "zu spät");
             // The scan ends a moment later, on the main thread as its thread's end is reported.
             QTimer::singleShot(200, &main, [&] {
-                BackgroundScanRunning = false;
+                main.state().setBackgroundScanRunning(false);
                 scan.reset();
             });
         });
