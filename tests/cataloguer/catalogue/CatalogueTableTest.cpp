@@ -142,18 +142,11 @@ QStringList indexesOf(unsigned mask)
 
 class CatalogueTest : public kv::test::SettingsTest {
 protected:
-    void SetUp() override
-    {
-        DatenbankPfad = env.dataDir();
-        TreeBuildRunning = false;
-        CurrentFile.clear();
-        KeptCatalogueName.clear();
-    }
+    void SetUp() override { DatenbankPfad = env.dataDir(); }
     void TearDown() override
     {
         window.reset();
         kv::RecordEditorHist::setReader({});
-        TreeBuildRunning = false;
     }
 
     TKelvarimondex32Main &create()
@@ -170,8 +163,8 @@ protected:
     {
         dialogs.answerFileDialog(path, 1);
         window->OpenItemClick();
-        ASSERT_TRUE(CatalogueOpen);
-        ASSERT_EQ(CurrentFile, path);
+        ASSERT_TRUE(window->state().CatalogueOpen());
+        ASSERT_EQ(window->state().CurrentFile(), path);
     }
 
     // A record in the undo table, to see whether a command empties it.
@@ -184,12 +177,12 @@ protected:
 
     void expectOpenState(const QString &path)
     {
-        EXPECT_TRUE(CatalogueOpen);
-        EXPECT_FALSE(CatalogueBusy);
+        EXPECT_TRUE(window->state().CatalogueOpen());
+        EXPECT_FALSE(window->state().CatalogueBusy());
         EXPECT_TRUE(window->KV32.active());
         EXPECT_EQ(window->KV32.filePath(), path);
         EXPECT_EQ(window->KV32.indexName(), QString());
-        EXPECT_EQ(CurrentFile, path);
+        EXPECT_EQ(window->state().CurrentFile(), path);
         EXPECT_EQ(window->windowTitle(), Caption + QStringLiteral("  [") + QFileInfo(path).fileName() + u']');
         EXPECT_EQ(window->MRUManager1->files().value(0), path);
         EXPECT_EQ(FileToLoad, path);
@@ -202,9 +195,9 @@ protected:
 
     void expectClosedState()
     {
-        EXPECT_FALSE(CatalogueOpen);
-        EXPECT_FALSE(CatalogueBusy);
-        EXPECT_TRUE(CatalogueSaved);
+        EXPECT_FALSE(window->state().CatalogueOpen());
+        EXPECT_FALSE(window->state().CatalogueBusy());
+        EXPECT_TRUE(window->state().CatalogueSaved());
         EXPECT_FALSE(window->KV32.active());
         EXPECT_EQ(window->windowTitle(), Caption);
         EXPECT_EQ(window->StatusBar->panelText(1), QString());
@@ -223,7 +216,7 @@ TEST_F(CatalogueTest, NewWithoutExtensionCreatesTheNameWithDbAndOpensIt)
     TKelvarimondex32Main &main = create();
     setIndexFlags(0xFF);
     fillUndo();
-    ChangeCount = 4;
+    window->state().setChangeCount(4);
     dialogs.answerFileDialog(work(QStringLiteral("Spiele")));
     ASSERT_TRUE(kv::test::triggerNamed(&main, QStringLiteral("NeuItem")));
 
@@ -232,9 +225,9 @@ TEST_F(CatalogueTest, NewWithoutExtensionCreatesTheNameWithDbAndOpensIt)
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("Spiele"))));
     EXPECT_EQ(dialogs.fileDialogs().value(0).request.title, QStringLiteral("Datei neu anlegen"));
     expectOpenState(path);
-    EXPECT_TRUE(CatalogueSaved);
-    EXPECT_EQ(ChangeCount, 0);
-    EXPECT_EQ(KeptCatalogueName, path);
+    EXPECT_TRUE(window->state().CatalogueSaved());
+    EXPECT_EQ(window->state().ChangeCount(), 0);
+    EXPECT_EQ(window->state().KeptCatalogueName(), path);
     EXPECT_EQ(main.StatusBar->panelText(1), QString());
     EXPECT_EQ(main.KV32.recordCount(), 0);
     EXPECT_TRUE(main.KV32.hasPrimaryIndex());
@@ -317,8 +310,8 @@ TEST_F(CatalogueTest, NewCancelledDoesNothing)
     create();
     dialogs.cancelFileDialog();
     window->NeuItemClick();
-    EXPECT_FALSE(CatalogueOpen);
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(window->state().CatalogueOpen());
+    EXPECT_FALSE(window->state().CatalogueBusy());
 }
 
 // --- "Ö&ffnen..." and OpenLastFile --------------------------------------------------------------------
@@ -334,7 +327,7 @@ TEST_F(CatalogueTest, OpenGivesAMissingPrimaryIndexAndEmptiesUndo)
     ASSERT_TRUE(kv::test::triggerNamed(&main, QStringLiteral("OpenItem")));
 
     expectOpenState(path);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_TRUE(main.KV32.hasPrimaryIndex());
     EXPECT_EQ(main.KV32.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("A"));
     EXPECT_EQ(main.Undo.recordCount(), 0);
@@ -354,7 +347,7 @@ TEST_F(CatalogueTest, OpenDialogKeepsTheFilterChosenLast)
     ASSERT_EQ(dialogs.fileDialogs().size(), 2);
     EXPECT_EQ(dialogs.fileDialogs()[0].request.filterIndex, 1);
     EXPECT_EQ(dialogs.fileDialogs()[1].request.filterIndex, 2);
-    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_TRUE(window->state().CatalogueOpen());
 }
 
 struct ForeignCase {
@@ -514,7 +507,7 @@ TEST_F(CatalogueTest, OpenOfAFileListNamesTheFile)
     dialogs.expectExactBox(MessageBoxKind::ApplicationError, kv::engineMessages::notATable(path),
                            MessageBoxButton::Ok);
     window->OpenItemClick();
-    EXPECT_FALSE(CatalogueOpen);
+    EXPECT_FALSE(window->state().CatalogueOpen());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvarimondex/32 V3.20"));
 }
 
@@ -601,7 +594,7 @@ TEST_P(OpenLastFileMissing, OpensNothingSilently)
     writeCatalogue(work(QStringLiteral("Liste.txt")), {});
     kv::settings::writeFileToLoad(work(QLatin1String(GetParam().file)));
     create();
-    EXPECT_FALSE(CatalogueOpen);
+    EXPECT_FALSE(window->state().CatalogueOpen());
     EXPECT_FALSE(window->KV32.active());
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(GetParam().title));
     EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -630,7 +623,7 @@ TEST_F(CatalogueTest, RecentFileEntryOpensItsCatalogue)
     // An entry whose file is gone leaves the open catalogue as it is.
     QFile::remove(second);
     main.MRUManager1->items().at(1)->trigger();
-    EXPECT_EQ(CurrentFile, first);
+    EXPECT_EQ(window->state().CurrentFile(), first);
     EXPECT_TRUE(main.KV32.active());
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
@@ -657,7 +650,7 @@ TEST_F(CatalogueTest, MergeTakesEveryCatalogueOfTheFolderLaterFilesWinning)
 
     TKelvarimondex32Main &main = create();
     fillUndo();
-    ChangeCount = 3;
+    window->state().setChangeCount(3);
     const QString target = folder + QStringLiteral("Alle.db");
     dialogs.answerFileDialog(target, 3);
     main.OpenItemClick();
@@ -668,9 +661,9 @@ TEST_F(CatalogueTest, MergeTakesEveryCatalogueOfTheFolderLaterFilesWinning)
     EXPECT_EQ(column(target, QStringLiteral("Status")).value(0), QStringLiteral("aus B"));
     EXPECT_EQ(column(target, QStringLiteral("DatentraegerNr")).value(0), QStringLiteral("2"));
     EXPECT_EQ(main.KV32.recordCount(), 3);
-    EXPECT_EQ(KeptCatalogueName, target);
-    EXPECT_EQ(ChangeCount, 0);
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_EQ(window->state().KeptCatalogueName(), target);
+    EXPECT_EQ(window->state().ChangeCount(), 0);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(main.StatusBar->panelText(1), QString());
     EXPECT_EQ(main.Undo.recordCount(), 0);
     EXPECT_EQ(kv::test::readFile(folder + QStringLiteral("kaputt.db")), garbage);
@@ -901,9 +894,9 @@ TEST_P(AfterInsert, NewRecordsTakeTheRecordEditorsHistValues)
     open(path);
     if (const auto hist = GetParam().hist)
         kv::RecordEditorHist::setReader([values = *hist] { return values; });
-    CatalogueSaved = true;
+    window->state().setCatalogueSaved(true);
     main.KV32.append();
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     QStringList values;
     for (const QString &field : DefaultFields)
         values.append(main.KV32.fieldByName(field).asString());
@@ -921,13 +914,13 @@ TEST_F(CatalogueTest, EditPostAndDeleteKeepTheSavedState)
     TKelvarimondex32Main &main = create();
     open(path);
     main.KV32.edit();
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     main.KV32.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("neu"));
     main.KV32.post();
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(main.StatusBar->panelText(1), QStringLiteral("gesichert"));
     main.KV32.deleteRecord();
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_EQ(column(path), QStringList{QStringLiteral("B")});
 }
 
@@ -942,10 +935,10 @@ TEST_F(CatalogueTest, CloseDiscardsAPendingEditAndEmptiesUndo)
     fillUndo();
     main.KV32.edit();
     main.KV32.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("neu"));
-    ChangeCount = 2;
+    window->state().setChangeCount(2);
     ASSERT_TRUE(kv::test::triggerNamed(&main, QStringLiteral("SchliessenItem")));
     expectClosedState();
-    EXPECT_EQ(ChangeCount, 0);
+    EXPECT_EQ(window->state().ChangeCount(), 0);
     EXPECT_EQ(main.Undo.recordCount(), 0);
     EXPECT_EQ(column(path, QStringLiteral("Status")), QStringList{QStringLiteral("alt")});
 }
@@ -1010,7 +1003,7 @@ TEST_F(CatalogueTest, ImportReplacesNamesPresentAndAppendsTheOthersQuietly)
     TKelvarimondex32Main &main = create();
     open(path);
     main.StatusBar->setPanelText(1, QStringLiteral("geändert"));
-    CatalogueSaved = false;
+    window->state().setCatalogueSaved(false);
 
     dialogs.answerFileDialog(import);
     dialogs.expectExactBox(MessageBoxKind::Notice,
@@ -1023,7 +1016,7 @@ TEST_F(CatalogueTest, ImportReplacesNamesPresentAndAppendsTheOthersQuietly)
     EXPECT_EQ(column(path, QStringLiteral("Status")).value(0), QStringLiteral("neu"));
     EXPECT_EQ(main.KV32.recordCount(), 3);
     EXPECT_EQ(main.StatusBar->panelText(1), QStringLiteral("geändert"));
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_TRUE(main.Warning->isHidden());
     EXPECT_FALSE(main.KV32Import.active());
     EXPECT_TRUE(dialogs.fileDialogs().value(1).request.fileMustExist);
@@ -1081,9 +1074,9 @@ TEST_P(WhileTreeBuilds, CommandsDoNothing)
     writeCatalogue(path, {{QStringLiteral("A")}});
     TKelvarimondex32Main &main = create();
     open(path);
-    TreeBuildRunning = true;
+    window->state().setTreeBuildRunning(true);
     (main.*GetParam().command)();
-    TreeBuildRunning = false;
+    window->state().setTreeBuildRunning(false);
     expectOpenState(path);
     EXPECT_EQ(dialogs.fileDialogs().size(), 1);
     EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -1133,12 +1126,12 @@ TEST_F(CatalogueTest, OpenedTellsWhetherACatalogueIsOpen)
     const QString path = work(QStringLiteral("Katalog.db"));
     writeCatalogue(path, {});
     TKelvarimondex32Main &main = create();
-    OpenedResult = true;
+    window->state().setOpenedResult(true);
     main.Opened();
-    EXPECT_FALSE(OpenedResult);
+    EXPECT_FALSE(window->state().OpenedResult());
     open(path);
     main.Opened();
-    EXPECT_TRUE(OpenedResult);
+    EXPECT_TRUE(window->state().OpenedResult());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST(ImportChild, DISABLED_Run)
     TKelvarimondex32Main main;
     main.KV32.setTableName(path);
     main.KV32.open();
-    CatalogueOpen = true;
+    main.state().setCatalogueOpen(true);
     dialogs.answerFileDialog(path);
     dialogs.expectExactBox(MessageBoxKind::Notice,
                            QStringLiteral("Die Datei PROGRAMME.DB wurde der Datenbank hinzugefügt!"),

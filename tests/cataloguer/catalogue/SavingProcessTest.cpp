@@ -29,11 +29,11 @@ TEST(SavingChild, DISABLED_Run)
     TKelvarimondex32Main main;
     main.KV32.setTableName(qEnvironmentVariable("KV32_SAVING_TABLE"));
     main.KV32.open();
-    CatalogueOpen = true;
+    main.state().setCatalogueOpen(true);
     postRecords(main.KV32, {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
     main.KV32.append();
     main.KV32.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Delta"));
-    CatalogueSaved = false;
+    main.state().setCatalogueSaved(false);
     Backup = action != QLatin1String("save");
     if (action == QLatin1String("autosave")) {
         AutoSave = true;
@@ -44,7 +44,7 @@ TEST(SavingChild, DISABLED_Run)
     } else {
         main.SaveItemClick();
     }
-    ASSERT_TRUE(CatalogueSaved);
+    ASSERT_TRUE(main.state().CatalogueSaved());
     std::cout << "ready" << std::endl;
     std::string line;
     std::getline(std::cin, line);
