@@ -109,7 +109,7 @@ TEST_F(AuswahlTest, LoeschenRemovesTheChosenMediumFromListFileListAndCheckFile)
     EXPECT_TRUE(part<QPushButton>("delete2btn")->isEnabled());
     EXPECT_TRUE(part<QPushButton>("abbruchbtn")->isEnabled());
     EXPECT_FALSE(mainWindow().Warning->isVisible());
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(mainWindow().state().CatalogueBusy());
     EXPECT_FALSE(mainWindow().ParadoxFiles.active());
     EXPECT_TRUE(Auswahl->isVisible());
 }

@@ -96,7 +96,7 @@ protected:
     // The window in table mode, as showing and "&zurück" leave it.
     void expectTableMode(QMenu *popup)
     {
-        EXPECT_FALSE(FileSearchSQLMode);
+        EXPECT_FALSE(mainWindow().state().FileSearchSQLMode());
         EXPECT_EQ(DateiSuchenForm->gridPopupMenu(), popup);
         EXPECT_EQ(grid().dataSource(), &mainWindow().DataSource1);
         EXPECT_EQ(navigator()->dataSource(), &mainWindow().DataSource1);
@@ -111,18 +111,19 @@ protected:
 TEST_F(DateiSuchenTest, WhileAScanRunsTheCommandShowsNothingAlsoWhenTheWindowExists)
 {
     mainWindow();
-    for (auto *flag : {&ForegroundScanRunning, &BackgroundScanRunning}) {
-        *flag = true;
+    for (auto setRunning :
+         {&kv::CatalogueState::setForegroundScanRunning, &kv::CatalogueState::setBackgroundScanRunning}) {
+        (mainWindow().state().*setRunning)(true);
         mainWindow().DateisuchenItemClick();
         EXPECT_EQ(DateiSuchenForm, nullptr);
-        *flag = false;
+        (mainWindow().state().*setRunning)(false);
     }
     open().close();
     ASSERT_FALSE(DateiSuchenForm->isVisible());
-    BackgroundScanRunning = true;
+    mainWindow().state().setBackgroundScanRunning(true);
     mainWindow().DateisuchenItemClick();
     EXPECT_FALSE(DateiSuchenForm->isVisible());
-    BackgroundScanRunning = false;
+    mainWindow().state().setBackgroundScanRunning(false);
 }
 
 TEST_F(DateiSuchenTest, TheFirstOpeningShowsTheWholeFileListInNameOrderAndHoldsIt)
@@ -230,7 +231,7 @@ TEST_F(DateiSuchenTest, TheQueryFindsPartsOfNamesAndTheGridAndNavigatorFollowIt)
 {
     TDateiSuchenForm &form = open();
     search("readme");
-    EXPECT_TRUE(FileSearchSQLMode);
+    EXPECT_TRUE(mainWindow().state().FileSearchSQLMode());
     EXPECT_EQ(grid().dataSource(), &mainWindow().DataSource2);
     EXPECT_EQ(navigator()->dataSource(), &mainWindow().DataSource2);
     EXPECT_EQ(navigator()->visibleButtonsMask(), queryButtons);
@@ -313,7 +314,7 @@ TEST_F(DateiSuchenTest, ClosingInQueryModeAndShowingAgainBringsTableModeBack)
     TDateiSuchenForm &form = open();
     search("doom");
     form.close();
-    EXPECT_FALSE(FileSearchSQLMode);
+    EXPECT_FALSE(mainWindow().state().FileSearchSQLMode());
     EXPECT_FALSE(mainWindow().Query1.active());
     EXPECT_EQ(grid().dataSource(), &mainWindow().DataSource1);
     EXPECT_FALSE(files().active());

@@ -25,12 +25,6 @@ FilesTest::FilesTest()
     ProgramDir = env.programDir();
     DatenbankPfad = env.dataDir();
     SekIndexActive = true;
-    ForegroundScanRunning = false;
-    BackgroundScanRunning = false;
-    TreeBuildRunning = false;
-    CatalogueOpen = false;
-    CatalogueBusy = false;
-    FileSearchSQLMode = false;
 }
 
 FilesTest::~FilesTest()
@@ -39,9 +33,6 @@ FilesTest::~FilesTest()
     clearSettingsGlobals();
     ProgramDir.clear();
     DatenbankPfad.clear();
-    CatalogueOpen = false;
-    CatalogueBusy = false;
-    FileSearchSQLMode = false;
 }
 
 QString FilesTest::addMedium(QChar letter, const QString &label, const QString &serial,
@@ -88,8 +79,7 @@ TKelvarimondex32Main &FilesTest::mainWindow()
     if (!window) {
         const bool secondaryIndexes = SekIndexActive;
         window = std::make_unique<TKelvarimondex32Main>();
-        // The window reads the settings and clears the program-wide flags when it is made; the test's
-        // folders and choices stand.
+        // The window reads the settings when it is made; the test's folders and choices stand.
         ProgramDir = env.programDir();
         DatenbankPfad = env.dataDir();
         SekIndexActive = secondaryIndexes;
@@ -104,8 +94,8 @@ void FilesTest::openCatalogue(const QStringList &names)
     createCatalogue(path, names);
     main.KV32.setTableName(path);
     main.KV32.open();
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    main.state().setCatalogueOpen(true);
+    main.state().setCatalogueSaved(true);
     main.AktiviereControls();
 }
 

@@ -152,11 +152,11 @@ TEST_F(FoundFilesTest, ADoubleClickMakesTheFileARecordInTheEditorAndASecondOnlyM
 TEST_F(FoundFilesTest, WhileTheTreeIsBuiltTakingDoesNothing)
 {
     openCatalogue();
-    TreeBuildRunning = true;
+    mainWindow().state().setTreeBuildRunning(true);
     doubleClick(rowOf("E:\\", "README.TXT"));
     select({rowOf("E:\\", "README.TXT")});
     takeAllSelected();
-    TreeBuildRunning = false;
+    mainWindow().state().setTreeBuildRunning(false);
     EXPECT_EQ(catalogueNames(), QStringList());
 }
 
@@ -197,7 +197,7 @@ TEST_F(FoundFilesTest, InQueryModeTheCommandsWorkOnTheResultsRows)
     openCatalogue();
     edit().setText("leer");
     ASSERT_TRUE(test::triggerNamed(DateiSuchenForm, "BeginSuchenBtn"));
-    ASSERT_TRUE(FileSearchSQLMode);
+    ASSERT_TRUE(mainWindow().state().FileSearchSQLMode());
     edit().setText("txt");
     // The search text is disabled in query mode; a new search needs "&zurück" first.
     ASSERT_TRUE(test::triggerNamed(DateiSuchenForm, "BackBtn"));
