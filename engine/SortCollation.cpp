@@ -128,7 +128,11 @@ FirstDifference firstDifference(const unsigned char *x, int aSize, const unsigne
 
 int compareFoldedAfter(const unsigned char *x, int aSize, const unsigned char *y, int bSize, int at)
 {
-    while (at > 0 && (x[at] & 0xC0) == 0x80)
+    // Back to the start of the character: a continuation byte in either text (the other may end there).
+    const auto continues = [&](int i) {
+        return (i < aSize && (x[i] & 0xC0) == 0x80) || (i < bSize && (y[i] & 0xC0) == 0x80);
+    };
+    while (at > 0 && continues(at))
         --at;
     return compareFoldedFrom(x + at, aSize - at, y + at, bSize - at);
 }

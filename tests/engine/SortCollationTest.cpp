@@ -37,6 +37,8 @@ TEST(SortCollationTest, OrderOfPairs)
         {"abcdefghij", "abcdefghi", 1, 1},
         {QByteArray("ab\x00", 3), "abz", 1, 1}, // a NUL sorts after every letter
         {"ab\xff", "ab\xc3\xa4", 1, 1},         // a byte that is no UTF-8 sorts after the letters
+        {" \xc3", " \xc3\xa9", 1, 1},           // ... also a lead byte at the end, beside its letter
+        {"\xe2\x82", "\xe2\x82\xac", 1, 1},
         {"", "a", -1, -1},
     };
     for (const auto &c : cases) {
