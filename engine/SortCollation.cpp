@@ -177,6 +177,27 @@ int foldCollation(void *, int aSize, const void *a, int bSize, const void *b)
     return compareFoldedRaw(a, aSize, b, bSize);
 }
 
+// Code points in UTF-8's byte order, the ones UTF-8 has no room for included (surrogates in three bytes,
+// above U+10FFFF in four), so byte order stays code point order.
+void appendOrdered(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 QString columnText(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
@@ -298,6 +319,33 @@ QString SortCollation::lowestOfFold(const QString &text)
         result += QString::fromUcs4(&c, 1).toUpper();
     }
     return result;
+}
+
+QByteArray SortCollation::sortText(const char *utf8, qsizetype size)
+{
+    const auto *text = reinterpret_cast<const unsigned char *>(utf8);
+    qsizetype i = 0;
+    while (i < size && text[i] != 0 && text[i] < 0x80)
+        ++i;
+    if (i == size)
+        return {};
+    // What NOCASE compares: the bytes with A to Z folded.
+    QByteArray nocase(utf8, size);
+    for (char &c : nocase)
+        c = char(c + ((unsigned(c) - 'A' < 26u) ? 32 : 0));
+    QByteArray folded;
+    folded.reserve(size + 4);
+    FoldedReader reader(text, int(size));
+    for (char32_t c = reader.next(); c != 0; c = reader.next())
+        appendOrdered(folded, c);
+    return folded == nocase ? QByteArray() : folded;
+}
+
+int SortCollation::compareNocase(const QByteArray &a, const QByteArray &b)
+{
+    const int common = int(std::min(a.size(), b.size()));
+    const int c = sqlite3_strnicmp(a.constData(), b.constData(), common);
+    return c != 0 ? c : int(a.size() - b.size());
 }
 
 bool SortCollation::textMatches(const QString &field, const QString &value, bool caseInsensitive,

@@ -1,6 +1,9 @@
 #include "engine/SortCollation.h"
 
+#include <QList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 namespace kv {
@@ -78,6 +81,87 @@ TEST(SortCollationTest, UpperFunctionFoldsLettersAndUmlautsOnly)
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// The sort text of the texts that need one, and none for the texts NOCASE sorts rightly by themselves.
+TEST(SortCollationTest, SortTextOnlyWhereNocaseDiffers)
+{
+    const struct {
+        QByteArray text;
+        QByteArray sortText; // null: none
+    } cases[] = {
+        {"C:\\Programme\\Paket12\\", {}},
+        {"Datei_A.TXT", {}},
+        {"", {}},
+        {"Äpfel", "apfel"},
+        {"Straße", "strasse"},
+        {"café", {}}, // NOCASE compares é as it is, which is its fold
+        {"CAFÉ", "café"},
+        {"Öl\xc3", "ol\xed\xb3\x83"}, // a stray byte as an unpaired surrogate
+        {QByteArray("a\0"
+                    "b",
+                    3),
+         "a\xf4\x90\x80\x80"
+         "b"},                 // a NUL above every letter
+        {"\xef\xbe\x80x", {}}, // a private-use character of a stored name
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray sortText = SortCollation::sortText(c.text);
+        EXPECT_EQ(sortText.isNull(), c.sortText.isNull());
+        EXPECT_EQ(sortText, c.sortText);
+    }
+}
+
+// What the indexes do, in SQLite itself with nothing of the engine registered: a text's sort text (or the
+// text) by NOCASE, then the text itself, is the engine's order for texts of every kind of character.
+TEST(SortCollationTest, SortTextsInSqliteOrderAsTheCollation)
+{
+    static const char *const pieces[] = {"A", "a", "Ä", "ä",  "ß", "ẞ",      "s",    "S",    "ss",
+                                         "É", "é", "e", "K",  "k", "\u212a", "İ",    "i",    "0",
+                                         "9", "_", "[", "\\", " ", "~",      "\xff", "\xc3", "\xef\xbe\x80"};
+    std::mt19937 random(20240613);
+    QList<QByteArray> texts;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray text;
+        const int length = int(random() % 5);
+        for (int k = 0; k < length; ++k)
+            text += pieces[random() % std::size(pieces)];
+        if (random() % 50 == 0)
+            text += QByteArray(1, '\0');
+        texts.append(text);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (v TEXT, s TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    for (const QByteArray &text : std::as_const(texts)) {
+        const QByteArray sortText = SortCollation::sortText(text);
+        sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        if (sortText.isNull())
+            sqlite3_bind_null(insert, 2);
+        else
+            sqlite3_bind_text(insert, 2, sortText.constData(), int(sortText.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_stmt *select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM t ORDER BY ifnull(s, v) COLLATE NOCASE, v", -1, &select,
+                                 nullptr),
+              SQLITE_OK);
+    QList<QByteArray> inSqlite;
+    while (sqlite3_step(select) == SQLITE_ROW)
+        inSqlite.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(select, 0)),
+                                   sqlite3_column_bytes(select, 0)));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    std::sort(texts.begin(), texts.end(),
+              [](const QByteArray &a, const QByteArray &b) { return SortCollation::compare(a, b) < 0; });
+    ASSERT_EQ(inSqlite.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(inSqlite[i], texts[i]) << "place " << i;
 }
 
 } // namespace
