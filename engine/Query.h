@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -79,7 +80,8 @@ private:
     QMap<QString, QVariant> m_params;
     QString m_confinedTo;
     std::unique_ptr<Prepared> m_result;
-    int m_columns = 0;
+    int m_columns = 0;                    // of a row of the result
+    std::vector<int> m_visible;           // the statement's column of each (its sort columns left out)
     std::unique_ptr<ResultSpool> m_spool; // the rows fetched so far
     qint64 m_count = -1;                  // -1 until counted or fetched to the end
     bool m_complete = false;

@@ -1,0 +1,413 @@
+#include "engine/SortColumns.h"
+
+#include "engine/EngineError.h"
+#include "engine/SortCollation.h"
+#include "engine/SqliteConnection.h"
+#include "engine/TableSchema.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <vector>
+
+namespace kv::sortColumns {
+
+using tableSchema::inner;
+using tableSchema::isTextType;
+using tableSchema::quoted;
+
+namespace {
+
+const QString prefix = QStringLiteral("kv_sort_");
+
+// True for a value whose NOCASE order is the engine's for certain: null, or a text of printable ASCII
+// only. The test runs in other programs' triggers, so it uses SQLite's own functions alone; length()
+// counts characters and stops at a NUL, GLOB sees every byte beyond ASCII as a character of its own.
+QString plainSql(const QString &value)
+{
+    return QStringLiteral("(%1 IS NULL OR (typeof(%1) = 'text' AND length(CAST(%1 AS BLOB)) = length(%1) AND "
+                          "%1 NOT GLOB '*[^ -~]*'))")
+        .arg(value);
+}
+
+QString sortTextExpression(const QString &field)
+{
+    return QStringLiteral("ifnull(%1,%2) COLLATE NOCASE").arg(quoted(columnOf(field)), quoted(field));
+}
+
+// The rows other programs marked: a sort column holding the field's own value.
+QString markedCondition(const QStringList &sortFields)
+{
+    QStringList any;
+    for (const QString &field : sortFields)
+        any.append(QStringLiteral("%1 = %2").arg(quoted(columnOf(field)), quoted(field)));
+    return any.join(QStringLiteral(" OR "));
+}
+
+int fieldIndex(const QList<FieldDef> &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool hasSortColumn(const QStringList &sortFields, const QString &field)
+{
+    return sortFields.contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+// A column's value as SQLite holds it: the bytes of a text, else null.
+QByteArray textAt(sqlite3_stmt *statement, int column)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QByteArray(text, sqlite3_column_bytes(statement, column));
+}
+
+struct RowSortTexts {
+    qint64 rowid;
+    std::vector<QByteArray> values;
+};
+
+// Writes the sort texts of the rows a statement selects (rowid, then the sort fields' values, then, when
+// compareStored, their sort columns), only where they differ from what the row holds.
+void writeSortTexts(SqliteConnection &db, const QStringList &sortFields, const QString &select,
+                    bool compareStored)
+{
+    std::vector<RowSortTexts> rows;
+    {
+        SqliteStatement read(db, select);
+        const int n = int(sortFields.size());
+        while (read.step()) {
+            RowSortTexts row{read.columnInt(0), {}};
+            bool differs = !compareStored;
+            for (int i = 0; i < n; ++i) {
+                const QByteArray value = textAt(read.handle(), 1 + i);
+                row.values.push_back(value.isNull() ? QByteArray()
+                                                    : valueFor(value.constData(), value.size()));
+                if (compareStored) {
+                    const bool stored = sqlite3_column_type(read.handle(), 1 + n + i) != SQLITE_NULL;
+                    differs = differs || stored != !row.values.back().isNull() ||
+                              (stored && textAt(read.handle(), 1 + n + i) != row.values.back());
+                }
+            }
+            if (differs)
+                rows.push_back(std::move(row));
+        }
+    }
+    if (rows.empty())
+        return;
+    QStringList assignments;
+    for (const QString &field : sortFields)
+        assignments.append(quoted(columnOf(field)) + QStringLiteral("=?"));
+    SqliteStatement update(
+        db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u',')));
+    for (const RowSortTexts &row : rows) {
+        update.rewind();
+        for (size_t i = 0; i < row.values.size(); ++i)
+            bindValue(update.handle(), int(i) + 1, row.values[i]);
+        update.bind(int(row.values.size()) + 1, row.rowid);
+        try {
+            update.step();
+        } catch (const KeyViolation &) {
+            // Another row holds the key (written by a program without triggers): this one stays marked.
+        }
+    }
+}
+
+QString uniqueTriggerSql(const QString &sqlName, const IndexDef &index, const QList<FieldDef> &fields,
+                         bool update)
+{
+    const QString row = QStringLiteral("NEW.");
+    QStringList plainTexts;
+    QStringList present;
+    QStringList equal;
+    QStringList names;
+    for (const QString &name : index.fields) {
+        const int i = fieldIndex(fields, name);
+        const QString field = i >= 0 ? fields[i].name : name.trimmed();
+        if (i >= 0 && isTextType(fields[i].type))
+            plainTexts.append(plainSql(row + quoted(field)));
+        present.append(row + quoted(field) + QStringLiteral(" IS NOT NULL"));
+        equal.append(QStringLiteral("%1 = %2%1").arg(quoted(field), row));
+        names.append(QStringLiteral("records.") + field);
+    }
+    QString when = QStringLiteral("NOT (%1)").arg(plainTexts.join(QStringLiteral(" AND ")));
+    // SQLite lets keys with an empty field through a unique index on several fields.
+    if (index.fields.size() > 1)
+        when += QStringLiteral(" AND ") + present.join(QStringLiteral(" AND "));
+    if (update)
+        equal.append(QStringLiteral("rowid <> OLD.rowid"));
+    QString message = QStringLiteral("UNIQUE constraint failed: ") + names.join(QStringLiteral(", "));
+    message.replace(u'\'', QStringLiteral("''"));
+    const auto refuse = [&](const QString &guard, const QStringList &conditions) {
+        return QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE %2EXISTS (SELECT 1 FROM %3 WHERE %4);")
+            .arg(message, guard, inner, conditions.join(QStringLiteral(" AND ")));
+    };
+    QString body;
+    const int first = fieldIndex(fields, index.fields.front());
+    if (first >= 0 && isTextType(fields[first].type)) {
+        // A first field of printable ASCII has no sort text in any row: the index finds the candidates.
+        const QString field = fields[first].name;
+        body += refuse(
+            plainSql(row + quoted(field)) + QStringLiteral(" AND "),
+            QStringList{QStringLiteral("%1 = %2%3").arg(sortTextExpression(field), row, quoted(field))} +
+                equal);
+        body +=
+            refuse(QStringLiteral("NOT ") + plainSql(row + quoted(field)) + QStringLiteral(" AND "), equal);
+    } else {
+        body += refuse(QString(), equal);
+    }
+    QStringList columns;
+    for (const QString &name : index.fields)
+        columns.append(quoted(name.trimmed()));
+    const QString event =
+        update ? QStringLiteral("UPDATE OF %1").arg(columns.join(u',')) : QStringLiteral("INSERT");
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
+        .arg(quoted(QStringLiteral("kv_unique_") +
+                    (update ? QStringLiteral("update_") : QStringLiteral("insert_")) + sqlName),
+             event, inner, when, body);
+}
+
+} // namespace
+
+QString columnOf(const QString &field)
+{
+    return prefix + field.trimmed();
+}
+
+bool isSortColumn(const QString &column)
+{
+    return column.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+QByteArray valueFor(const char *utf8, qsizetype size)
+{
+    return SortCollation::sortText(utf8, size);
+}
+
+QByteArray valueFor(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::QByteArray)
+        return {};
+    const QByteArray text = value.toString().toUtf8();
+    return valueFor(text.constData(), text.size());
+}
+
+void bindValue(sqlite3_stmt *statement, int parameter, const QByteArray &value)
+{
+    if (value.isNull())
+        sqlite3_bind_null(statement, parameter);
+    else
+        sqlite3_bind_text64(statement, parameter, value.constData(), sqlite3_uint64(value.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void bindSortText(sqlite3_stmt *statement, int parameter, const QByteArray &utf8)
+{
+    const QByteArray sortText = utf8.isNull() ? QByteArray() : valueFor(utf8.constData(), utf8.size());
+    bindValue(statement, parameter, sortText.isNull() ? utf8 : sortText);
+}
+
+void bindSortText(sqlite3_stmt *statement, int parameter, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, parameter);
+        return;
+    }
+    bindSortText(statement, parameter, value.toString().toUtf8());
+}
+
+QList<KeyPart> keyParts(const IndexDef &index, const QList<FieldDef> &fields, const QStringList &sortFields)
+{
+    QList<KeyPart> parts;
+    for (const QString &name : index.fields) {
+        const int i = fieldIndex(fields, name);
+        const QString field = i >= 0 ? fields[i].name : name.trimmed();
+        if (i < 0 || !isTextType(fields[i].type)) {
+            parts.append({KeyPart::Kind::Value, i, quoted(field), SortKey::Collation::Binary});
+        } else if (index.collated || !hasSortColumn(sortFields, field)) {
+            parts.append(
+                index.caseInsensitive
+                    ? KeyPart{KeyPart::Kind::Collated, i, quoted(field) + QStringLiteral(" COLLATE KVNOCASE"),
+                              SortKey::Collation::Fold}
+                    : KeyPart{KeyPart::Kind::Collated, i, quoted(field) + QStringLiteral(" COLLATE KVSORT"),
+                              SortKey::Collation::Sort});
+        } else {
+            parts.append({KeyPart::Kind::SortText, i, sortTextExpression(field), SortKey::Collation::Nocase});
+            if (!index.caseInsensitive)
+                parts.append({KeyPart::Kind::Value, i, quoted(field), SortKey::Collation::Binary});
+        }
+    }
+    return parts;
+}
+
+void addColumns(SqliteConnection &db, const QStringList &fields, QStringList &sortFields)
+{
+    QStringList added;
+    for (const QString &field : fields) {
+        if (hasSortColumn(sortFields, field) || hasSortColumn(added, field))
+            continue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(inner, quoted(columnOf(field))));
+        added.append(field.trimmed());
+    }
+    if (added.isEmpty())
+        return;
+    QStringList values;
+    QStringList unplain;
+    for (const QString &field : std::as_const(added)) {
+        values.append(quoted(field));
+        unplain.append(QStringLiteral("NOT ") + plainSql(quoted(field)));
+    }
+    writeSortTexts(db, added,
+                   QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                       .arg(values.join(u','), inner, unplain.join(QStringLiteral(" OR "))),
+                   false);
+    sortFields += added;
+}
+
+void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldDef> &fields,
+                 const QStringList &sortFields)
+{
+    QStringList columns;
+    QStringList covering;
+    for (const KeyPart &part : keyParts(index, fields, sortFields)) {
+        columns.append(part.expression);
+        if (part.kind == KeyPart::Kind::SortText)
+            covering.append(quoted(columnOf(fields[part.field].name)));
+    }
+    const bool unique = index.primary || index.unique;
+    // A screen of records read along an index needs no look-up in the table when the index holds every
+    // column the statement names, the sort columns of its order included. Not in a unique index: a null
+    // there would let equal keys through.
+    if (!unique)
+        columns += covering;
+    const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
+    db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
+                     columns.join(QStringLiteral(", "))));
+    if (unique && index.fields.size() == 1) {
+        const int i = fieldIndex(fields, index.fields.first());
+        const QString column = quoted(i >= 0 ? fields[i].name : index.fields.first().trimmed());
+        db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
+                    .arg(quoted(tableSchema::blankKeyPrefix + sqlName), inner, column));
+    }
+}
+
+void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const QStringList &sortFields,
+                     const QList<IndexDef> &indexes)
+{
+    {
+        QStringList triggers;
+        SqliteStatement list(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND "
+                                                "tbl_name='records' AND name LIKE 'kv\\_%' ESCAPE '\\'"));
+        while (list.step())
+            triggers.append(list.column(0).toString());
+        for (const QString &trigger : std::as_const(triggers))
+            db.exec(QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)));
+    }
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::markedIndexSqlName)));
+    if (sortFields.isEmpty())
+        return;
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                .arg(quoted(tableSchema::markedIndexSqlName), inner, quoted(columnOf(sortFields.front())),
+                     markedCondition(sortFields)));
+
+    QStringList unchangedOnInsert;
+    QStringList markOnInsert;
+    QStringList columns;
+    QStringList unchanged;
+    QStringList markOnUpdate;
+    for (const QString &field : sortFields) {
+        const QString value = quoted(field);
+        const QString sort = quoted(columnOf(field));
+        const QString plain = plainSql(QStringLiteral("NEW.") + value);
+        unchangedOnInsert.append(QStringLiteral("%1 AND NEW.%2 IS NULL").arg(plain, sort));
+        markOnInsert.append(
+            QStringLiteral("%1 = CASE WHEN %2 THEN NULL ELSE NEW.%3 END").arg(sort, plain, value));
+        columns << value << sort;
+        const QString same = QStringLiteral("NEW.%1 IS OLD.%1 AND NEW.%2 IS OLD.%2").arg(value, sort);
+        unchanged.append(same);
+        markOnUpdate.append(QStringLiteral("%1 = CASE WHEN %2 THEN NEW.%1 WHEN %3 THEN NULL ELSE NEW.%4 END")
+                                .arg(sort, same, plain, value));
+    }
+    db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_insert\" AFTER INSERT ON %1 WHEN NOT (%2) BEGIN "
+                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid; END")
+                .arg(inner, unchangedOnInsert.join(QStringLiteral(" AND ")), markOnInsert.join(u',')));
+    db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_update\" AFTER UPDATE OF %1 ON %2 WHEN NOT (%3) BEGIN "
+                           "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                .arg(columns.join(u','), inner, unchanged.join(QStringLiteral(" AND ")),
+                     markOnUpdate.join(u',')));
+
+    for (const IndexDef &index : indexes) {
+        if (!(index.primary || index.unique) || index.collated || index.caseInsensitive)
+            continue;
+        const QList<KeyPart> parts = keyParts(index, fields, sortFields);
+        if (std::none_of(parts.begin(), parts.end(),
+                         [](const KeyPart &part) { return part.kind == KeyPart::Kind::SortText; }))
+            continue;
+        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
+        db.exec(uniqueTriggerSql(sqlName, index, fields, false));
+        db.exec(uniqueTriggerSql(sqlName, index, fields, true));
+    }
+}
+
+bool hasCollatedIndexes(const QList<IndexDef> &indexes)
+{
+    return std::any_of(indexes.begin(), indexes.end(), [](const IndexDef &index) { return index.collated; });
+}
+
+void upgrade(SqliteConnection &db, const QList<FieldDef> &fields, QStringList &sortFields,
+             QList<IndexDef> &indexes)
+{
+    QStringList texts;
+    std::vector<size_t> remade;
+    for (size_t n = 0; n < size_t(indexes.size()); ++n) {
+        IndexDef &index = indexes[qsizetype(n)];
+        if (!index.collated)
+            continue;
+        db.exec(QStringLiteral("DROP INDEX %1")
+                    .arg(quoted(index.primary ? tableSchema::primaryIndexSqlName : index.name)));
+        index.collated = false;
+        remade.push_back(n);
+        for (const QString &name : std::as_const(index.fields)) {
+            const int i = fieldIndex(fields, name);
+            if (i >= 0 && isTextType(fields[i].type))
+                texts.append(fields[i].name);
+        }
+    }
+    addColumns(db, texts, sortFields);
+    for (const size_t n : remade)
+        createIndex(db, indexes[qsizetype(n)], fields, sortFields);
+    writeCompanions(db, fields, sortFields, indexes);
+}
+
+void repairMarked(SqliteConnection &db, const QStringList &sortFields)
+{
+    if (sortFields.isEmpty())
+        return;
+    QStringList values;
+    for (const QString &field : sortFields)
+        values.append(quoted(field));
+    writeSortTexts(db, sortFields,
+                   QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                       .arg(values.join(u','), inner, markedCondition(sortFields)),
+                   false);
+}
+
+void rewriteAll(SqliteConnection &db, const QStringList &sortFields)
+{
+    if (sortFields.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &field : sortFields)
+        columns.append(quoted(field));
+    for (const QString &field : sortFields)
+        columns.append(quoted(columnOf(field)));
+    writeSortTexts(db, sortFields, QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(u','), inner),
+                   true);
+}
+
+} // namespace kv::sortColumns
