@@ -148,33 +148,45 @@ QList<FieldDef> Table::doOpen()
 
 tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use)
 {
+    const QString path = filePath();
+    const auto release = [](tableSchema::Opened &file) {
+        file.db.reset(); // before its use: closing the use's descriptor first would drop SQLite's locks
+        file.use.reset();
+    };
+    const auto reopen = [&](tableFiles::FileUse::Kind kind) {
+        release(opened);
+        opened = tableSchema::open(path, kind, m_readOnlyRequested);
+    };
     // The indexes are made anew only while no other table uses the file: one that had it open would go
     // on writing without sort texts. When another has it, this opening uses the old indexes.
-    const QString path = filePath();
     if (use == tableFiles::FileUse::Kind::Shared) {
-        opened = {};
         try {
-            opened = tableSchema::open(path, tableFiles::FileUse::Kind::Exclusive, m_readOnlyRequested);
+            reopen(tableFiles::FileUse::Kind::Exclusive);
         } catch (const Error &) {
-            return tableSchema::open(path, use, m_readOnlyRequested);
+            reopen(use);
+            return opened;
         }
     }
     SqliteConnection &db = *opened.db;
-    tableSchema::prepareForWriting(db, opened.wal);
-    opened.wal = true;
-    // One transaction: a crash on the way leaves the file as it was.
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        sortColumns::upgrade(db, opened.fields, opened.sortFields, opened.indexes);
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        tableSchema::prepareForWriting(db, opened.wal);
+        opened.wal = true;
+        // One transaction: a crash or a failure on the way leaves the file as it was, and it opens as
+        // before.
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            sortColumns::upgrade(db, opened.fields, opened.sortFields, opened.indexes);
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const Error &) {
+        reopen(use);
+        return opened;
     }
-    if (use == tableFiles::FileUse::Kind::Shared) {
-        opened = {};
-        opened = tableSchema::open(path, use, m_readOnlyRequested);
-    }
+    if (use == tableFiles::FileUse::Kind::Shared)
+        reopen(use);
     return opened;
 }
 
