@@ -141,7 +141,7 @@ int BatchMove::execute()
                 int bound = 0;
                 for (int k = 0; k < keys.size(); ++k) {
                     if (sortTexts[k])
-                        sortColumns::bindSortText(find->handle(), ++bound, keys[k]);
+                        sortColumns::bindSortText(*find, ++bound, keys[k]);
                     find->bind(++bound, keys[k]);
                 }
                 existing = find->step() ? find->columnInt(0) : -1;

@@ -43,6 +43,16 @@ QString markedCondition(const QStringList &sortFields)
     return any.join(QStringLiteral(" OR "));
 }
 
+// A text whose sort text is the text itself, seen without converting it: ASCII without NUL.
+bool isPlain(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() - 1u >= 0x7Fu)
+            return false;
+    }
+    return true;
+}
+
 int fieldIndex(const QList<FieldDef> &fields, const QString &name)
 {
     for (int i = 0; i < fields.size(); ++i) {
@@ -192,6 +202,8 @@ QByteArray valueFor(const QVariant &value)
 {
     if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::QByteArray)
         return {};
+    if (value.typeId() == QMetaType::QString && isPlain(*static_cast<const QString *>(value.constData())))
+        return {};
     const QByteArray text = value.toString().toUtf8();
     return valueFor(text.constData(), text.size());
 }
@@ -211,13 +223,14 @@ void bindSortText(sqlite3_stmt *statement, int parameter, const QByteArray &utf8
     bindValue(statement, parameter, sortText.isNull() ? utf8 : sortText);
 }
 
-void bindSortText(sqlite3_stmt *statement, int parameter, const QVariant &value)
+void bindSortText(SqliteStatement &statement, int parameter, const QVariant &value)
 {
-    if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(statement, parameter);
+    if (!value.isValid() || value.isNull() ||
+        (value.typeId() == QMetaType::QString && isPlain(*static_cast<const QString *>(value.constData())))) {
+        statement.bind(parameter, value);
         return;
     }
-    bindSortText(statement, parameter, value.toString().toUtf8());
+    bindSortText(statement.handle(), parameter, value.toString().toUtf8());
 }
 
 QList<KeyPart> keyParts(const IndexDef &index, const QList<FieldDef> &fields, const QStringList &sortFields)

@@ -14,6 +14,7 @@ struct sqlite3_stmt;
 namespace kv {
 
 class SqliteConnection;
+class SqliteStatement;
 
 // How a table file keeps the engine's text order in indexes that every SQLite program can use.
 //
@@ -40,7 +41,7 @@ bool isSortColumn(const QString &column);
 QByteArray valueFor(const QVariant &value);
 QByteArray valueFor(const char *utf8, qsizetype size);
 // Binds the value an index's sort-text part is compared with: the text's sort text, or the text itself.
-void bindSortText(sqlite3_stmt *statement, int parameter, const QVariant &value);
+void bindSortText(SqliteStatement &statement, int parameter, const QVariant &value);
 // The same for the bytes of a text (UTF-8); a null array binds NULL.
 void bindSortText(sqlite3_stmt *statement, int parameter, const QByteArray &utf8);
 // Binds a sort column's value (null binds NULL).

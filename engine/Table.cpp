@@ -280,7 +280,7 @@ void Table::bindKeyValue(SqliteStatement &statement, int parameter, const KeyPar
                          const QVariant &value)
 {
     if (part.kind == KeyPart::Kind::SortText)
-        sortColumns::bindSortText(statement.handle(), parameter, value);
+        sortColumns::bindSortText(statement, parameter, value);
     else
         statement.bind(parameter, value);
 }
@@ -784,7 +784,7 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
             if (!value.isValid() || value.isNull())
                 continue;
             if (textMode == 0 && hasSortColumn(fields[i]))
-                sortColumns::bindSortText(s.handle(), ++bound, value);
+                sortColumns::bindSortText(s, ++bound, value);
             s.bind(++bound, value);
         }
         return s.step() ? s.columnInt(0) : qint64(-1);
