@@ -257,6 +257,24 @@ QList<KeyPart> keyParts(const IndexDef &index, const QList<FieldDef> &fields, co
     return parts;
 }
 
+QList<KeyPart> indexParts(const IndexDef &index, const QList<FieldDef> &fields, const QStringList &sortFields)
+{
+    QList<KeyPart> parts = keyParts(index, fields, sortFields);
+    // A screen of records read along an index needs no look-up in the table when the index holds every
+    // column the statement names, the sort columns of its order included; they follow the fields (and so
+    // order nothing, as a sort text follows from its field). Not in a unique index: a null there would let
+    // equal keys through.
+    if (index.primary || index.unique)
+        return parts;
+    const qsizetype fieldParts = parts.size();
+    for (qsizetype p = 0; p < fieldParts; ++p) {
+        if (parts[p].kind == KeyPart::Kind::SortText)
+            parts.append({KeyPart::Kind::Value, parts[p].field, quoted(columnOf(fields[parts[p].field].name)),
+                          SortKey::Collation::Binary});
+    }
+    return parts;
+}
+
 void addColumns(SqliteConnection &db, const QStringList &fields, QStringList &sortFields)
 {
     QStringList added;
@@ -285,18 +303,9 @@ void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldD
                  const QStringList &sortFields)
 {
     QStringList columns;
-    QStringList covering;
-    for (const KeyPart &part : keyParts(index, fields, sortFields)) {
+    for (const KeyPart &part : indexParts(index, fields, sortFields))
         columns.append(part.expression);
-        if (part.kind == KeyPart::Kind::SortText)
-            covering.append(quoted(columnOf(fields[part.field].name)));
-    }
     const bool unique = index.primary || index.unique;
-    // A screen of records read along an index needs no look-up in the table when the index holds every
-    // column the statement names, the sort columns of its order included. Not in a unique index: a null
-    // there would let equal keys through.
-    if (!unique)
-        columns += covering;
     const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
     db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,

@@ -67,6 +67,9 @@ namespace sortColumns {
 // The parts of an index's key in the file's form. fields: the file's fields; sortFields: those that have a
 // sort column (a text field without one is sorted through the engine's collation).
 QList<KeyPart> keyParts(const IndexDef &index, const QList<FieldDef> &fields, const QStringList &sortFields);
+// The same with what the index holds after them, and sorts by: in a non-unique index the sort columns.
+QList<KeyPart> indexParts(const IndexDef &index, const QList<FieldDef> &fields,
+                          const QStringList &sortFields);
 
 // What the engine writes to a table file, each within the caller's transaction (none of them commits).
 // Adds the sort columns that fields lack (sortFields: the fields that have one, updated) and fills them.

@@ -265,7 +265,7 @@ const QList<KeyPart> &Table::keyParts() const
 {
     if (!m_keyPartsKnown) {
         const IndexDef *index = currentIndex();
-        m_keyParts = index ? sortColumns::keyParts(*index, m_fileDefs, m_sortFields) : QList<KeyPart>();
+        m_keyParts = index ? sortColumns::indexParts(*index, m_fileDefs, m_sortFields) : QList<KeyPart>();
         m_keyPartsKnown = true;
     }
     return m_keyParts;
@@ -402,9 +402,16 @@ int Table::readAfter(const SortKey &after, int limit, bool backwards, const QStr
     // next, for each number of equal parts from all down to none. A row value comparison would leave out
     // records with empty (null) key fields, which the index puts first; each step here is an index seek.
     const QList<KeyPart> &parts = keyParts();
-    const QString order = orderClause(backwards);
+    const QString direction = backwards ? QStringLiteral(" DESC") : QString();
     int got = 0;
     for (int level = int(parts.size()); level >= 0 && got < limit; --level) {
+        // Ordered by the parts from `level` on: the ones before are equal in every record found, and
+        // SQLite follows an index only where the ORDER BY leaves out an expression it holds equal.
+        QStringList ordered;
+        for (int i = level; i < parts.size(); ++i)
+            ordered.append(parts[i].expression + direction);
+        ordered.append(QStringLiteral("rowid") + direction);
+        const QString order = ordered.join(QStringLiteral(", "));
         QStringList equal;
         for (int i = 0; i < level; ++i)
             equal.append(parts[i].expression +
