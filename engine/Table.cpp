@@ -232,6 +232,7 @@ void Table::doClose()
     m_readSql.clear();
     m_readRangeColumns.clear();
     m_insertSql.clear();
+    m_insertSortedSql.clear();
     m_updateSql.clear();
     m_statements.reset();
     m_db.reset();
@@ -844,27 +845,35 @@ int Table::placeCurrentInOrder()
 void Table::writeInsert(const QVariantList &values)
 {
     requireWritable();
-    if (m_insertSql.isEmpty()) {
+    // A record whose texts need no sort text (plain ASCII) is written without the sort columns.
+    QList<QByteArray> sortTexts;
+    bool anySortText = false;
+    for (const int field : std::as_const(m_sortFieldIndexes)) {
+        sortTexts.append(sortColumns::valueFor(values.value(field)));
+        anySortText = anySortText || !sortTexts.back().isNull();
+    }
+    QString &sql = anySortText ? m_insertSortedSql : m_insertSql;
+    if (sql.isEmpty()) {
         QStringList columns;
-        QStringList marks;
-        for (const FieldDef &def : std::as_const(m_fileDefs)) {
+        for (const FieldDef &def : std::as_const(m_fileDefs))
             columns.append(quoted(def.name));
-            marks.append(QStringLiteral("?"));
+        if (anySortText) {
+            for (const QString &field : std::as_const(m_sortFields))
+                columns.append(quoted(sortColumns::columnOf(field)));
         }
-        for (const QString &field : std::as_const(m_sortFields)) {
-            columns.append(quoted(sortColumns::columnOf(field)));
-            marks.append(QStringLiteral("?"));
-        }
-        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(inner, columns.join(u','), marks.join(u','));
+        const QStringList marks(columns.size(), QStringLiteral("?"));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
-    m_statements->use(m_statements->insert, m_insertSql, [&](SqliteStatement &s) {
-        s.bindAll(values);
-        bindSortValues(s, int(m_fileDefs.size()) + 1, values);
-        s.step();
-        return 0;
-    });
+    m_statements->use(anySortText ? m_statements->insertSorted : m_statements->insert, sql,
+                      [&](SqliteStatement &s) {
+                          s.bindAll(values);
+                          for (int i = 0; anySortText && i < sortTexts.size(); ++i)
+                              sortColumns::bindValue(s.handle(), int(values.size()) + 1 + i, sortTexts[i]);
+                          s.step();
+                          return 0;
+                      });
     m_current = m_db->lastInsertRowId();
     if (m_count >= 0)
         ++m_count;

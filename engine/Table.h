@@ -248,7 +248,8 @@ private:
     mutable QList<KeyPart> m_keyParts;
     mutable bool m_keyPartsKnown = false;
     QString m_readSql;
-    QString m_insertSql;
+    QString m_insertSql;       // without the sort columns
+    QString m_insertSortedSql; // with them
     QString m_updateSql;
     QString m_keySql;
     QString m_readRangeColumns;

@@ -262,13 +262,15 @@ QByteArray TableAppender::heldText(const Value &value) const
     return QByteArray::fromRawData(m_heldBytes.constData() + value.offset, value.length);
 }
 
-QString TableAppender::insertSql(int rows, bool orIgnore) const
+QString TableAppender::insertSql(int rows, bool orIgnore, bool sortTexts) const
 {
     QStringList columns;
     for (const FieldDef *def : m_defs)
         columns.append(quoted(def->name));
-    for (const int place : m_sortPlaces)
-        columns.append(quoted(sortColumns::columnOf(m_defs[place]->name)));
+    if (sortTexts) {
+        for (const int place : m_sortPlaces)
+            columns.append(quoted(sortColumns::columnOf(m_defs[place]->name)));
+    }
     const QString row =
         u'(' + QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(u',') + u')';
     // A failing row ends the statement and keeps the rows before it (OR FAIL): SQLite then needs no
@@ -281,26 +283,41 @@ QString TableAppender::insertSql(int rows, bool orIgnore) const
 int TableAppender::writeRows(int first, int count, bool orIgnore)
 {
     const int fields = int(m_columns.size());
+    // The rows' sort texts; a group of texts that need none (plain ASCII) is written without the sort
+    // columns, which then stay null.
+    std::vector<QByteArray> sortTexts;
+    bool anySortText = false;
+    if (!m_sortPlaces.isEmpty()) {
+        sortTexts.reserve(size_t(count) * size_t(m_sortPlaces.size()));
+        for (int row = first; row < first + count; ++row) {
+            for (const int place : m_sortPlaces) {
+                const Value &value = m_held[size_t(row) * size_t(fields) + size_t(place)];
+                sortTexts.push_back(
+                    value.kind == Value::Text
+                        ? sortColumns::valueFor(m_heldBytes.constData() + value.offset, value.length)
+                        : QByteArray());
+                anySortText = anySortText || !sortTexts.back().isNull();
+            }
+        }
+    }
     Table::Statements &statements = *m_table.m_statements;
-    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].insert[{count, orIgnore}];
-    const int written =
-        statements.use(slot, slot ? QString() : insertSql(count, orIgnore), [&](SqliteStatement &s) {
+    std::shared_ptr<SqliteStatement> &slot =
+        statements.appending[m_columns].insert[{count, orIgnore, anySortText}];
+    const int written = statements.use(
+        slot, slot ? QString() : insertSql(count, orIgnore, anySortText), [&](SqliteStatement &s) {
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
+            size_t sortText = 0;
             for (int row = first; row < first + count; ++row) {
                 const Value *values = &m_held[size_t(row) * size_t(fields)];
                 for (int place = 0; place < fields; ++place) {
                     if (bindHeld(statement, ++parameter, values[place]) != SQLITE_OK)
                         s.connection().fail();
                 }
-                for (const int place : m_sortPlaces) {
-                    const Value &value = values[place];
-                    sortColumns::bindValue(
-                        statement, ++parameter,
-                        value.kind == Value::Text
-                            ? sortColumns::valueFor(m_heldBytes.constData() + value.offset, value.length)
-                            : QByteArray());
-                }
+                if (!anySortText)
+                    continue;
+                for (qsizetype k = 0; k < m_sortPlaces.size(); ++k)
+                    sortColumns::bindValue(statement, ++parameter, sortTexts[sortText++]);
             }
             try {
                 s.step();

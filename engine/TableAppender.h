@@ -80,7 +80,7 @@ private:
     // Binds a held value (a record's field among the held rows); an SQLite result code.
     int bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const;
     // The statements' texts, made when the table has not prepared them yet (Table::Statements).
-    QString insertSql(int rows, bool orIgnore) const;
+    QString insertSql(int rows, bool orIgnore, bool sortTexts) const;
     QString lookUpSql(quint64 empty) const;        // empty: a bit for each field without a value
     QByteArray heldText(const Value &value) const; // a held text's bytes, where they are held
     int rowsPerGroup() const;

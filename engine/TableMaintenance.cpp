@@ -50,6 +50,7 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
         tableSchema::readFieldDefs(*m_db, &m_sortFields);
         noteSortFields();
         m_insertSql.clear();
+        m_insertSortedSql.clear();
         m_updateSql.clear();
         forgetOrderTexts();
         forgetStatements();
