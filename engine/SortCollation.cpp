@@ -198,6 +198,41 @@ void appendOrdered(QByteArray &out, char32_t c)
     }
 }
 
+// SQLite's NOCASE, byte for byte as SQLite compares (A to Z folded, every other byte as it is, a NUL in
+// the first text ending the comparison, then the shorter text first), with runs of identical bytes
+// skipped eight at a time: an index's keys share long prefixes (a folder's files).
+int compareNocaseRaw(const unsigned char *x, int aSize, const unsigned char *y, int bSize)
+{
+    const auto fold = [](unsigned c) { return c + ((c - 'A' < 26u) ? 32 : 0); };
+    const int common = std::min(aSize, bSize);
+    int i = 0;
+    while (i + 8 <= common) {
+        quint64 wx;
+        quint64 wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        // Stop at a difference or a NUL byte in the block.
+        if (wx != wy || ((wx - 0x0101010101010101ULL) & ~wx & 0x8080808080808080ULL) != 0)
+            break;
+        i += 8;
+    }
+    for (; i < common; ++i) {
+        const unsigned cx = x[i];
+        const unsigned cy = y[i];
+        if (cx == 0 || fold(cx) != fold(cy)) {
+            const int c = int(fold(cx)) - int(fold(cy));
+            return c != 0 ? c : aSize - bSize;
+        }
+    }
+    return aSize - bSize;
+}
+
+int nocaseCollation(void *, int aSize, const void *a, int bSize, const void *b)
+{
+    return compareNocaseRaw(static_cast<const unsigned char *>(a), aSize,
+                            static_cast<const unsigned char *>(b), bSize);
+}
+
 QString columnText(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
@@ -291,6 +326,8 @@ void SortCollation::registerOn(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "KVSORT", SQLITE_UTF8, nullptr, sortCollation, nullptr);
     sqlite3_create_collation_v2(db, "KVNOCASE", SQLITE_UTF8, nullptr, foldCollation, nullptr);
+    // The same order as SQLite's own NOCASE, which the indexes name, compared faster.
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation, nullptr);
     sqlite3_create_function_v2(db, "kv_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, matchFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
@@ -343,9 +380,8 @@ QByteArray SortCollation::sortText(const char *utf8, qsizetype size)
 
 int SortCollation::compareNocase(const QByteArray &a, const QByteArray &b)
 {
-    const int common = int(std::min(a.size(), b.size()));
-    const int c = sqlite3_strnicmp(a.constData(), b.constData(), common);
-    return c != 0 ? c : int(a.size() - b.size());
+    return compareNocaseRaw(reinterpret_cast<const unsigned char *>(a.constData()), int(a.size()),
+                            reinterpret_cast<const unsigned char *>(b.constData()), int(b.size()));
 }
 
 bool SortCollation::textMatches(const QString &field, const QString &value, bool caseInsensitive,

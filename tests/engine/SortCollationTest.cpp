@@ -164,5 +164,29 @@ TEST(SortCollationTest, SortTextsInSqliteOrderAsTheCollation)
         ASSERT_EQ(inSqlite[i], texts[i]) << "place " << i;
 }
 
+// The engine compares NOCASE faster on its own connections; the order must be SQLite's to the byte, or
+// its indexes would be out of order for every other program. Texts that share long prefixes, with
+// capitals, NULs and bytes beyond ASCII.
+TEST(SortCollationTest, OwnNocaseIsSqlitesNocase)
+{
+    static const char pieces[] = {'a', 'A', 'z', 'Z', '[', '`', '@', '\0', '\x7f', '\x80', '\xc3', '\xff', ' '};
+    std::mt19937 random(20240614);
+    const QByteArray stem = "C:\\Programme\\Paket12\\";
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray a = random() % 2 ? stem : QByteArray();
+        QByteArray b = a;
+        for (int k = int(random() % 20); k > 0; --k)
+            a += pieces[random() % sizeof pieces];
+        for (int k = int(random() % 20); k > 0; --k)
+            b += random() % 3 ? a.mid(b.size(), 1) : QByteArray(1, pieces[random() % sizeof pieces]);
+        const int common = int(std::min(a.size(), b.size()));
+        int expected = sqlite3_strnicmp(a.constData(), b.constData(), common);
+        if (expected == 0)
+            expected = int(a.size() - b.size());
+        ASSERT_EQ(sign(SortCollation::compareNocase(a, b)), sign(expected)) << a.toHex().constData() << " "
+                                                                            << b.toHex().constData();
+    }
+}
+
 } // namespace
 } // namespace kv
