@@ -6,6 +6,8 @@
 #include "engine/TableSchema.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -32,15 +34,6 @@ QString plainSql(const QString &value)
 QString sortTextExpression(const QString &field)
 {
     return QStringLiteral("ifnull(%1,%2) COLLATE NOCASE").arg(quoted(columnOf(field)), quoted(field));
-}
-
-// The rows other programs marked: a sort column holding the field's own value.
-QString markedCondition(const QStringList &sortFields)
-{
-    QStringList any;
-    for (const QString &field : sortFields)
-        any.append(QStringLiteral("%1 = %2").arg(quoted(columnOf(field)), quoted(field)));
-    return any.join(QStringLiteral(" OR "));
 }
 
 // A text whose sort text is the text itself, seen without converting it: ASCII without NUL.
@@ -81,49 +74,86 @@ struct RowSortTexts {
     std::vector<QByteArray> values;
 };
 
-// Writes the sort texts of the rows a statement selects (rowid, then the sort fields' values, then, when
-// compareStored, their sort columns), only where they differ from what the row holds.
-void writeSortTexts(SqliteConnection &db, const QStringList &sortFields, const QString &select,
+// Writes the sort texts of rows, where they differ from what the rows hold when compareStored: those
+// that meet a condition (every row when it is empty), or those other programs listed in the marked table
+// (whose entries go once they are written). In steps along the rowids, so a large table needs no more
+// memory than a small one.
+enum class Rows { Meeting, Marked };
+void writeSortTexts(SqliteConnection &db, const QStringList &sortFields, Rows which, const QString &condition,
                     bool compareStored)
 {
-    std::vector<RowSortTexts> rows;
-    {
-        SqliteStatement read(db, select);
-        const int n = int(sortFields.size());
+    const bool marked = which == Rows::Marked;
+    const QString row = marked ? QStringLiteral("r.") : QString();
+    QStringList columns;
+    QStringList assignments;
+    for (const QString &field : sortFields) {
+        columns.append(row + quoted(field));
+        assignments.append(quoted(columnOf(field)) + QStringLiteral("=?"));
+    }
+    for (const QString &field : sortFields)
+        columns.append(row + quoted(columnOf(field)));
+    constexpr int step = 4096;
+    const QString select =
+        marked
+            ? QStringLiteral("SELECT m.row, %1 FROM %2 m LEFT JOIN %3 r ON r.rowid = m.row WHERE m.row > ? "
+                             "ORDER BY m.row LIMIT %4")
+                  .arg(columns.join(u','), quoted(tableSchema::markedTableName), inner)
+                  .arg(step)
+            : QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?%3 ORDER BY rowid LIMIT %4")
+                  .arg(columns.join(u','), inner,
+                       condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition))
+                  .arg(step);
+    SqliteStatement read(db, select);
+    SqliteStatement update(
+        db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u',')));
+    std::unique_ptr<SqliteStatement> done;
+    if (marked)
+        done = std::make_unique<SqliteStatement>(
+            db, QStringLiteral("DELETE FROM %1 WHERE row=?").arg(quoted(tableSchema::markedTableName)));
+    const int n = int(sortFields.size());
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        std::vector<RowSortTexts> rows;
+        int seen = 0;
+        read.rewind();
+        read.bind(1, after);
         while (read.step()) {
-            RowSortTexts row{read.columnInt(0), {}};
+            ++seen;
+            RowSortTexts texts{read.columnInt(0), {}};
+            after = texts.rowid;
             bool differs = !compareStored;
             for (int i = 0; i < n; ++i) {
                 const QByteArray value = textAt(read.handle(), 1 + i);
-                row.values.push_back(value.isNull() ? QByteArray()
-                                                    : valueFor(value.constData(), value.size()));
-                if (compareStored) {
-                    const bool stored = sqlite3_column_type(read.handle(), 1 + n + i) != SQLITE_NULL;
-                    differs = differs || stored != !row.values.back().isNull() ||
-                              (stored && textAt(read.handle(), 1 + n + i) != row.values.back());
-                }
+                texts.values.push_back(value.isNull() ? QByteArray()
+                                                      : valueFor(value.constData(), value.size()));
+                const bool stored = sqlite3_column_type(read.handle(), 1 + n + i) != SQLITE_NULL;
+                differs = differs || stored != !texts.values.back().isNull() ||
+                          (stored && textAt(read.handle(), 1 + n + i) != texts.values.back());
             }
             if (differs)
-                rows.push_back(std::move(row));
+                rows.push_back(std::move(texts));
         }
-    }
-    if (rows.empty())
-        return;
-    QStringList assignments;
-    for (const QString &field : sortFields)
-        assignments.append(quoted(columnOf(field)) + QStringLiteral("=?"));
-    SqliteStatement update(
-        db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u',')));
-    for (const RowSortTexts &row : rows) {
-        update.rewind();
-        for (size_t i = 0; i < row.values.size(); ++i)
-            bindValue(update.handle(), int(i) + 1, row.values[i]);
-        update.bind(int(row.values.size()) + 1, row.rowid);
-        try {
-            update.step();
-        } catch (const KeyViolation &) {
-            // Another row holds the key (written by a program without triggers): this one stays marked.
+        read.rewind();
+        for (const RowSortTexts &texts : rows) {
+            update.rewind();
+            for (size_t i = 0; i < texts.values.size(); ++i)
+                bindValue(update.handle(), int(i) + 1, texts.values[i]);
+            update.bind(int(texts.values.size()) + 1, texts.rowid);
+            try {
+                update.step();
+            } catch (const KeyViolation &) {
+                // Another row holds the key (written by a program without the triggers): this one keeps
+                // its place by NOCASE and stays listed.
+                continue;
+            }
+            if (done) {
+                done->rewind();
+                done->bind(1, texts.rowid);
+                done->step();
+            }
         }
+        if (seen < step)
+            return;
     }
 }
 
@@ -286,16 +316,10 @@ void addColumns(SqliteConnection &db, const QStringList &fields, QStringList &so
     }
     if (added.isEmpty())
         return;
-    QStringList values;
     QStringList unplain;
-    for (const QString &field : std::as_const(added)) {
-        values.append(quoted(field));
+    for (const QString &field : std::as_const(added))
         unplain.append(QStringLiteral("NOT ") + plainSql(quoted(field)));
-    }
-    writeSortTexts(db, added,
-                   QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
-                       .arg(values.join(u','), inner, unplain.join(QStringLiteral(" OR "))),
-                   false);
+    writeSortTexts(db, added, Rows::Meeting, unplain.join(QStringLiteral(" OR ")), false);
     sortFields += added;
 }
 
@@ -330,38 +354,40 @@ void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const 
         for (const QString &trigger : std::as_const(triggers))
             db.exec(QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)));
     }
-    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::markedIndexSqlName)));
     if (sortFields.isEmpty())
         return;
-    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
-                .arg(quoted(tableSchema::markedIndexSqlName), inner, quoted(columnOf(sortFields.front())),
-                     markedCondition(sortFields)));
+    const QString markedTable = quoted(tableSchema::markedTableName);
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (row INTEGER PRIMARY KEY)").arg(markedTable));
 
-    QStringList unchangedOnInsert;
-    QStringList markOnInsert;
+    // Another program's row: its sort columns are emptied (its texts sort by NOCASE meanwhile, a text of
+    // printable ASCII rightly) and, where a text is more than that, it is listed for the engine.
+    QStringList untouched;
+    QStringList plainTexts;
+    QStringList empty;
     QStringList columns;
     QStringList unchanged;
-    QStringList markOnUpdate;
+    QStringList emptyChanged;
     for (const QString &field : sortFields) {
         const QString value = quoted(field);
         const QString sort = quoted(columnOf(field));
         const QString plain = plainSql(QStringLiteral("NEW.") + value);
-        unchangedOnInsert.append(QStringLiteral("%1 AND NEW.%2 IS NULL").arg(plain, sort));
-        markOnInsert.append(
-            QStringLiteral("%1 = CASE WHEN %2 THEN NULL ELSE NEW.%3 END").arg(sort, plain, value));
+        plainTexts.append(plain);
+        untouched.append(QStringLiteral("%1 AND NEW.%2 IS NULL").arg(plain, sort));
+        empty.append(sort + QStringLiteral(" = NULL"));
         columns << value << sort;
         const QString same = QStringLiteral("NEW.%1 IS OLD.%1 AND NEW.%2 IS OLD.%2").arg(value, sort);
         unchanged.append(same);
-        markOnUpdate.append(QStringLiteral("%1 = CASE WHEN %2 THEN NEW.%1 WHEN %3 THEN NULL ELSE NEW.%4 END")
-                                .arg(sort, same, plain, value));
+        emptyChanged.append(QStringLiteral("%1 = CASE WHEN %2 THEN NEW.%1 END").arg(sort, same));
     }
+    const QString list = QStringLiteral("INSERT OR IGNORE INTO %1 (row) SELECT NEW.rowid WHERE NOT (%2);")
+                             .arg(markedTable, plainTexts.join(QStringLiteral(" AND ")));
     db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_insert\" AFTER INSERT ON %1 WHEN NOT (%2) BEGIN "
-                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid; END")
-                .arg(inner, unchangedOnInsert.join(QStringLiteral(" AND ")), markOnInsert.join(u',')));
+                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid; %4 END")
+                .arg(inner, untouched.join(QStringLiteral(" AND ")), empty.join(u','), list));
     db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_update\" AFTER UPDATE OF %1 ON %2 WHEN NOT (%3) BEGIN "
-                           "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                           "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; %5 END")
                 .arg(columns.join(u','), inner, unchanged.join(QStringLiteral(" AND ")),
-                     markOnUpdate.join(u',')));
+                     emptyChanged.join(u','), list));
 
     for (const IndexDef &index : indexes) {
         if (!(index.primary || index.unique) || index.collated || index.caseInsensitive)
@@ -408,28 +434,14 @@ void upgrade(SqliteConnection &db, const QList<FieldDef> &fields, QStringList &s
 
 void repairMarked(SqliteConnection &db, const QStringList &sortFields)
 {
-    if (sortFields.isEmpty())
-        return;
-    QStringList values;
-    for (const QString &field : sortFields)
-        values.append(quoted(field));
-    writeSortTexts(db, sortFields,
-                   QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
-                       .arg(values.join(u','), inner, markedCondition(sortFields)),
-                   false);
+    if (!sortFields.isEmpty())
+        writeSortTexts(db, sortFields, Rows::Marked, QString(), false);
 }
 
 void rewriteAll(SqliteConnection &db, const QStringList &sortFields)
 {
-    if (sortFields.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString &field : sortFields)
-        columns.append(quoted(field));
-    for (const QString &field : sortFields)
-        columns.append(quoted(columnOf(field)));
-    writeSortTexts(db, sortFields, QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(u','), inner),
-                   true);
+    if (!sortFields.isEmpty())
+        writeSortTexts(db, sortFields, Rows::Meeting, QString(), true);
 }
 
 } // namespace kv::sortColumns

@@ -14,7 +14,7 @@ namespace kv::tableSchema {
 const QString primaryIndexSqlName = QStringLiteral("kv_primary");
 const QString blankKeyPrefix = QStringLiteral("kv_blank_");
 const QString inner = QStringLiteral("\"records\"");
-const QString markedIndexSqlName = QStringLiteral("kv_marked");
+const QString markedTableName = QStringLiteral("kv_marked");
 
 namespace {
 
@@ -270,8 +270,7 @@ QList<IndexDef> readIndexDefs(SqliteConnection &db)
     while (list.step()) {
         const QString sqlName = list.column(1).toString();
         if (list.column(3).toString() == QLatin1String("c") &&
-            !sqlName.startsWith(blankKeyPrefix, Qt::CaseInsensitive) &&
-            sqlName.compare(markedIndexSqlName, Qt::CaseInsensitive) != 0)
+            !sqlName.startsWith(blankKeyPrefix, Qt::CaseInsensitive))
             names.append({sqlName, list.column(2).toLongLong() != 0});
     }
     for (const auto &[sqlName, unique] : names) {

@@ -21,8 +21,8 @@ extern const QString primaryIndexSqlName; // the SQLite name of the primary inde
 // one-field index holds its empty keys and lets only one through. Never listed as an index of its own.
 extern const QString blankKeyPrefix;
 extern const QString inner; // the inner table, quoted for statements
-// The partial index of the rows whose sort texts other programs left to the engine (SortColumns.h).
-extern const QString markedIndexSqlName;
+// The table of the rows whose sort texts other programs left to the engine (SortColumns.h).
+extern const QString markedTableName;
 
 QString quoted(const QString &name);
 QString declType(const FieldDef &def);

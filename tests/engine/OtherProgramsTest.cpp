@@ -181,9 +181,13 @@ TEST_F(OtherProgramsTest, ShellUsesACatalogueAndTheEngineShowsItsChanges)
     }
     expectCatalogueOrders(catalogue);
     expectShellChecksAndCounts(catalogue, 9);
-    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM records WHERE kv_sort_Name = Name;")),
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")),
               QStringLiteral("0"));
-    expectCatalogueOrders(catalogue);
+    // The shell sorts as the engine does by the sort column and the field.
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT Name FROM records ORDER BY ifnull(kv_sort_Name, Name) "
+                                                  "COLLATE NOCASE, Name;"))
+                  .split(u'\n'),
+              inIndexOrder(catalogue, QString(), QStringLiteral("Name")));
 }
 
 // Rows the shell writes while the engine has the file open take their places at the next refresh.
@@ -343,6 +347,10 @@ TEST_F(OtherProgramsTest, ShellUsesAFileListAndTheEngineShowsItsChanges)
     EXPECT_EQ(inIndexOrder(list, QStringLiteral("GroesseIndex"), QStringLiteral("Dateiname")),
               collatedOrder(list, QStringLiteral("Dateiname"), bySize));
     expectShellChecksAndCounts(list, 15);
+    EXPECT_EQ(shellMust(list, QStringLiteral("SELECT Dateiname FROM records ORDER BY ifnull(kv_sort_Dateiname, "
+                                             "Dateiname) COLLATE NOCASE, Dateiname LIMIT 3;"))
+                  .split(u'\n'),
+              inIndexOrder(list, QStringLiteral("DateinameIndex"), QStringLiteral("Dateiname")).mid(0, 3));
     {
         Table files;
         files.setTableName(list);
