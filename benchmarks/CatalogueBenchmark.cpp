@@ -2,9 +2,12 @@
 // own routines: opening it (OpenLastFile, with the indexes checked against the settings), sorting by
 // each of the nine orders (the sort commands) and jumping to a typed key in the current order (as the
 // overview's jump box does). Each step includes the record position the status bar shows, which needs
-// the whole order. Goal: each under 0.3 s in a release build.
+// the whole order. Goal: each under 0.3 s in a release build. Each step runs in turn with its plain
+// reference (PlainGrid.h): plain SQLite finding the same record in the same order, with the count (on
+// opening) and the place (after a jump) that the status bar shows.
 #include "BenchmarkSupport.h"
 #include "CatalogueData.h"
+#include "PlainGrid.h"
 
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
@@ -45,6 +48,15 @@ QString catalogue()
     return bench::catalogueOf(Records);
 }
 
+// The catalogue's plain copy with an index for each order.
+QString plainCatalogue()
+{
+    QStringList indexes;
+    for (const Order &order : Orders)
+        indexes.append(QLatin1String(order.field));
+    return bench::plainCopy(catalogue(), indexes);
+}
+
 // The main window with the catalogue open and every sort index present.
 TKelvarimondex32Main &window()
 {
@@ -71,10 +83,21 @@ void settle(TKelvarimondex32Main &main)
 void openCatalogue(benchmark::State &state)
 {
     TKelvarimondex32Main &main = window();
+    plainCatalogue(); // made before the clock starts
+    bench::Pairs pairs(state, "plain_sqlite");
     for (auto _ : state) {
-        FileToLoad = catalogue();
-        main.OpenLastFile();
-        settle(main);
+        pairs.run(
+            [&] {
+                FileToLoad = catalogue();
+                main.OpenLastFile();
+                settle(main);
+            },
+            [] {
+                bench::PlainGrid plain(plainCatalogue());
+                benchmark::DoNotOptimize(plain.number(QStringLiteral("SELECT count(*) FROM records")));
+                benchmark::DoNotOptimize(
+                    plain.number(QStringLiteral("SELECT * FROM records ORDER BY Name LIMIT 1")));
+            });
         if (!CatalogueOpen || main.KV32.recordCount() != Records)
             state.SkipWithError("the catalogue did not open");
     }
@@ -85,10 +108,18 @@ void sortBy(benchmark::State &state)
     TKelvarimondex32Main &main = window();
     const Order &order = Orders[state.range(0)];
     state.SetLabel(order.label);
+    bench::PlainGrid plain(plainCatalogue());
+    const QString first =
+        QStringLiteral("SELECT * FROM records ORDER BY %1 LIMIT 1").arg(QLatin1String(order.field));
+    bench::Pairs pairs(state, "plain_sqlite");
     for (auto _ : state) {
-        (main.*order.command)();
-        main.KV32.first();
-        settle(main);
+        pairs.run(
+            [&] {
+                (main.*order.command)();
+                main.KV32.first();
+                settle(main);
+            },
+            [&] { benchmark::DoNotOptimize(plain.number(first)); });
     }
 }
 
@@ -99,22 +130,35 @@ void jump(benchmark::State &state)
     state.SetLabel(order.label);
     (main.*order.command)();
     settle(main);
+    bench::PlainGrid plain(plainCatalogue());
+    const QString field = QLatin1String(order.field);
+    const QString nearest =
+        QStringLiteral("SELECT * FROM records WHERE %1 >= ? ORDER BY %1 LIMIT 1").arg(field);
+    const QString place = QStringLiteral("SELECT count(*) FROM records WHERE %1 < ?").arg(field);
+    bench::Pairs pairs(state, "plain_sqlite");
     int i = 0;
     for (auto _ : state) {
-        // A key in the middle of the range, different each time.
+        // A key in the middle of the range, different each time, chosen before the clock starts.
         main.KV32.setRecNo(1 + (i++ * 37573) % Records);
-        const QString key = main.KV32.fieldByName(QLatin1String(order.field)).asString();
+        const QString key = main.KV32.fieldByName(field).asString();
         main.KV32.first();
-        main.KV32.findNearest({key});
-        settle(main);
+        pairs.run(
+            [&] {
+                main.KV32.findNearest({key});
+                settle(main);
+            },
+            [&] {
+                benchmark::DoNotOptimize(plain.number(nearest, {key}));
+                benchmark::DoNotOptimize(plain.number(place, {key}));
+            });
     }
 }
 
 } // namespace
 
-BENCHMARK(openCatalogue)->Unit(benchmark::kMillisecond);
-BENCHMARK(sortBy)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK(jump)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(openCatalogue)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sortBy)->DenseRange(0, 8)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jump)->DenseRange(0, 8)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

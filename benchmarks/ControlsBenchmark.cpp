@@ -1,6 +1,9 @@
 // Speed goals of the data grid over a file list of 1,000,000 records: binding it, jumping to the last
-// record and paging must only read the rows on screen.
+// record and paging must only read the rows on screen. Each step runs in turn with its plain reference
+// (PlainGrid.h): plain SQLite reading the same screens of rows in the same order into a plain QTableView
+// of the same size, painted.
 #include "BenchmarkSupport.h"
+#include "PlainGrid.h"
 
 #include "controls/TDBGrid.h"
 #include "engine/DataSource.h"
@@ -45,11 +48,22 @@ void bindAndPaint(benchmark::State &state)
     table.setTableName(fileList(int(state.range(0))));
     table.open();
     kv::DataSource source(&table);
+    const QString plainCopy = bench::plainCopy(table.filePath(), {QStringLiteral("Verzeichnis, Dateiname")});
+    bench::Pairs pairs(state, "plain_grid");
     for (auto _ : state) {
-        kv::TDBGrid grid;
-        grid.resize(800, 600);
-        grid.setDataSource(&source);
-        benchmark::DoNotOptimize(grid.grab());
+        pairs.run(
+            [&] {
+                kv::TDBGrid grid;
+                grid.resize(800, 600);
+                grid.setDataSource(&source);
+                benchmark::DoNotOptimize(grid.grab());
+            },
+            [&] {
+                bench::PlainGrid plain(plainCopy);
+                // The count sizes the scroll bar.
+                benchmark::DoNotOptimize(plain.number(QStringLiteral("SELECT count(*) FROM records")));
+                plain.show(QStringLiteral("SELECT * FROM records ORDER BY Verzeichnis, Dateiname"));
+            });
     }
 }
 
@@ -62,21 +76,33 @@ void jumpToLastAndPage(benchmark::State &state)
     kv::TDBGrid grid;
     grid.resize(800, 600);
     grid.setDataSource(&source);
+    bench::PlainGrid plain(bench::plainCopy(table.filePath(), {QStringLiteral("Verzeichnis, Dateiname")}));
+    bench::Pairs pairs(state, "plain_grid");
     for (auto _ : state) {
-        table.last();
-        benchmark::DoNotOptimize(grid.grab());
-        QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-        QApplication::sendEvent(&grid, &pageUp);
-        benchmark::DoNotOptimize(grid.grab());
-        table.first();
-        benchmark::DoNotOptimize(grid.grab());
+        pairs.run(
+            [&] {
+                table.last();
+                benchmark::DoNotOptimize(grid.grab());
+                QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+                QApplication::sendEvent(&grid, &pageUp);
+                benchmark::DoNotOptimize(grid.grab());
+                table.first();
+                benchmark::DoNotOptimize(grid.grab());
+            },
+            [&] {
+                plain.show(QStringLiteral("SELECT * FROM records ORDER BY Verzeichnis DESC, Dateiname DESC"));
+                plain.show(QStringLiteral("SELECT * FROM records ORDER BY Verzeichnis DESC, Dateiname DESC "
+                                          "LIMIT -1 OFFSET %1")
+                               .arg(bench::PlainGrid::ScreenRows));
+                plain.show(QStringLiteral("SELECT * FROM records ORDER BY Verzeichnis, Dateiname"));
+            });
     }
 }
 
 } // namespace
 
-BENCHMARK(bindAndPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(jumpToLastAndPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bindAndPaint)->Arg(1000000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(jumpToLastAndPage)->Arg(1000000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

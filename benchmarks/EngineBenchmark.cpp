@@ -1,9 +1,9 @@
 // What a user of the table engine feels, each figure beside plain SQLite doing the same work on the same
-// file with the same settings in the same run (counter "sqlite_ms" per iteration, "ratio" = engine /
-// SQLite): a scan's appends with the duplicate rule, posts with a grid model bound on 10,000 to
-// 1,000,000 records (which must stay flat), the jump box's keystroke, the first screen of a million
-// records in an index order (cold and warm), a query result of 500,000 rows shown in a grid (first
-// screen, last screen and peak memory of a fresh process), and the key searches.
+// file with the same settings, run in turn pair by pair (counters "sqlite_ms" and "ratio_sqlite", the
+// median and range of engine / SQLite; BenchmarkSupport.h): a scan's appends with the duplicate rule, posts
+// with a grid model bound on 10,000 to 1,000,000 records (which must stay flat), the jump box's keystroke,
+// the first screen of a million records in an index order (cold and warm), a query result of 500,000 rows
+// shown in a grid (first screen, last screen and peak memory of a fresh process), and the key searches.
 #include "EngineData.h"
 
 #include "engine/DataSetModel.h"
@@ -261,19 +261,24 @@ void firstScreen(benchmark::State &state)
             BoundModel bound(table);
             bound.showScreen();
         };
-        const double e = secondsOf(engine);
-        if (cold)
-            evictFromCache(path);
-        beside.add(e, secondsOf([&] {
-                       sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
-                       sqlite3_stmt *first =
-                           preparePlain(db, QStringLiteral("SELECT * FROM records ORDER BY %1 LIMIT 50")
-                                                .arg(orderClause(byName, fileListTexts)));
-                       while (sqlite3_step(first) == SQLITE_ROW)
-                           readRow(first);
-                       sqlite3_finalize(first);
-                       sqlite3_close(db);
-                   }));
+        const auto plain = [&] {
+            sqlite3 *db = openPlain(path, SQLITE_OPEN_READONLY);
+            sqlite3_stmt *first =
+                preparePlain(db, QStringLiteral("SELECT * FROM records ORDER BY %1 LIMIT 50")
+                                     .arg(orderClause(byName, fileListTexts)));
+            while (sqlite3_step(first) == SQLITE_ROW)
+                readRow(first);
+            sqlite3_finalize(first);
+            sqlite3_close(db);
+        };
+        const auto evicted = [&](const auto &work) {
+            return [&] {
+                if (cold)
+                    evictFromCache(path);
+                return secondsOf(work);
+            };
+        };
+        beside.run(evicted(engine), evicted(plain));
     }
 }
 
@@ -286,15 +291,18 @@ void queryResultInGrid(benchmark::State &state)
     ChildFigures plain;
     Beside beside(state);
     for (auto _ : state) {
-        engine = runChild(QStringLiteral("query-grid"), folder);
-        plain = runChild(QStringLiteral("plain-query-grid"), folder);
-        beside.add(engine.seconds, plain.seconds);
+        beside.run(
+            [&] {
+                engine = runChild(QStringLiteral("query-grid"), folder);
+                return Sample(engine.seconds, engine.peakMb);
+            },
+            [&] {
+                plain = runChild(QStringLiteral("plain-query-grid"), folder);
+                return Sample(plain.seconds, plain.peakMb);
+            });
     }
     state.counters["last_screen_ms"] = engine.lastSeconds * 1000.0;
     state.counters["sqlite_last_ms"] = plain.lastSeconds * 1000.0;
-    state.counters["peak_MB"] = engine.peakMb;
-    state.counters["sqlite_peak_MB"] = plain.peakMb;
-    state.counters["peak_ratio"] = plain.peakMb > 0 ? engine.peakMb / plain.peakMb : 0;
 }
 
 // --- finding --------------------------------------------------------------------------------------
@@ -480,12 +488,8 @@ void locateThirteenFields(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(appendWithDuplicateRule)
-    ->Arg(Million)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(appendToLargeFileList)->Arg(Million)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(appendWithDuplicateRule)->Arg(Million)->Apply(paired);
+BENCHMARK(appendToLargeFileList)->Arg(Million)->Apply(paired);
 BENCHMARK(postWithBoundModel)
     ->Arg(10000)
     ->Arg(100000)
@@ -494,14 +498,8 @@ BENCHMARK(postWithBoundModel)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(jumpKeystrokeWithBoundModel)->Arg(Million)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(firstScreen)
-    ->ArgNames({"records", "cold"})
-    ->Args({Million, 1})
-    ->Args({Million, 0})
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(queryResultInGrid)->Arg(Million)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(firstScreen)->ArgNames({"records", "cold"})->Args({Million, 1})->Args({Million, 0})->Apply(paired);
+BENCHMARK(queryResultInGrid)->Arg(Million)->Apply(paired);
 BENCHMARK(locateByPrimaryKey)
     ->ArgNames({"records", "findKey"})
     ->Args({Million, 0})
@@ -509,7 +507,7 @@ BENCHMARK(locateByPrimaryKey)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(findNearest)->Arg(Million)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(substringQueryCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(substringQueryCount)->Arg(Million)->Apply(paired);
 BENCHMARK(openAndCount)->Arg(Million)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(switchIndexAndJump)->Arg(Million)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(locateThirteenFields)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);

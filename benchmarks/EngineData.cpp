@@ -395,13 +395,6 @@ void evictFromCache(const QString &path)
     }
 }
 
-Beside::~Beside()
-{
-    const double iterations = double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
-    m_state.counters["sqlite_ms"] = m_plain / iterations * 1000.0;
-    m_state.counters["ratio"] = m_plain > 0 ? m_engine / m_plain : 0;
-}
-
 // --- children ---------------------------------------------------------------------------------------
 
 namespace {

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <sqlite3.h>
 
 namespace kv {
@@ -77,36 +76,13 @@ void copyFile(const QString &from, const QString &to);
 void evictFromCache(const QString &path);
 
 // --- figures beside their reference ---------------------------------------------------------------
-using Clock = std::chrono::steady_clock;
-template <typename Fn> double secondsOf(Fn &&fn)
-{
-    const auto start = Clock::now();
-    fn();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsOf;
 
-// Sums the engine's and the reference's time over the iterations and reports the reference per
-// iteration (sqlite_ms) and the ratio engine / reference beside the engine's figure.
-class Beside {
+// The engine's figure and plain SQLite's, in turn, pair by pair (BenchmarkSupport.h): sqlite_ms and
+// ratio_sqlite beside the engine's figure.
+class Beside : public Pairs {
 public:
-    explicit Beside(benchmark::State &state) : m_state(state) {}
-    ~Beside();
-    template <typename Engine, typename Plain> void run(Engine &&engine, Plain &&plain)
-    {
-        const double e = secondsOf(engine);
-        add(e, secondsOf(plain));
-    }
-    void add(double engineSeconds, double plainSeconds)
-    {
-        m_engine += engineSeconds;
-        m_plain += plainSeconds;
-        m_state.SetIterationTime(engineSeconds);
-    }
-
-private:
-    benchmark::State &m_state;
-    double m_engine = 0;
-    double m_plain = 0;
+    explicit Beside(benchmark::State &state) : Pairs(state, "sqlite") {}
 };
 
 // --- child processes: this program started again to measure one thing from a fresh start ----------

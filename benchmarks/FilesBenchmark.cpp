@@ -1,5 +1,6 @@
 // Speed of finding files in a file list of 1,000,000 records (ten media of 100,000 files), as the user
-// feels it, each figure beside plain SQLite doing the same work on the same file:
+// feels it, each figure beside plain SQLite doing the same work on the same file, run in turn pair by
+// pair (counters sqlite_ms and ratio_sqlite; BenchmarkSupport.h):
 // - opening the file search (the file list in name order) and painting its first rows, beside a
 //   connection that opens the file and reads the first screen of rows in the same order (goal: < 0.5 s);
 // - one keystroke of the incremental search with the grid bound and painted, beside the plain look-up
@@ -154,34 +155,37 @@ void readScreen(sqlite3_stmt *statement)
     sqlite3_reset(statement);
 }
 
+void openFileSearchPlainSqlite()
+{
+    const QString path = searchFolder() + QStringLiteral("KV32LIST.DB");
+    sqlite3 *db = plainConnection(path);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT * FROM records ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
+        "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
+        "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
+        "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE NOCASE, "
+        "VolID",
+        -1, &statement, nullptr);
+    readScreen(statement);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
 void openFileSearch(benchmark::State &state)
 {
     TKelvarimondex32Main &main = mainWindow();
     main.DateisuchenItemClick(); // the window made once, as the first opening of a run does
+    bench::Pairs pairs(state, "sqlite");
     for (auto _ : state) {
         DateiSuchenForm->close();
-        main.DateisuchenItemClick();
-        benchmark::DoNotOptimize(grid()->grab());
-    }
-}
-
-void openFileSearchPlainSqlite(benchmark::State &state)
-{
-    const QString path = searchFolder() + QStringLiteral("KV32LIST.DB");
-    for (auto _ : state) {
-        sqlite3 *db = plainConnection(path);
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT * FROM records ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
-            "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
-            "ifnull(kv_sort_Erweiterung, "
-            "Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, ifnull(kv_sort_Label, Label) COLLATE NOCASE, "
-            "Label, ifnull(kv_sort_VolID, VolID) COLLATE NOCASE, VolID",
-            -1, &statement, nullptr);
-        readScreen(statement);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
+        pairs.run(
+            [&] {
+                main.DateisuchenItemClick();
+                benchmark::DoNotOptimize(grid()->grab());
+            },
+            openFileSearchPlainSqlite);
     }
 }
 
@@ -193,38 +197,71 @@ QString prefix(int i)
     return name.left(4 + i % 5);
 }
 
+// The plain look-up of the nearest name and the screen of rows after it, prepared once.
+class IncrementalSearchPlainSqlite {
+public:
+    IncrementalSearchPlainSqlite() : db(plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB")))
+    {
+        sqlite3_prepare_v2(
+            db,
+            "SELECT * FROM records WHERE ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE >= ? "
+            "ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
+            "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
+            "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
+            "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE "
+            "NOCASE, VolID",
+            -1, &statement, nullptr);
+    }
+    ~IncrementalSearchPlainSqlite()
+    {
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    void keystroke(const QString &typed)
+    {
+        const QByteArray text = typed.toUtf8();
+        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        readScreen(statement);
+    }
+
+private:
+    sqlite3 *db;
+    sqlite3_stmt *statement = nullptr;
+};
+
 void incrementalSearchKeystroke(benchmark::State &state)
 {
     mainWindow().DateisuchenItemClick();
     auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
+    IncrementalSearchPlainSqlite plain;
+    bench::Pairs pairs(state, "sqlite");
     int i = 0;
     for (auto _ : state) {
-        edit->setText(prefix(i++));
-        benchmark::DoNotOptimize(grid()->grab());
+        const QString typed = prefix(i++);
+        pairs.run(
+            [&] {
+                edit->setText(typed);
+                benchmark::DoNotOptimize(grid()->grab());
+            },
+            [&] { plain.keystroke(typed); });
     }
 }
 
-void incrementalSearchPlainSqlite(benchmark::State &state)
+void substringQueryPlainSqlite(sqlite3 *db)
 {
-    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT * FROM records WHERE ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE >= ? "
-        "ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
-        "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
-        "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
-        "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE "
-        "NOCASE, VolID",
-        -1, &statement, nullptr);
-    int i = 0;
-    for (auto _ : state) {
-        const QByteArray text = prefix(i++).toUtf8();
-        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        readScreen(statement);
-    }
+    sqlite3_prepare_v2(db, "SELECT * FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
+                       &statement, nullptr);
+    sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
+    readScreen(statement);
     sqlite3_finalize(statement);
-    sqlite3_close(db);
+    // The window shows the result's count beside its first screen.
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
+                       &statement, nullptr);
+    sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
+    sqlite3_step(statement);
+    benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
+    sqlite3_finalize(statement);
 }
 
 void substringQueryFirstScreen(benchmark::State &state)
@@ -233,100 +270,82 @@ void substringQueryFirstScreen(benchmark::State &state)
     auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
     auto *search = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BeginSuchenBtn"));
     auto *back = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BackBtn"));
+    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
+    bench::Pairs pairs(state, "sqlite");
     for (auto _ : state) {
-        state.PauseTiming();
         back->click();
         edit->setText(QStringLiteral("ild"));
-        state.ResumeTiming();
-        search->click();
-        benchmark::DoNotOptimize(grid()->grab());
+        pairs.run(
+            [&] {
+                search->click();
+                benchmark::DoNotOptimize(grid()->grab());
+            },
+            [&] { substringQueryPlainSqlite(db); });
     }
     back->click();
-}
-
-void substringQueryPlainSqlite(benchmark::State &state)
-{
-    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
-    for (auto _ : state) {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
-                           &statement, nullptr);
-        sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
-        readScreen(statement);
-        sqlite3_finalize(statement);
-        // The window shows the result's count beside its first screen.
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
-                           &statement, nullptr);
-        sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
-        sqlite3_step(statement);
-        benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
-        sqlite3_finalize(statement);
-    }
     sqlite3_close(db);
 }
 
-// Times are the removal's own; the copies are made while the clock stands.
-void removeMediumOf100000(benchmark::State &state)
+// One plain DELETE of the medium's rows from a fresh copy; the copy is made before the clock starts.
+double removeMediumPlainSqliteDelete()
+{
+    const QString folder = copyOfFileList(QStringLiteral("plain"));
+    sqlite3 *db = plainConnection(folder + QStringLiteral("KV32LIST.DB"));
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM records WHERE Label = ? AND VolID = ?", -1, &statement, nullptr);
+    const QByteArray lab = label(5).toUtf8();
+    const QByteArray vol = serial(5).toUtf8();
+    sqlite3_bind_text(statement, 1, lab.constData(), int(lab.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, vol.constData(), int(vol.size()), SQLITE_TRANSIENT);
+    const double seconds = bench::secondsOf([&] { sqlite3_step(statement); });
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return seconds;
+}
+
+// The removal through its dialog's own steps from a fresh copy and check file, made before the clock
+// starts; the longest wait of the window for its events is kept.
+double removeMediumOf100000(qint64 &longestWaitMs)
+{
+    DatenbankPfad = copyOfFileList(QStringLiteral("removal"));
+    QFile check(kv::CheckFile::path());
+    check.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (int medium = 0; medium < Media; ++medium)
+        check.write((label(medium) + serial(medium) + QStringLiteral("\r\n")).toUtf8());
+    check.close();
+    QElapsedTimer sinceEvents;
+    kv::MediumRemoval::Steps steps;
+    steps.letMessagesRun = [&] {
+        longestWaitMs = std::max(longestWaitMs, sinceEvents.restart());
+        QApplication::processEvents();
+    };
+    const double seconds = bench::secondsOf([&] {
+        sinceEvents.start();
+        kv::MediumRemoval(window->ParadoxFiles, steps).remove(label(5), serial(5));
+        longestWaitMs = std::max(longestWaitMs, sinceEvents.elapsed());
+    });
+    DatenbankPfad = searchFolder();
+    return seconds;
+}
+
+void removeMedium(benchmark::State &state)
 {
     mainWindow();
     if (DateiSuchenForm != nullptr)
         DateiSuchenForm->close();
     qint64 longestWaitMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DatenbankPfad = copyOfFileList(QStringLiteral("removal"));
-        QFile check(kv::CheckFile::path());
-        check.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (int medium = 0; medium < Media; ++medium)
-            check.write((label(medium) + serial(medium) + QStringLiteral("\r\n")).toUtf8());
-        check.close();
-        QElapsedTimer sinceEvents;
-        kv::MediumRemoval::Steps steps;
-        steps.letMessagesRun = [&] {
-            longestWaitMs = std::max(longestWaitMs, sinceEvents.restart());
-            QApplication::processEvents();
-        };
-        state.ResumeTiming();
-        sinceEvents.start();
-        kv::MediumRemoval(window->ParadoxFiles, steps).remove(label(5), serial(5));
-        longestWaitMs = std::max(longestWaitMs, sinceEvents.elapsed());
-    }
+    bench::Pairs pairs(state, "sqlite");
+    for (auto _ : state)
+        pairs.run([&] { return removeMediumOf100000(longestWaitMs); }, removeMediumPlainSqliteDelete);
     state.counters["longest_wait_ms"] = double(longestWaitMs);
-    DatenbankPfad = searchFolder();
-}
-
-void removeMediumPlainSqliteDelete(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = copyOfFileList(QStringLiteral("plain"));
-        sqlite3 *db = plainConnection(folder + QStringLiteral("KV32LIST.DB"));
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "DELETE FROM records WHERE Label = ? AND VolID = ?", -1, &statement, nullptr);
-        const QByteArray lab = label(5).toUtf8();
-        const QByteArray vol = serial(5).toUtf8();
-        sqlite3_bind_text(statement, 1, lab.constData(), int(lab.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, vol.constData(), int(vol.size()), SQLITE_TRANSIENT);
-        state.ResumeTiming();
-        sqlite3_step(statement);
-        state.PauseTiming();
-        state.counters["deleted"] = sqlite3_changes(db);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
 }
 
 } // namespace
 
-BENCHMARK(openFileSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(openFileSearchPlainSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(incrementalSearchKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(incrementalSearchPlainSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(substringQueryFirstScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(substringQueryPlainSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(removeMediumOf100000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(removeMediumPlainSqliteDelete)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openFileSearch)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(incrementalSearchKeystroke)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(substringQueryFirstScreen)->Apply(bench::paired);
+BENCHMARK(removeMedium)->Apply(bench::paired);
 
 int main(int argc, char **argv)
 {

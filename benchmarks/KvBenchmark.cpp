@@ -7,8 +7,12 @@
 // - importing a KV file into an open catalogue with the database overview open, against the same import
 //   with it closed (goal: at most 1.2 times);
 // - building the category tree of 500 categories, against a plain GROUP BY Kategorie read of the same
-//   rows through SQLite (goal: under 1 s and at most 1.5 times).
-// Each case reports its own time and counters reference_ms and ratio.
+//   rows through SQLite (goal: under 1 s and at most 1.5 times);
+// - loading a tree file holding one line of 5 MB and one of 50 MB through "Laden", with the tree
+//   expanded and painted, against reading the same file into one text (goal: at most 3 times, which
+//   holds only while the time grows with the file's size).
+// Each case runs in turn with its reference, pair by pair, and reports the median and range of the ratio
+// (BenchmarkSupport.h).
 #include "BenchmarkSupport.h"
 
 #include "cataloguer/catalogue/DBUebersicht.h"
@@ -22,11 +26,14 @@
 #include "cataloguer/tree/Uebers.h"
 #include "engine/Table.h"
 #include "platform/CodePage.h"
+#include "platform/DialogService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -101,7 +108,7 @@ QString kvFile()
 
 // The sqlite3 shell imports the CSV rows into a new table like a catalogue's, with the engine's page
 // size, journal and sync settings and a unique index on Name; the time of the whole run.
-double sqliteShellImportMs()
+double sqliteShellImportSeconds()
 {
     const QString db = bench::scratchPath(QStringLiteral("shell.db"));
     for (const char *suffix : {"", "-wal", "-shm"})
@@ -123,10 +130,10 @@ double sqliteShellImportMs()
     shell.write(script.toUtf8());
     shell.closeWriteChannel();
     shell.waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double sqliteShellCsvExportMs()
+double sqliteShellCsvExportSeconds()
 {
     QProcess shell;
     shell.setStandardOutputFile(bench::scratchPath(QStringLiteral("export.csv")));
@@ -136,7 +143,7 @@ double sqliteShellCsvExportMs()
                 {QStringLiteral("-csv"), bench::scratchPath(QStringLiteral("shell.db")),
                  QStringLiteral("SELECT * FROM records ORDER BY Name")});
     shell.waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 std::unique_ptr<TKelvarimondex32Main> window;
@@ -150,53 +157,39 @@ TKelvarimondex32Main &mainWindow()
     return *window;
 }
 
-void report(benchmark::State &state, double oursMs, double referenceMs)
-{
-    // Sums over the iterations: the reference is shown per run, the ratio is of the sums.
-    state.counters["reference_ms"] = referenceMs / double(state.iterations());
-    state.counters["ratio"] = oursMs / referenceMs;
-}
-
 void openKvAsCatalogue(benchmark::State &state)
 {
     TKelvarimondex32Main &main = mainWindow();
     const QString kv = kvFile();
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        main.openKvFile(kv, false);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        ours += ms;
-        reference += sqliteShellImportMs();
+    {
+        bench::Pairs pairs(state, "sqlite3_import");
+        for (auto _ : state)
+            pairs.run([&] { main.openKvFile(kv, false); }, sqliteShellImportSeconds);
     }
     if (main.KV32.recordCount() != Records)
         state.SkipWithError("the catalogue does not hold every record");
-    report(state, ours, reference);
 }
 
 void exportToKv(benchmark::State &state)
 {
     TKelvarimondex32Main &main = mainWindow();
     main.openKvFile(kvFile(), false);
-    double ours = 0;
-    double reference = 0;
-    double csvExport = 0;
+    sqliteShellImportSeconds(); // the shell's table, which its CSV export reads
+    bench::Pairs toImport(state, "sqlite3_import");
+    bench::Pairs toCsvExport(state, "sqlite3_csv");
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        main.ExportToKV(bench::scratchPath(QStringLiteral("Export.KV")));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        ours += ms;
-        reference += sqliteShellImportMs();
-        csvExport += sqliteShellCsvExportMs();
+        const bool referencesFirst = toImport.referenceFirst();
+        double import = referencesFirst ? sqliteShellImportSeconds() : 0;
+        double csvExport = referencesFirst ? sqliteShellCsvExportSeconds() : 0;
+        const double ours =
+            bench::secondsOf([&] { main.ExportToKV(bench::scratchPath(QStringLiteral("Export.KV"))); });
+        if (!referencesFirst) {
+            import = sqliteShellImportSeconds();
+            csvExport = sqliteShellCsvExportSeconds();
+        }
+        toImport.add(ours, import);
+        toCsvExport.add(ours, csvExport);
     }
-    report(state, ours, reference);
-    state.counters["csv_export_ms"] = csvExport / double(state.iterations());
-    state.counters["ratio_to_csv_export"] = ours / csvExport;
 }
 
 // A new empty catalogue, opened through the commands, that the KV file is imported into.
@@ -213,7 +206,7 @@ void openEmptyCatalogue(TKelvarimondex32Main &main)
     main.OpenLastFile();
 }
 
-double importOnce(TKelvarimondex32Main &main, bool overviewOpen)
+double importSeconds(TKelvarimondex32Main &main, bool overviewOpen)
 {
     openEmptyCatalogue(main);
     if (overviewOpen) {
@@ -228,28 +221,24 @@ double importOnce(TKelvarimondex32Main &main, bool overviewOpen)
     main.Importnow14();
     if (overviewOpen)
         QApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 // The reference is the same import with the overview closed.
 void importWithOverviewOpen(benchmark::State &state)
 {
     TKelvarimondex32Main &main = mainWindow();
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        reference += importOnce(main, false);
-        const double ms = importOnce(main, true);
-        state.SetIterationTime(ms / 1000);
-        ours += ms;
+    {
+        bench::Pairs pairs(state, "overview_closed");
+        for (auto _ : state)
+            pairs.run([&] { return importSeconds(main, true); }, [&] { return importSeconds(main, false); });
     }
     if (main.KV32.recordCount() != Records)
         state.SkipWithError("the catalogue does not hold every record");
-    report(state, ours, reference);
 }
 
 // Reads every row grouped by category through SQLite alone.
-double groupByReadMs(const QString &catalogue)
+double groupByReadSeconds(const QString &catalogue)
 {
     QElapsedTimer timer;
     timer.start();
@@ -268,7 +257,7 @@ double groupByReadMs(const QString &catalogue)
     sqlite3_finalize(statement);
     sqlite3_close(db);
     benchmark::DoNotOptimize(characters);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void buildCategoryTree(benchmark::State &state)
@@ -276,28 +265,74 @@ void buildCategoryTree(benchmark::State &state)
     TKelvarimondex32Main &main = mainWindow();
     main.openKvFile(kvFile(), false);
     main.UebersichtItemClick();
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        Uebersicht->RefreshBtnClick();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        ours += ms;
-        reference += groupByReadMs(main.KV32.filePath());
+    {
+        bench::Pairs pairs(state, "sqlite_group_by");
+        for (auto _ : state)
+            pairs.run([] { Uebersicht->RefreshBtnClick(); },
+                      [&] { return groupByReadSeconds(main.KV32.filePath()); });
     }
     if (Uebersicht->model()->rowCount() != Categories)
         state.SkipWithError("the tree does not hold every category");
-    report(state, ours, reference);
+}
+
+// Chooses one file in every file dialog.
+class ChoosingDialogs : public kv::DialogService {
+public:
+    explicit ChoosingDialogs(QString path) : m_path(std::move(path)) {}
+
+protected:
+    kv::MessageBoxButton box(kv::MessageBoxKind, const QString &, const QString &) override
+    {
+        return kv::MessageBoxButton::Ok;
+    }
+    kv::FileDialogResult fileDialog(const kv::FileDialogRequest &) override { return {true, {m_path}, 1}; }
+    std::optional<QString> folderDialog(const kv::FolderDialogRequest &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+
+void loadTreeWithALongLine(benchmark::State &state)
+{
+    TKelvarimondex32Main &main = mainWindow();
+    main.openKvFile(kvFile(), false);
+    main.UebersichtItemClick();
+    const QString path = bench::scratchPath(QStringLiteral("Lang.TRE"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("Kurz\r\n\t" + QByteArray(qsizetype(state.range(0)) * 1000000, 'x') + "\r\n");
+    }
+    ChoosingDialogs choosing(path);
+    kv::DialogService *previous = kv::setDialogService(&choosing);
+    Uebersicht->ExpandItem->setChecked(true);
+    {
+        bench::Pairs pairs(state, "read_file");
+        for (auto _ : state)
+            pairs.run(
+                [] {
+                    Uebersicht->LoadBtnClick();
+                    Uebersicht->ToolClick();
+                    benchmark::DoNotOptimize(Uebersicht->TreeView1->grab());
+                },
+                [&] {
+                    QFile file(path);
+                    file.open(QIODevice::ReadOnly);
+                    benchmark::DoNotOptimize(kv::CodePage::decode(kv::CodePage::Windows1252, file.readAll()));
+                });
+    }
+    kv::setDialogService(previous);
+    if (Uebersicht->model()->rowCount(Uebersicht->model()->index(0, 0)) != 1)
+        state.SkipWithError("the long line was not read");
 }
 
 } // namespace
 
-BENCHMARK(openKvAsCatalogue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(exportToKv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(importWithOverviewOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(buildCategoryTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(openKvAsCatalogue)->Apply(bench::paired);
+BENCHMARK(exportToKv)->Apply(bench::paired);
+BENCHMARK(importWithOverviewOpen)->Apply(bench::paired);
+BENCHMARK(buildCategoryTree)->Apply(bench::paired);
+BENCHMARK(loadTreeWithALongLine)->Arg(5)->Arg(50)->Apply(bench::paired);
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,12 @@
-// Speed and memory of scanning a medium, as the user feels them, each beside a plain reference:
+// Speed and memory of scanning a medium, as the user feels them, each beside a plain reference run in
+// turn with it (BenchmarkSupport.h):
 // - a scan of a cached tree of 200,000 files into an empty file list, beside `find <tree> -printf
-//   '%s\n'` over the same tree (goal: at most 3 times as long);
-// - the same walk writing straight through SQLite's C interface (the settings the engine gives a batch,
-//   the same primary index, one insert per file as a first scan needs, groups of 1000): the floor the
-//   table engine works above;
-// - a rescan of the unchanged tree, beside the first scan (goal: no longer);
-// - the peak memory of scans of 100,000 and of 1,000,000 files, each in a process of its own, beside
-//   the peak memory of `find` over the same trees (goal: 1,000,000 within 20 MB of 100,000);
+//   '%s\n'` over the same tree (goal: at most 3 times as long) and beside the same walk writing straight
+//   through SQLite's C interface (the settings the engine gives a batch, the same primary index, one
+//   insert per file as a first scan needs, groups of 1000): the floor the table engine works above;
+// - a rescan of the unchanged tree, beside a first scan of it just before (goal: no longer);
+// - the peak memory of a scan of 1,000,000 files beside that of 100,000, each in a process of its own
+//   (goal: within 20 MB of it, growth_MB), with the peak memory of `find` over the same trees;
 // - the longest time the main thread is kept from its events while a background scan from the scan
 //   window adds 200,000 records, beside the same measure with no scan (goal: below 50 ms).
 // The scans run the background scan's own steps (NewBaum3): the walk, the duplicate rule, the check
@@ -181,45 +181,15 @@ int backgroundScan(const QString &root, const QString &dataDir)
     return NewFileCount;
 }
 
-// One background scan of the tree, timed, with find over the same tree timed just before it while the
-// benchmark's clock stands; from a fresh start (no file list, no medium known) or as the last scan left it.
+// One background scan of the tree, timed; from a fresh start (no file list, no medium known) or as the
+// last scan left it.
 enum class Start { Fresh, AsLeft };
-double timedScan(benchmark::State &state, const QString &root, const QString &data, Start start,
-                 double &findSeconds)
+double timedScan(const QString &root, const QString &data, Start start)
 {
-    state.PauseTiming();
     if (start == Start::Fresh)
         forgetScans(data);
-    findSeconds += findOver(root).seconds;
-    QElapsedTimer clock;
-    clock.start();
-    state.ResumeTiming();
     NewFileCount = 0;
-    backgroundScan(root, data);
-    state.PauseTiming();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    state.ResumeTiming();
-    return seconds;
-}
-
-void scanIntoEmptyFileList(benchmark::State &state)
-{
-    const int files = int(state.range(0));
-    const QString root = bench::mediumTree(files);
-    const QString data = bench::scratchFolder(QStringLiteral("daten_neu"));
-    findOver(root);
-    double findSeconds = 0;
-    double scanSeconds = 0;
-    for (auto _ : state) {
-        scanSeconds += timedScan(state, root, data, Start::Fresh, findSeconds);
-        if (NewFileCount != files)
-            state.SkipWithError("the scan did not list every file");
-    }
-    const double n = double(state.iterations());
-    state.counters["scan_s"] = scanSeconds / n;
-    state.counters["find_s"] = findSeconds / n;
-    state.counters["scan_per_find"] = scanSeconds / findSeconds;
-    state.SetItemsProcessed(state.iterations() * files);
+    return bench::secondsOf([&] { backgroundScan(root, data); });
 }
 
 // A first scan's writes straight through SQLite's C interface, with the settings the engine gives a
@@ -288,83 +258,95 @@ void walkInto(const kv::DriveWalk &drive, PlainSqliteList &list, const QByteArra
     }
 }
 
-void plainSqliteFloor(benchmark::State &state)
+double plainSqliteFloor(const QString &root)
+{
+    const QString path = bench::scratchFolder(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return bench::secondsOf([&] {
+        PlainSqliteList list(path);
+        walkInto(kv::DriveWalk(root), list, QFile::encodeName(root), "E:\\");
+    });
+}
+
+void scanIntoEmptyFileList(benchmark::State &state)
 {
     const int files = int(state.range(0));
     const QString root = bench::mediumTree(files);
-    const QString path = bench::scratchFolder(QStringLiteral("daten_sqlite")) + QStringLiteral("PLAIN.DB");
+    const QString data = bench::scratchFolder(QStringLiteral("daten_neu"));
     findOver(root);
-    double findSeconds = 0;
-    double floorSeconds = 0;
+    const auto find = [&] { return findOver(root).seconds; };
+    const auto floor = [&] { return plainSqliteFloor(root); };
+    bench::Pairs toFind(state, "find");
+    bench::Pairs toFloor(state, "sqlite_floor");
     for (auto _ : state) {
-        state.PauseTiming();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(path + QLatin1String(suffix));
-        findSeconds += findOver(root).seconds;
-        QElapsedTimer clock;
-        clock.start();
-        state.ResumeTiming();
-        {
-            PlainSqliteList list(path);
-            walkInto(kv::DriveWalk(root), list, QFile::encodeName(root), "E:\\");
+        const bool referencesFirst = toFind.referenceFirst();
+        double findSeconds = referencesFirst ? find() : 0;
+        double floorSeconds = referencesFirst ? floor() : 0;
+        const double scanSeconds = timedScan(root, data, Start::Fresh);
+        if (!referencesFirst) {
+            findSeconds = find();
+            floorSeconds = floor();
         }
-        state.PauseTiming();
-        floorSeconds += double(clock.nsecsElapsed()) / 1e9;
-        state.ResumeTiming();
+        if (NewFileCount != files)
+            state.SkipWithError("the scan did not list every file");
+        toFind.add(scanSeconds, findSeconds);
+        toFloor.add(scanSeconds, floorSeconds);
     }
-    state.counters["sqlite_s"] = floorSeconds / double(state.iterations());
-    state.counters["sqlite_per_find"] = floorSeconds / findSeconds;
+    state.SetItemsProcessed(state.iterations() * files);
 }
 
+// Each rescan follows a first scan of the same tree from a fresh start, its reference.
 void rescanUnchangedTree(benchmark::State &state)
 {
     const int files = int(state.range(0));
     const QString root = bench::mediumTree(files);
     const QString data = bench::scratchFolder(QStringLiteral("daten_wieder"));
-    forgetScans(data);
-    QElapsedTimer first;
-    first.start();
-    backgroundScan(root, data);
-    const double firstSeconds = double(first.nsecsElapsed()) / 1e9;
-    double findSeconds = 0;
-    double rescanSeconds = 0;
+    findOver(root);
+    bench::Pairs toFirst(state, "first_scan");
+    bench::Pairs toFind(state, "find");
     for (auto _ : state) {
-        rescanSeconds += timedScan(state, root, data, Start::AsLeft, findSeconds);
+        const double first = timedScan(root, data, Start::Fresh);
+        const double rescan = timedScan(root, data, Start::AsLeft);
         if (NewFileCount != 0)
             state.SkipWithError("the rescan listed a file twice");
+        toFirst.add(rescan, first);
+        toFind.add(rescan, findOver(root).seconds);
     }
-    const double n = double(state.iterations());
-    state.counters["first_scan_s"] = firstSeconds;
-    state.counters["rescan_s"] = rescanSeconds / n;
-    state.counters["rescan_per_first"] = rescanSeconds / n / firstSeconds;
-    state.counters["rescan_per_find"] = rescanSeconds / findSeconds;
 }
 
 // Each scan in a process of its own (this program started with --scan-child), so that its peak is its
-// own and no allocator state of earlier cases counts.
+// own and no allocator state of earlier cases counts: the scan of 1,000,000 files in turn with the scan
+// of 100,000 (its reference: the peak may grow by at most 20 MB), find's peaks beside them.
 void peakMemoryOfScans(benchmark::State &state)
 {
     const QString program = QCoreApplication::applicationFilePath();
-    std::map<int, Measured> scans;
     std::map<int, Measured> finds;
-    for (auto _ : state) {
-        for (const int files : {100000, 1000000}) {
-            const QString root = bench::mediumTree(files);
-            findOver(root);
-            finds[files] = findOver(root);
-            scans[files] = runMeasured({program, QStringLiteral("--scan-child"), root,
-                                        bench::scratchFolder(QStringLiteral("daten_rss_%1").arg(files))});
-            if (!scans[files].output.contains("scanned " + QByteArray::number(files)))
-                state.SkipWithError("a scan child did not list every file");
+    const auto scan = [&](int files) {
+        const QString root = bench::mediumTree(files);
+        finds[files] = findOver(root);
+        const Measured scanned =
+            runMeasured({program, QStringLiteral("--scan-child"), root,
+                         bench::scratchFolder(QStringLiteral("daten_rss_%1").arg(files))});
+        if (!scanned.output.contains("scanned " + QByteArray::number(files)))
+            state.SkipWithError("a scan child did not list every file");
+        return bench::Sample(scanned.seconds, scanned.peakMb);
+    };
+    for (const int files : {100000, 1000000})
+        findOver(bench::mediumTree(files));
+    std::vector<double> growth;
+    {
+        bench::Pairs pairs(state, "scan_100k");
+        for (auto _ : state) {
+            bench::Sample large;
+            bench::Sample small;
+            pairs.run([&] { return large = scan(1000000); }, [&] { return small = scan(100000); });
+            growth.push_back(large.peakMb - small.peakMb);
         }
     }
-    state.counters["scan_100k_MB"] = scans[100000].peakMb;
-    state.counters["scan_1M_MB"] = scans[1000000].peakMb;
-    state.counters["growth_MB"] = scans[1000000].peakMb - scans[100000].peakMb;
+    state.counters["growth_MB"] = bench::spreadOf(growth).median;
     state.counters["find_100k_MB"] = finds[100000].peakMb;
     state.counters["find_1M_MB"] = finds[1000000].peakMb;
-    state.counters["scan_1M_s"] = scans[1000000].seconds;
-    state.counters["find_1M_s"] = finds[1000000].seconds;
 }
 
 // The longest gap between two turns of the main thread's event loop over a stretch of time, with a
@@ -413,51 +395,38 @@ void mainThreadDuringBackgroundScan(benchmark::State &state)
     ScanBackground = true;
     Hidden = true;
     pinDrive(root);
-    double scanLongest = 0;
-    double idleLongest = 0;
-    double scanSeconds = 0;
+    // The longest block during the scan, beside the longest in the same stretch of time without a scan
+    // just before (the floor of what the machine gives).
+    bench::Pairs pairs(state, "idle");
     for (auto _ : state) {
-        state.PauseTiming();
         forgetScans(data);
         DatenbankPfad = data;
         main->ScanBtnClick();
         Programmdateneinlesen->findChild<kv::TDriveComboBox *>(QStringLiteral("DriveComboBox1"))
             ->setDrive('E');
         LoopWatch watch;
-        // The same stretch of time without a scan, as the floor of what the machine gives.
         watch.start();
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        idleLongest = std::max(idleLongest, watch.longestMs());
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
+        const double idleLongest = watch.longestMs();
         watch.start();
         Programmdateneinlesen->findChild<QToolButton *>(QStringLiteral("scanbtn"))->click();
         Programmdateneinlesen->scans().waitForEnd(600000);
-        scanLongest = std::max(scanLongest, watch.longestMs());
-        scanSeconds += double(clock.nsecsElapsed()) / 1e9;
+        pairs.add(watch.longestMs() / 1000, idleLongest / 1000);
     }
     main.reset();
     kv::setDialogService(previous);
-    state.counters["longest_block_ms"] = scanLongest;
-    state.counters["idle_longest_ms"] = idleLongest;
-    state.counters["scan_s"] = scanSeconds / double(state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(scanIntoEmptyFileList)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(plainSqliteFloor)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(rescanUnchangedTree)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(mainThreadDuringBackgroundScan)
-    ->Arg(200000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(peakMemoryOfScans)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scanIntoEmptyFileList)->Arg(200000)->Apply(bench::paired);
+BENCHMARK(rescanUnchangedTree)->Arg(200000)->Apply(bench::paired);
+// Its figure "ms" is the longest block of the main thread during the scan (goal: below 50 ms).
+BENCHMARK(mainThreadDuringBackgroundScan)->Arg(200000)->Apply(bench::paired);
+BENCHMARK(peakMemoryOfScans)->Apply(bench::paired);
 
 int main(int argc, char **argv)
 {

@@ -152,32 +152,26 @@ kv::TDBGrid *overviewGrid()
     return DBUeber->findChild<kv::TDBGrid *>(QStringLiteral("Uebersicht"));
 }
 
-void searchFirstScreen(benchmark::State &state)
-{
-    const Search &search = Searches[state.range(0)];
-    state.SetLabel(search.label);
-    TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
-    const kv::search::SearchStatement statement = search.statement(QStringLiteral("Mein Katalog.db"));
-    for (auto _ : state) {
-        kv::search::showSearchResult(main, statement, kv::search::ResultShowing::Modeless);
-        benchmark::DoNotOptimize(overviewGrid()->grab());
-    }
-    state.counters["rows"] = main.KV32SQL.recordCount();
-    DBUeber->hide();
-}
-
 // Plain SQLite: the same statement on the table itself, its first screen and its row count.
-void searchFirstScreenPlainSqlite(benchmark::State &state)
-{
-    const Search &search = Searches[state.range(0)];
-    state.SetLabel(search.label);
-    mainWindowOnFreshCatalogue();
-    kv::search::SearchStatement statement = search.statement(QStringLiteral("@"));
-    statement.sql.replace(QStringLiteral("\"@\""), QStringLiteral("records"));
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    kv::SortCollation::registerOn(db); // the columns' own text order
-    auto run = [&](const QString &sql, int rows) {
+class SearchPlainSqlite {
+public:
+    explicit SearchPlainSqlite(const Search &search) : statement(search.statement(QStringLiteral("@")))
+    {
+        statement.sql.replace(QStringLiteral("\"@\""), QStringLiteral("records"));
+        sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        kv::SortCollation::registerOn(db); // the columns' own text order
+    }
+    ~SearchPlainSqlite() { sqlite3_close(db); }
+    // Its first screen and its count; the count.
+    qint64 run()
+    {
+        query(statement.sql, FirstScreen);
+        return query(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.sql), 1);
+    }
+
+private:
+    qint64 query(const QString &sql, int rows)
+    {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
         for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it) {
@@ -196,100 +190,107 @@ void searchFirstScreenPlainSqlite(benchmark::State &state)
         }
         sqlite3_finalize(stmt);
         return last;
-    };
-    const QString count = QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.sql);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        run(statement.sql, FirstScreen);
-        rows = run(count, 1);
     }
-    state.counters["rows"] = double(rows);
-    sqlite3_close(db);
+
+    kv::search::SearchStatement statement;
+    sqlite3 *db = nullptr;
+};
+
+void searchFirstScreen(benchmark::State &state)
+{
+    const Search &search = Searches[state.range(0)];
+    state.SetLabel(search.label);
+    TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
+    const kv::search::SearchStatement statement = search.statement(QStringLiteral("Mein Katalog.db"));
+    SearchPlainSqlite plain(search);
+    qint64 plainRows = 0;
+    bench::Pairs pairs(state, "sqlite");
+    for (auto _ : state) {
+        pairs.run(
+            [&] {
+                kv::search::showSearchResult(main, statement, kv::search::ResultShowing::Modeless);
+                benchmark::DoNotOptimize(overviewGrid()->grab());
+            },
+            [&] { plainRows = plain.run(); });
+    }
+    state.counters["rows"] = main.KV32SQL.recordCount();
+    state.counters["sqlite_rows"] = double(plainRows);
+    DBUeber->hide();
 }
 
-// Deletes the 10,000 records of one category through "Datenmenge löschen". With Arg 1 "Abbrechen" is
-// pressed in the wait box after half a second.
-void deleteResult(benchmark::State &state)
-{
-    const bool cancel = state.range(0) == 1;
+// The deletion of the 10,000 records of one category through "Datenmenge löschen", timed; with cancel,
+// "Abbrechen" is pressed in the wait box after half a second.
+struct DeletionFigures {
+    qint64 deleted = 0;
     double longestPauseMs = 0;
     double cancelMs = 0;
-    qint64 deleted = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
-        kv::search::showSearchResult(main,
-                                     kv::search::mediaSearch(QStringLiteral("Mein Katalog.db"),
-                                                             {.category = QStringLiteral("Kategorie 7")}),
-                                     kv::search::ResultShowing::Modeless);
-        const int before = main.KV32.recordCount();
-        QElapsedTimer clock;
-        QElapsedTimer pause;
-        QTimer beat;
-        beat.setInterval(0);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            longestPauseMs = std::max(longestPauseMs, pause.nsecsElapsed() / 1e6);
-            pause.restart();
-        });
-        qint64 cancelledAt = -1;
-        QObject pressLife; // the press goes with the iteration
-        QTimer::singleShot(500, &pressLife, [&] {
-            if (cancel && Form1 != nullptr) {
-                cancelledAt = clock.nsecsElapsed();
-                Form1->findChild<QToolButton *>(QStringLiteral("RxSpeedButton1"))->click();
-            }
-        });
-        state.ResumeTiming();
+};
 
-        clock.start();
-        pause.start();
-        beat.start();
-        kv::search::deleteResultRecords(main, *DBUeber);
-        beat.stop();
-        if (cancelledAt >= 0)
-            cancelMs = std::max(cancelMs, (clock.nsecsElapsed() - cancelledAt) / 1e6);
-        state.PauseTiming();
-        deleted = before - main.KV32.recordCount();
-        DBUeber->hide();
-        state.ResumeTiming();
-    }
-    state.counters["deleted"] = double(deleted);
-    state.counters["longest_pause_ms"] = longestPauseMs;
-    if (cancel)
-        state.counters["cancel_ms"] = cancelMs;
+double deleteResultOnce(bool cancel, DeletionFigures &figures)
+{
+    TKelvarimondex32Main &main = mainWindowOnFreshCatalogue();
+    kv::search::showSearchResult(main,
+                                 kv::search::mediaSearch(QStringLiteral("Mein Katalog.db"),
+                                                         {.category = QStringLiteral("Kategorie 7")}),
+                                 kv::search::ResultShowing::Modeless);
+    const int before = main.KV32.recordCount();
+    QElapsedTimer clock;
+    QElapsedTimer pause;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        figures.longestPauseMs = std::max(figures.longestPauseMs, pause.nsecsElapsed() / 1e6);
+        pause.restart();
+    });
+    qint64 cancelledAt = -1;
+    QObject pressLife; // the press goes with the run
+    QTimer::singleShot(500, &pressLife, [&] {
+        if (cancel && Form1 != nullptr) {
+            cancelledAt = clock.nsecsElapsed();
+            Form1->findChild<QToolButton *>(QStringLiteral("RxSpeedButton1"))->click();
+        }
+    });
+    clock.start();
+    pause.start();
+    beat.start();
+    kv::search::deleteResultRecords(main, *DBUeber);
+    beat.stop();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (cancelledAt >= 0)
+        figures.cancelMs = std::max(figures.cancelMs, (clock.nsecsElapsed() - cancelledAt) / 1e6);
+    figures.deleted = before - main.KV32.recordCount();
+    DBUeber->hide();
+    return seconds;
 }
 
 // Plain SQLite: for each name of the result, the record is found by its name, copied into an undo file
-// and deleted, in groups of 256 rows, with the engine's durability settings.
-void deleteResultPlainSqlite(benchmark::State &state)
+// and deleted, in groups of 256 rows, with the engine's durability settings; timed from the first
+// statement on.
+double deleteResultPlainSqliteOnce()
 {
+    mainWindowOnFreshCatalogue();
+    window->KV32.close();
+    const QString undo = bench::scratchPath(QStringLiteral("undo-referenz.db"));
+    QFile::remove(undo);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    kv::SortCollation::registerOn(db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ("ATTACH DATABASE '" + undo.toStdString() + "' AS undo").c_str(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db, "CREATE TABLE undo.records AS SELECT * FROM main.records WHERE 0", nullptr, nullptr,
+                 nullptr);
+    QList<QByteArray> names;
+    {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Name FROM records WHERE Kategorie = 'Kategorie 7'", -1, &select,
+                           nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            names.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
+        sqlite3_finalize(select);
+    }
     qint64 deleted = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        mainWindowOnFreshCatalogue();
-        window->KV32.close();
-        const QString undo = bench::scratchPath(QStringLiteral("undo-referenz.db"));
-        QFile::remove(undo);
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(workingCatalogue().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        kv::SortCollation::registerOn(db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, ("ATTACH DATABASE '" + undo.toStdString() + "' AS undo").c_str(), nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(db, "CREATE TABLE undo.records AS SELECT * FROM main.records WHERE 0", nullptr, nullptr,
-                     nullptr);
-        QList<QByteArray> names;
-        {
-            sqlite3_stmt *select = nullptr;
-            sqlite3_prepare_v2(db, "SELECT Name FROM records WHERE Kategorie = 'Kategorie 7'", -1, &select,
-                               nullptr);
-            while (sqlite3_step(select) == SQLITE_ROW)
-                names.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
-            sqlite3_finalize(select);
-        }
-        deleted = 0;
-        state.ResumeTiming();
-
+    const double seconds = bench::secondsOf([&] {
         sqlite3_stmt *copy = nullptr;
         sqlite3_stmt *remove = nullptr;
         sqlite3_prepare_v2(
@@ -318,23 +319,33 @@ void deleteResultPlainSqlite(benchmark::State &state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(copy);
         sqlite3_finalize(remove);
-        sqlite3_close(db);
-    }
-    state.counters["deleted"] = double(deleted);
+    });
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(deleted);
+    return seconds;
+}
+
+void deleteResult(benchmark::State &state)
+{
+    const bool cancel = state.range(0) == 1;
+    DeletionFigures figures;
+    bench::Pairs pairs(state, "sqlite");
+    for (auto _ : state)
+        pairs.run([&] { return deleteResultOnce(cancel, figures); }, deleteResultPlainSqliteOnce);
+    state.counters["deleted"] = double(figures.deleted);
+    state.counters["longest_pause_ms"] = figures.longestPauseMs;
+    if (cancel)
+        state.counters["cancel_ms"] = figures.cancelMs;
 }
 
 } // namespace
 
 BENCHMARK(searchFirstScreen)
     ->DenseRange(0, std::size(Searches) - 1)
-    ->UseRealTime()
+    ->Iterations(10)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(searchFirstScreenPlainSqlite)
-    ->DenseRange(0, std::size(Searches) - 1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(deleteResult)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(deleteResultPlainSqlite)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(deleteResult)->Arg(0)->Arg(1)->Apply(bench::paired);
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kv {
 
 AnimatedImage::AnimatedImage(QWidget *parent) : QWidget(parent)
@@ -10,9 +12,10 @@ AnimatedImage::AnimatedImage(QWidget *parent) : QWidget(parent)
     connect(&m_timer, &QTimer::timeout, this, &AnimatedImage::advance);
 }
 
-void AnimatedImage::setFrames(const QList<QPixmap> &frames)
+void AnimatedImage::setFrames(int count, const std::function<QPixmap(int frame)> &drawFrame)
 {
-    m_frames = frames;
+    m_drawFrame = drawFrame;
+    m_frames = QList<QPixmap>(std::max(count, 0));
     m_current = 0;
     updateGeometry();
     update();
@@ -36,18 +39,26 @@ void AnimatedImage::setActive(bool active)
 
 QSize AnimatedImage::sizeHint() const
 {
-    return m_frames.isEmpty() ? QSize() : m_frames.first().deviceIndependentSize().toSize();
+    return m_frames.isEmpty() ? QSize() : frame(0).deviceIndependentSize().toSize();
+}
+
+const QPixmap &AnimatedImage::frame(int index) const
+{
+    QPixmap &kept = m_frames[index];
+    if (kept.isNull() && m_drawFrame)
+        kept = m_drawFrame(index);
+    return kept;
 }
 
 void AnimatedImage::paintEvent(QPaintEvent *)
 {
     if (m_frames.isEmpty())
         return;
-    const QPixmap &frame = m_frames.at(m_current);
-    const QSize size = frame.deviceIndependentSize().toSize();
+    const QPixmap &current = frame(m_current);
+    const QSize size = current.deviceIndependentSize().toSize();
     QPainter painter(this);
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
-                       frame);
+                       current);
 }
 
 void AnimatedImage::advance()

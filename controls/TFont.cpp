@@ -40,6 +40,12 @@ void TFont::setColor(const QColor &color)
     Q_EMIT changed();
 }
 
+void TFont::setStretch(int percent)
+{
+    m_font.setStretch(percent);
+    Q_EMIT changed();
+}
+
 ctl::TFontStyles TFont::style() const
 {
     ctl::TFontStyles style;

@@ -32,6 +32,8 @@ public:
     void setColor(const QColor &color);
     ctl::TFontStyles style() const;
     void setStyle(ctl::TFontStyles style);
+    // The width of the letters in percent of the face's own (QFont::setStretch).
+    void setStretch(int percent);
 
     const QFont &font() const { return m_font; }
     void assign(const TFont &other);

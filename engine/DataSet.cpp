@@ -6,6 +6,8 @@
 #include "engine/RecordStream.h"
 #include "engine/SortCollation.h"
 
+#include <algorithm>
+
 namespace kv {
 
 DataSet::DataSet() : m_ownerThread(QThread::currentThread()) {}
@@ -203,6 +205,12 @@ int DataSet::recordCount()
     return cursorCount();
 }
 
+int DataSet::recordCountWithoutWaiting(const std::function<void()> &whenCounted)
+{
+    requireActive();
+    return cursorCountWithoutWaiting(whenCounted);
+}
+
 int DataSet::knownRecordCount(int wanted)
 {
     requireActive();
@@ -303,10 +311,7 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this);
     m_rowChange.reset();
-    if (m_state == DataSetState::Insert)
-        writeInsert(m_buffer);
-    else
-        writeUpdate(m_original, m_buffer);
+    writePending();
     m_modified = false;
     setBofEof(false, false);
     m_state = DataSetState::Browse;
@@ -316,6 +321,39 @@ void DataSet::post()
     report(Report::DataSet);
     if (afterPost)
         afterPost(*this);
+}
+
+void DataSet::writePending()
+{
+    try {
+        if (m_state == DataSetState::Insert)
+            writeInsert(m_buffer);
+        else
+            writeUpdate(m_original, m_buffer);
+    } catch (const KeyViolation &violation) {
+        throw KeyViolation(keyTakenMessage(violation), violation.columns());
+    }
+}
+
+// Names the key the pending record takes as the user sees it: the fields SQLite named, else the
+// table's unique key, each by its label with the record's value.
+QString DataSet::keyTakenMessage(const KeyViolation &violation)
+{
+    QStringList names = violation.columns();
+    const auto allFields = [this](const QStringList &list) {
+        return !list.isEmpty() &&
+               std::all_of(list.begin(), list.end(), [this](const QString &name) { return findField(name); });
+    };
+    if (!allFields(names))
+        names = uniqueKeyFields();
+    if (!allFields(names))
+        return violation.message();
+    QList<QPair<QString, QString>> labelledValues;
+    for (const QString &name : std::as_const(names)) {
+        const Field *field = findField(name);
+        labelledValues.append({field->displayLabel(), field->asString()});
+    }
+    return engineMessages::keyTaken(labelledValues);
 }
 
 void DataSet::cancel()

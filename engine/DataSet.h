@@ -15,6 +15,7 @@
 namespace kv {
 
 class DataSource;
+class KeyViolation;
 class RecordStream;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -83,6 +84,10 @@ public:
     int recNo(); // 1-based number of the current record in the current order; 0 when none
     void setRecNo(int recNo);
     int recordCount();
+    // The record count without waiting for it: the count when it is known or found quickly; otherwise
+    // the number of records known so far, while the count goes on in the background and whenCounted runs
+    // (on the owner thread) once it is known.
+    int recordCountWithoutWaiting(const std::function<void()> &whenCounted);
     // For views that show the records as they scroll without counting them all first: the number of
     // records whose places are known (at least `wanted` when there are that many), and whether that is
     // all of them. The places of records further on are found when asked for (recordAt, bookmarkAt).
@@ -176,10 +181,16 @@ protected:
     virtual std::unique_ptr<RecordStream> cursorStream(const QList<int> &fields);
     virtual bool cursorLocate(const QList<int> &fields, const QVariantList &values, LocateOptions options);
     virtual int cursorKnownCount(int /*wanted*/) { return cursorCount(); }
+    virtual int cursorCountWithoutWaiting(const std::function<void()> & /*whenCounted*/)
+    {
+        return cursorCount();
+    }
     virtual int cursorRowOf(qint64 id);
     virtual bool cursorAllKnown() { return true; }
     // The message for a change refused because !canModify().
     virtual QString readOnlyMessage() const;
+    // The fields of the key that must be unique (a table's primary index); none when there is none.
+    virtual QStringList uniqueKeyFields() { return {}; }
     // Writing (only for data sets that canModify()).
     virtual void writeInsert(const QVariantList &values);                            // positions on it
     virtual void writeUpdate(const QVariantList &before, const QVariantList &after); // stays on it
@@ -208,6 +219,8 @@ private:
     void reportRowChange();
     void setState(DataSetState state);
     void loadBuffer();
+    void writePending();
+    QString keyTakenMessage(const KeyViolation &violation);
     void beginMove(); // checkBrowseMode before any move
     bool locateFields(const QList<int> &indexes, const QVariantList &values, LocateOptions options);
 

@@ -3,11 +3,11 @@
 #include "engine/SystemErrorText.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -80,21 +80,18 @@ DbaseWriter::DbaseWriter(const QString &path, const QList<Field> &fields) : m_pa
                         .arg(m_recordLength)
                         .arg(maxRecordLength));
 
-    const QFileInfo target(path);
-    if (target.fileName().isEmpty())
+    if (QFileInfo(path).fileName().isEmpty())
         fail(QStringLiteral("angelegt"), EISDIR);
-    // The temporary file lies beside the target, so that the rename at close is atomic.
-    const QString folder = target.absolutePath() + u'/';
-    for (int attempt = 0; m_fd < 0; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
-        m_tempName = QFile::encodeName(folder + target.fileName() + u'.' + suffix + QStringLiteral(".tmp"));
-        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && (errno != EEXIST || attempt >= 100)) {
-            const int error = errno;
-            m_tempName.clear();
-            fail(QStringLiteral("angelegt"), error);
-        }
-    }
+    int error = 0;
+    m_replaced = replacementFile::replacedPath(QFile::encodeName(path), error);
+    if (error != 0)
+        fail(QStringLiteral("angelegt"), error);
+    // The temporary file lies beside the replaced one, so that the rename at close is atomic.
+    const replacementFile::Temporary temporary = replacementFile::createBeside(m_replaced);
+    if (temporary.fd < 0)
+        fail(QStringLiteral("angelegt"), temporary.error);
+    m_fd = temporary.fd;
+    m_tempName = temporary.path;
     m_buffer = header();
 }
 
@@ -140,13 +137,13 @@ void DbaseWriter::close()
     m_fd = -1;
     if (::close(fd) != 0)
         fail(QStringLiteral("geschrieben"), errno);
-    if (::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (::rename(m_tempName.constData(), m_replaced.constData()) != 0)
         fail(QStringLiteral("geschrieben"), errno);
     m_tempName.clear();
 
     // Make the rename itself durable; the file is complete either way.
-    const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(replacementFile::folderOf(m_replaced).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

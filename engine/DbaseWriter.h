@@ -17,7 +17,8 @@ namespace kv {
 // blanks; a value longer than its field is cut to the field's width and counted in cutValueCount().
 //
 // The table is written to a temporary file beside the target and renamed over it only by close(), so a
-// failed or abandoned export never leaves a half-written file and never harms an existing one. Every
+// failed or abandoned export never leaves a half-written file and never harms an existing one; a target
+// that is a symbolic link is written through (see platform/ReplacementFile). Every
 // failure raises kv::Error with a German message. After a failure of the file system the writer is
 // finished and its temporary file is gone; a row with the wrong number of values is refused alone.
 class DbaseWriter {
@@ -52,7 +53,8 @@ private:
     QString m_path;
     QList<Field> m_fields;
     int m_recordLength = 1;
-    QByteArray m_tempName; // encoded for the system calls
+    QByteArray m_replaced; // the file close() replaces, encoded for the system calls
+    QByteArray m_tempName;
     int m_fd = -1;
     QByteArray m_buffer;
     qint64 m_written = 0;

@@ -1,14 +1,29 @@
 #include "engine/EngineError.h"
 
+#include <QRegularExpression>
+
 namespace kv {
 
-KeyViolation::KeyViolation() : Error(engineMessages::keyViolation()) {}
+KeyViolation::KeyViolation(const QString &message, const QStringList &columns)
+    : Error(message), m_columns(columns)
+{
+}
 
 namespace engineMessages {
 
 QString keyViolation()
 {
     return QStringLiteral("Schlüsselverletzung.");
+}
+QString keyTaken(const QList<QPair<QString, QString>> &labelledValues)
+{
+    QStringList parts;
+    for (const auto &[label, value] : labelledValues)
+        parts.append(QStringLiteral("%1 „%2“").arg(label, value));
+    QString list = parts.value(parts.size() - 1);
+    if (parts.size() > 1)
+        list = parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + list;
+    return QStringLiteral("Schlüsselverletzung: Einen Datensatz mit %1 gibt es bereits.").arg(list);
 }
 QString notANumber(const QString &text)
 {
@@ -127,15 +142,82 @@ QString oneStatementOnly()
 {
     return QStringLiteral("Es ist nur eine SQL-Anweisung erlaubt.");
 }
+QString queryStillRunning()
+{
+    return QStringLiteral("Die Abfrage läuft noch.");
+}
 QString onlyReading(const QString &tableFile)
 {
     return QStringLiteral("Die SQL-Anweisung darf nur die Tabelle %1 lesen: sie darf nichts schreiben, keine "
                           "andere Datei öffnen und keine Erweiterung laden.")
         .arg(tableFile);
 }
+QString onlyReadingFolder(const QString &folder)
+{
+    return QStringLiteral("Die SQL-Anweisung darf nur die Tabellen im Ordner %1 lesen: sie darf nichts "
+                          "schreiben, keine Datei außerhalb öffnen und keine Erweiterung laden.")
+        .arg(folder);
+}
 QString sqlError(const QString &engineText)
 {
-    return QStringLiteral("SQL-Fehler: %1").arg(engineText);
+    // SQLite's own messages said in German; its text stays after ours, as it names the place to look at.
+    struct Known {
+        QRegularExpression pattern;
+        QString german; // %1, %2: the pattern's captures
+    };
+    static const Known known[] = {
+        {QRegularExpression(QStringLiteral("^incomplete input$")),
+         QStringLiteral("Die SQL-Anweisung ist unvollständig.")},
+        {QRegularExpression(QStringLiteral("^near \"(.*)\": syntax error$")),
+         QStringLiteral("Die SQL-Anweisung hat bei „%1“ einen Syntaxfehler.")},
+        {QRegularExpression(QStringLiteral("^unrecognized token: \"(.*)\"$")),
+         QStringLiteral("Die SQL-Anweisung enthält bei „%1“ ein unbekanntes Zeichen.")},
+        {QRegularExpression(QStringLiteral("^no such table: (.*)$")),
+         QStringLiteral("Die Tabelle „%1“ gibt es nicht.")},
+        {QRegularExpression(QStringLiteral("^no such column: (.*)$")),
+         QStringLiteral("Die Spalte „%1“ gibt es nicht.")},
+        {QRegularExpression(QStringLiteral("^ambiguous column name: (.*)$")),
+         QStringLiteral("Der Spaltenname „%1“ ist mehrdeutig.")},
+        {QRegularExpression(QStringLiteral("^no such function: (.*)$")),
+         QStringLiteral("Die Funktion „%1“ gibt es nicht.")},
+        {QRegularExpression(QStringLiteral("^wrong number of arguments to function (.*)\\(\\)$")),
+         QStringLiteral("Die Funktion „%1“ bekommt eine falsche Anzahl von Argumenten.")},
+        {QRegularExpression(QStringLiteral("^(?:parser stack overflow|Expression tree is too large.*)$")),
+         QStringLiteral("Die SQL-Anweisung ist zu tief verschachtelt.")},
+        {QRegularExpression(QStringLiteral("^too many terms in compound SELECT$")),
+         QStringLiteral("Die SQL-Anweisung verbindet zu viele SELECT-Anweisungen.")},
+        {QRegularExpression(
+             QStringLiteral("^SELECTs to the left and right of (.*) do not have the same number "
+                            "of result columns$")),
+         QStringLiteral("Die SELECT-Anweisungen links und rechts von %1 liefern verschieden viele Spalten.")},
+        {QRegularExpression(QStringLiteral("^misuse of aggregate.*$")),
+         QStringLiteral("Eine Aggregatfunktion steht an einer Stelle, an der sie nicht erlaubt ist.")},
+        {QRegularExpression(QStringLiteral("^circular reference: (.*)$")),
+         QStringLiteral("Die Tabelle „%1“ verweist auf sich selbst.")},
+        {QRegularExpression(QStringLiteral("^no tables specified$")),
+         QStringLiteral("Die SQL-Anweisung nennt keine Tabelle.")},
+        {QRegularExpression(QStringLiteral("^(\\d+)\\w* ORDER BY term out of range - should be between 1 and "
+                                           "(\\d+)$")),
+         QStringLiteral("Die %1. Angabe nach ORDER BY ist keine Spaltennummer zwischen 1 und %2.")},
+        {QRegularExpression(QStringLiteral("^(?:string or blob too big|integer overflow)$")),
+         QStringLiteral("Ein Wert ist zu groß.")},
+        {QRegularExpression(QStringLiteral("^too many columns.*$")),
+         QStringLiteral("Die Abfrage hat zu viele Spalten.")},
+        {QRegularExpression(QStringLiteral("^interrupted$")),
+         QStringLiteral("Die Abfrage wurde abgebrochen.")},
+    };
+    QString german = QStringLiteral("Die SQL-Anweisung kann nicht ausgeführt werden.");
+    for (const Known &k : known) {
+        const QRegularExpressionMatch match = k.pattern.match(engineText);
+        if (!match.hasMatch())
+            continue;
+        const int captures = match.lastCapturedIndex();
+        german = captures >= 2   ? k.german.arg(match.captured(1), match.captured(2))
+                 : captures == 1 ? k.german.arg(match.captured(1))
+                                 : k.german;
+        break;
+    }
+    return QStringLiteral("%1 (SQLite: %2)").arg(german, engineText);
 }
 
 } // namespace engineMessages

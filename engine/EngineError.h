@@ -2,19 +2,29 @@
 
 #include "platform/Error.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
-// A posted record whose primary key (or another unique index) is taken already.
+// A posted record whose primary key (or another unique index) is taken already. columns: the key's
+// columns as SQLite named them, when it did.
 class KeyViolation : public Error {
 public:
-    KeyViolation();
+    explicit KeyViolation(const QString &message, const QStringList &columns = {});
+    const QStringList &columns() const { return m_columns; }
+
+private:
+    QStringList m_columns;
 };
 
 // The engine's own German messages, in one place so that callers and tests name them and never retype.
 namespace engineMessages {
-QString keyViolation();                  // "Schlüsselverletzung."
+QString keyViolation(); // "Schlüsselverletzung."
+// The same, naming the key the record takes: each field as the user sees it (its label) with its value.
+QString keyTaken(const QList<QPair<QString, QString>> &labelledValues);
 QString notANumber(const QString &text); // "'x' ist kein gültiger Integerwert"
 QString outOfRange(qint64 value, const QString &field, qint64 min, qint64 max);
 QString fieldNotFound(const QString &field); // "Feld 'x' nicht gefunden"
@@ -43,8 +53,10 @@ QString noPrimaryIndex();
 QString missingParameter(const QString &name);
 QString noResultSet();
 QString oneStatementOnly();
+QString queryStillRunning();                   // a query asked to start anew while its statement still runs
 QString onlyReading(const QString &tableFile); // a confined statement that would do more than read it
-QString sqlError(const QString &engineText);   // a mistake in an SQL statement the user wrote
+QString onlyReadingFolder(const QString &folder); // the same for the table files of a folder
+QString sqlError(const QString &engineText);      // a mistake in an SQL statement the user wrote
 } // namespace engineMessages
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
 #include "engine/SystemErrorText.h"
+#include "engine/WholeNumberFunction.h"
 
 #include <QStringEncoder>
 #include <algorithm>
@@ -11,6 +12,27 @@
 #include <sqlite3.h>
 
 namespace kv {
+
+namespace {
+
+// The columns of "UNIQUE constraint failed: records.A, records.B"; none for an index on expressions
+// ("... failed: index 'x'").
+QStringList keyColumns(const char *message)
+{
+    const QString text = QString::fromUtf8(message);
+    const qsizetype colon = text.indexOf(QStringLiteral("failed: "));
+    if (colon < 0)
+        return {};
+    QStringList columns;
+    for (const QString &item : text.mid(colon + 8).split(QStringLiteral(", "))) {
+        if (item.startsWith(QStringLiteral("index ")))
+            return {};
+        columns.append(item.mid(item.lastIndexOf(u'.') + 1));
+    }
+    return columns;
+}
+
+} // namespace
 
 SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString &shownPath)
     : m_path(shownPath.isEmpty() ? path : shownPath)
@@ -58,6 +80,7 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     SortCollation::registerOn(m_db);
+    registerWholeNumberFunction(m_db);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -82,7 +105,7 @@ void SqliteConnection::failWith(int code) const
     switch (code & 0xff) {
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw KeyViolation();
+            throw KeyViolation(engineMessages::keyViolation(), keyColumns(sqlite3_errmsg(m_db)));
         break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:

@@ -162,6 +162,7 @@ protected:
     int cursorRowOf(qint64 id) override { return positionOf(id); }
     bool cursorAllKnown() override;
     QString readOnlyMessage() const override;
+    QStringList uniqueKeyFields() override;
 
 private:
     friend class BatchMove;

@@ -297,6 +297,15 @@ bool Table::hasPrimaryIndex()
     return std::any_of(indexes.begin(), indexes.end(), [](const IndexDef &index) { return index.primary; });
 }
 
+QStringList Table::uniqueKeyFields()
+{
+    for (const IndexDef &index : indexDefs()) {
+        if (index.primary)
+            return index.fields;
+    }
+    return {};
+}
+
 bool Table::hasIndex(const QString &name)
 {
     const QList<IndexDef> indexes = indexDefs();

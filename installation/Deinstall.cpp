@@ -2,17 +2,20 @@
 
 #include "controls/ScreenCentre.h"
 #include "controls/TPanel.h"
+#include "installation/MenuGroup.h"
 #include "installation/ShortcutFile.h"
+#include "installation/TextFit.h"
 #include "installation/Uninstallation.h"
 #include "installation/WindowsInfo.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
-#include "platform/Folders.h"
 #include "platform/GuardedApplication.h"
+#include "platform/Paths.h"
 
 #include "ui_Deinstall.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -39,6 +42,10 @@ TUninstallMain::TUninstallMain(QWidget *parent)
     ProgressBar1 = m_ui->ProgressBar1;
     BitBtn1 = m_ui->BitBtn1;
     BitBtn2 = m_ui->BitBtn2;
+    QFont heading = Label1->font();
+    heading.setPixelSize(13);
+    heading.setStretch(kv::stretchToFit(heading, Label1->text(), Label1->width()));
+    Label1->setFont(heading);
     Panel1->setBevelInner(kv::ctl::bvRaised);
     Panel1->setBevelOuter(kv::ctl::bvLowered);
     kv::centreOnScreen(this);
@@ -51,7 +58,8 @@ TUninstallMain::~TUninstallMain() = default;
 
 void TUninstallMain::FormCreate()
 {
-    UninstallDir = kv::folders::programDir();
+    // The installed folder is the uninstaller's own, whatever folder KV32_PROGRAM_DIR gives kv32.
+    UninstallDir = kv::paths::includeTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 void TUninstallMain::BitBtn1Click()
@@ -76,7 +84,7 @@ void TUninstallMain::delete_registry()
 
 void TUninstallMain::dateidelete()
 {
-    kv::Uninstallation uninstallation(UninstallDir);
+    kv::Uninstallation uninstallation(UninstallDir, kv::menuGroup::groupFolder(WindowsInfo->Programs));
     ProgressBar1->setMaximum(std::max(1, uninstallation.stepCount()));
     const kv::UninstallProblems problems = uninstallation.removeAll([this] {
         ProgressBar1->setValue(ProgressBar1->value() + 1);
@@ -85,6 +93,10 @@ void TUninstallMain::dateidelete()
     if (problems.manifestMissing)
         warn(QStringLiteral("Die Liste der installierten Dateien „%1“ fehlt.\r\n"
                             "Es werden keine Dateien gelöscht.")
+                 .arg(kv::InstallManifest(UninstallDir).path()));
+    if (problems.foreignListed)
+        warn(QStringLiteral("Die Liste der installierten Dateien „%1“ nennt Dateien oder Ordner, "
+                            "die setup nicht angelegt hat.\r\nSie werden nicht gelöscht.")
                  .arg(kv::InstallManifest(UninstallDir).path()));
     if (problems.folderKept)
         warn(QStringLiteral("WARNUNG: Verzeichnis konnte nicht gelöscht werden!"));

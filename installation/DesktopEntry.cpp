@@ -55,14 +55,29 @@ QByteArray application(const QString &name, const QString &execLine)
     return text.toUtf8();
 }
 
-QByteArray directory(const QString &name)
+QByteArray directory(const QString &name, const QString &icon)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Directory\n"
-                          "Version=1.4\n"
-                          "Name=%1\n")
-        .arg(escapeValue(name))
-        .toUtf8();
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
+                                            "Type=Directory\n"
+                                            "Version=1.4\n"
+                                            "Name=%1\n")
+                                 .arg(escapeValue(name))
+                                 .toUtf8();
+    return icon.isEmpty() ? entry : withKeys(entry, {{QStringLiteral("Icon"), icon}});
+}
+
+QByteArray withKeys(const QByteArray &entry, const QList<QPair<QString, QString>> &keys)
+{
+    QByteArray lines;
+    for (const auto &[key, value] : keys)
+        lines += (key + QLatin1Char('=') + escapeValue(value)).toUtf8() + '\n';
+    QByteArray result = entry;
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result += '\n';
+    // The group ends where the next one starts, or with the text.
+    const qsizetype start = result.indexOf("[Desktop Entry]");
+    const qsizetype next = start < 0 ? -1 : result.indexOf("\n[", start);
+    return result.insert(next < 0 ? result.size() : next + 1, lines);
 }
 
 } // namespace kv::desktopEntry

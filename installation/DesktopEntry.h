@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Texts in the freedesktop desktop-entry format, the Linux form of a shortcut and of a menu folder.
@@ -21,7 +23,10 @@ QString execLine(const QString &program, const QString &arguments);
 // A desktop entry of type Application, UTF-8, ending in a line feed.
 QByteArray application(const QString &name, const QString &execLine);
 
-// A desktop entry of type Directory: the name a menu folder shows.
-QByteArray directory(const QString &name);
+// A desktop entry of type Directory: the name a menu folder shows, and its icon when given.
+QByteArray directory(const QString &name, const QString &icon = {});
+
+// entry with the lines "key=value" added at the end of its [Desktop Entry] group, values escaped.
+QByteArray withKeys(const QByteArray &entry, const QList<QPair<QString, QString>> &keys);
 
 } // namespace kv::desktopEntry

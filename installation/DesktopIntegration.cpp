@@ -12,6 +12,22 @@
 
 namespace kv::desktopIntegration {
 
+QStringList dropInFolders()
+{
+    return {QStringLiteral("kio/servicemenus"), QStringLiteral("nautilus/scripts"),
+            QStringLiteral("solid/actions")};
+}
+
+bool isOurPlace(const QString &relative)
+{
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || !dropInFolders().contains(relative.left(slash)))
+        return false;
+    const QString name = relative.mid(slash + 1);
+    return name.contains(QLatin1String("kv32"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String("kelvarimondex32"), Qt::CaseInsensitive);
+}
+
 QByteArray substitute(const QByteArray &contents, const QString &programFolder)
 {
     const QString kv32 = programFolder + QStringLiteral("kv32");
@@ -26,6 +42,8 @@ QString install(const InstallationSet &set, const QString &relative, const QStri
 {
     const QString base = folders::xdgDataHome();
     const QString destination = base + relative;
+    if (!isOurPlace(relative))
+        return QStringLiteral("„%1“ gehört an keinen Ort für Dateimanager-Einträge.").arg(relative);
     try {
         // The folders missing on the way, outermost first, so uninstall can take them away again.
         const QStringList names = relative.split(QLatin1Char('/'));

@@ -46,9 +46,11 @@ std::optional<InstalledKind> kindOf(const QByteArray &name)
     return std::nullopt;
 }
 
+// Every file is listed with its contents as setup wrote them: a file changed since is no longer setup's.
 bool hasHash(InstalledKind kind)
 {
-    return kind == InstalledKind::MenuEntry || kind == InstalledKind::DesktopFile;
+    return kind == InstalledKind::ProgramFile || kind == InstalledKind::MenuEntry ||
+           kind == InstalledKind::DesktopFile;
 }
 
 // File names are bytes: percent-encoding keeps every name, blanks and line breaks included, on one line.
@@ -120,9 +122,10 @@ void InstallManifest::add(InstalledKind kind, const QString &path)
 {
     InstalledItem item{kind, path, {}};
     if (hasHash(kind)) {
-        item.sha256 = sha256Of(path);
+        const QString file = isProgramFolderKind(kind) ? paths::extractFilePath(m_path) + path : path;
+        item.sha256 = sha256Of(file);
         if (item.sha256.isEmpty())
-            throw Error(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(path));
+            throw Error(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(file));
     }
     QFile file(m_path);
     const bool fresh = !file.exists() || file.size() == 0;

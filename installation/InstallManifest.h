@@ -18,7 +18,7 @@ enum class InstalledKind {
 struct InstalledItem {
     InstalledKind kind;
     QString path;
-    QByteArray sha256; // for the files outside the program folder: their contents as setup wrote them
+    QByteArray sha256; // for files: their contents as setup wrote them
 
     bool operator==(const InstalledItem &) const = default;
 };
@@ -35,8 +35,8 @@ public:
     QString path() const;
     bool exists() const;
 
-    // Appends the item; for the kinds outside the program folder that are files, the SHA-256 of the file
-    // as it is now goes with it. Raises kv::Error when the manifest cannot be written.
+    // Appends the item; for a file, the SHA-256 of its contents as they are now goes with it. Raises
+    // kv::Error when the file cannot be read or the manifest cannot be written.
     void add(InstalledKind kind, const QString &path);
     // Each item once, in the order first installed, with its latest hash.
     QList<InstalledItem> read() const;

@@ -4,12 +4,24 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 namespace kv {
 
 InstallationSet::InstallationSet(const QString &sourceDir)
     : m_sourceDir(paths::includeTrailingSeparator(sourceDir))
 {
+}
+
+QStringList InstallationSet::programFiles()
+{
+    return {QStringLiteral("kv32"),         QStringLiteral("uninstall"),   QStringLiteral("readme.txt"),
+            QStringLiteral("feedback.txt"), QStringLiteral("KATLIST.TXT"), QStringLiteral("STATLIST.TXT")};
+}
+
+QString InstallationSet::helpFolderName()
+{
+    return QStringLiteral("hilfe");
 }
 
 QString InstallationSet::systemFolder() const
@@ -46,6 +58,19 @@ QStringList InstallationSet::desktopFiles() const
         files.append(root.relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+QStringList InstallationSet::missingFiles() const
+{
+    QStringList required;
+    for (const QString &name : programFiles())
+        required.append(QStringLiteral("SYSTEM/") + name);
+    required.append(QStringLiteral("SYSTEM/HILFE/index.html"));
+    QStringList missing;
+    for (const QString &file : required)
+        if (!QFileInfo(m_sourceDir + file).isFile())
+            missing.append(file);
+    return missing;
 }
 
 int InstallationSet::fileCount(bool withEngine) const

@@ -16,6 +16,11 @@ class InstallationSet {
 public:
     explicit InstallationSet(const QString &sourceDir);
 
+    // The files SYSTEM/ holds: the programs, the texts the menu links and the lists kv32 reads.
+    static QStringList programFiles();
+    // The help folder in the target folder, where kv32 reads its pages.
+    static QString helpFolderName(); // "hilfe"
+
     QString systemFolder() const;
     QString helpFolder() const;
     QString engineFolder() const;
@@ -26,6 +31,9 @@ public:
     static QStringList filesIn(const QString &folder);
     // The files below DESKTOP/, relative to it, in name order; links to folders are not followed.
     QStringList desktopFiles() const;
+    // The files a set cannot do without, relative to its folder, that it lacks: the program files and
+    // the help index. Empty for a complete set.
+    QStringList missingFiles() const;
     // How many files an install run copies.
     int fileCount(bool withEngine) const;
 

@@ -6,12 +6,16 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace kv::menuGroup {
 namespace {
+
+// The group's and the cataloguer's own icon in the menu: a name every icon theme has.
+const QString groupIcon = QStringLiteral("drive-removable-media");
 
 QString groupName(const QString &groupFolder)
 {
@@ -51,6 +55,11 @@ QByteArray menuText(const QString &name, const QStringList &ids)
 
 } // namespace
 
+QString groupFolder(const QString &programsFolder)
+{
+    return paths::includeTrailingSeparator(programsFolder) + QStringLiteral("Kelvarimondex32");
+}
+
 QString menuFile(const QString &groupFolder)
 {
     return folders::xdgConfigHome() + QStringLiteral("menus/applications-merged/") + groupName(groupFolder) +
@@ -61,6 +70,17 @@ QString directoryFile(const QString &groupFolder)
 {
     return folders::xdgDataHome() + QStringLiteral("desktop-directories/") + groupName(groupFolder) +
            QStringLiteral(".directory");
+}
+
+void describeEntry(const QString &entryFile, const QString &icon, const QString &categories)
+{
+    QFile file(entryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("„%1“ kann nicht gelesen werden: %2").arg(entryFile, file.errorString()));
+    const QByteArray entry = file.readAll();
+    file.close();
+    writeWhole(entryFile, desktopEntry::withKeys(entry, {{QStringLiteral("Icon"), icon},
+                                                         {QStringLiteral("Categories"), categories}}));
 }
 
 QString desktopFileId(const QString &programsFolder, const QString &entryFile)
@@ -76,7 +96,7 @@ QStringList write(const QString &programsFolder, const QString &groupFolder, con
     const QString name = groupName(groupFolder);
     const QString directory = directoryFile(groupFolder);
     const QString menu = menuFile(groupFolder);
-    writeWhole(directory, desktopEntry::directory(name));
+    writeWhole(directory, desktopEntry::directory(name, groupIcon));
     writeWhole(menu, menuText(name, ids));
     return {directory, menu};
 }

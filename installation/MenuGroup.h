@@ -8,6 +8,9 @@
 // desktop's menu and a directory entry giving the group its name.
 namespace kv::menuGroup {
 
+// The product's group: <programsFolder>/Kelvarimondex32, without "/" at the end.
+QString groupFolder(const QString &programsFolder);
+
 // $XDG_CONFIG_HOME/menus/applications-merged/<group name>.menu
 QString menuFile(const QString &groupFolder);
 // $XDG_DATA_HOME/desktop-directories/<group name>.directory
@@ -15,6 +18,10 @@ QString directoryFile(const QString &groupFolder);
 
 // The id the menu knows a desktop entry by: its path below the applications folder, "/" read as "-".
 QString desktopFileId(const QString &programsFolder, const QString &entryFile);
+
+// Adds the icon (a name of the desktop's icon theme) and the menu categories to a desktop entry of the
+// group, replacing the file whole. Raises kv::Error naming the file that cannot be read or written.
+void describeEntry(const QString &entryFile, const QString &icon, const QString &categories);
 
 // Writes both files for groupFolder (a folder below programsFolder, named after the group) holding
 // the entries (full paths of desktop entries, in menu order), creating their folders; each file is

@@ -14,12 +14,14 @@
 #include "installation/SetupAbout.h"
 #include "installation/ShortcutFile.h"
 #include "installation/TargetFolder.h"
+#include "installation/TextFit.h"
 #include "installation/WindowsInfo.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/GuardedApplication.h"
+#include "platform/Paths.h"
 #include "platform/Product.h"
 #include "platform/Registry.h"
 
@@ -29,18 +31,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 QString SourceDir;
 QString TargetDir;
 Tsetupm *setupm = nullptr;
 
 namespace {
-
-const QString groupName = QStringLiteral("Kelvarimondex32");
-const QString helpFolderName = QStringLiteral("hilfe");
 
 void warn(const QString &text)
 {
@@ -76,9 +77,19 @@ Tsetupm::Tsetupm(QWidget *parent)
     DirectoryEdit1->setDialogTitle(QStringLiteral("Zielverzeichnis"));
     RUrllabel1->setUrlType(kv::TRUrllabel::Mail);
     RUrllabel1->setCaption(kv::product::makerEmail());
-    RUrllabel1->fontObject()->setSize(7); // the address fits its place beside the maker line
+    RUrllabel1->fontObject()->setSize(8);
+    // The address may run on past its place, up to the window's bevel.
+    RUrllabel1->fontObject()->setStretch(kv::stretchToFit(
+        RUrllabel1->fontObject()->font(), RUrllabel1->caption(), width() - RUrllabel1->x() - 4));
     RUrllabel1->setTransparent(true);
     RUrllabel1->setCursorKind(kv::ctl::crArrow);
+
+    // A window is no dialog to Qt: the cancel button answers Esc through a shortcut, the default button
+    // Enter through keyPressEvent, and a focused button takes Enter itself, as in a dialog.
+    for (QPushButton *button : {start_btn, close_btn, info_btn})
+        button->setAutoDefault(true);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, close_btn, &QPushButton::click);
 
     kv::centreOnScreen(this);
     connect(start_btn, &QPushButton::clicked, this, &Tsetupm::start_btnClick);
@@ -91,7 +102,16 @@ Tsetupm::~Tsetupm() = default;
 
 void Tsetupm::FormCreate()
 {
-    SourceDir = kv::folders::programDir();
+    // The set lies beside setup itself, whatever folder KV32_PROGRAM_DIR gives kv32.
+    SourceDir = kv::paths::includeTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+void Tsetupm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        start_btn->click(); // nothing while a run has it disabled
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Tsetupm::advance()
@@ -110,6 +130,15 @@ void Tsetupm::setRunning(bool running)
 void Tsetupm::start_btnClick()
 {
     const kv::InstallationSet set(SourceDir);
+    const QStringList missing = set.missingFiles();
+    if (!missing.isEmpty()) {
+        warn(QStringLiteral("Die Installationsdateien sind unvollständig!!\r\n"
+                            "In „%1“ fehlt: %2\r\n"
+                            "setup muss im Ordner der Installationsdateien liegen. Es wurde nichts "
+                            "installiert.")
+                 .arg(SourceDir, missing.join(QStringLiteral(", "))));
+        return;
+    }
     ProgressBar1->setMaximum(std::max(1, set.fileCount(BDECheck->isChecked())));
 
     QString text = DirectoryEdit1->text().trimmed();
@@ -209,6 +238,7 @@ void Tsetupm::dateicopy()
     }
 
     const QString helpWarning = QStringLiteral("Fehler beim Kopieren von Dateien (Hilfe)!");
+    const QString helpFolderName = kv::InstallationSet::helpFolderName();
     const QString help = TargetDir + helpFolderName + QLatin1Char('/');
     kv::folders::forceDirectories(help);
     if (QFileInfo(help).isDir() && !kv::InstallationSet::filesIn(set.helpFolder()).isEmpty())
@@ -234,16 +264,21 @@ void Tsetupm::write_registry()
 
 void Tsetupm::createStartMenuGroup()
 {
+    // Icons are names every icon theme has; the categories place the entries in menus that go by them.
     struct Shortcut {
         const char *link;
         const char *target;
+        const char *icon;
+        const char *categories;
     };
     static const Shortcut shortcuts[] = {
-        {"Kelvarimondex32.desktop", "kv32"},   {"UnInstall.desktop", "uninstall"},
-        {"Readme.desktop", "readme.txt"},      {"Feedback.desktop", "feedback.txt"},
-        {"Hilfe.desktop", "hilfe/index.html"},
+        {"Kelvarimondex32.desktop", "kv32", "drive-removable-media", "Utility;Archiving;"},
+        {"UnInstall.desktop", "uninstall", "edit-delete", "Utility;"},
+        {"Readme.desktop", "readme.txt", "text-x-generic", "Utility;Documentation;"},
+        {"Feedback.desktop", "feedback.txt", "text-x-generic", "Utility;Documentation;"},
+        {"Hilfe.desktop", "hilfe/index.html", "help-browser", "Utility;Documentation;"},
     };
-    const QString group = WindowsInfo->Programs + QLatin1Char('/') + groupName;
+    const QString group = kv::menuGroup::groupFolder(WindowsInfo->Programs);
     try {
         const bool existed = QFileInfo(group).isDir();
         if (!kv::folders::forceDirectories(group))
@@ -256,6 +291,8 @@ void Tsetupm::createStartMenuGroup()
             if (ShortcutFile->CreateShortcut(TargetDir + QLatin1String(shortcut.target), QString(), link) !=
                 kv::S_OK)
                 throw kv::Error(link);
+            kv::menuGroup::describeEntry(link, QLatin1String(shortcut.icon),
+                                         QLatin1String(shortcut.categories));
             m_manifest->add(kv::InstalledKind::MenuEntry, QDir::cleanPath(link));
             entries.append(QDir::cleanPath(link));
         }

@@ -53,6 +53,9 @@ public slots:
     void close_btnClick();
     void info_btnClick();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     // Copies the files of one folder of the set into destination, one progress step each; each failure
     // shows warning. Returns the names copied.
@@ -66,7 +69,8 @@ private:
     std::unique_ptr<kv::InstallManifest> m_manifest;
 };
 
-// The installer's own folder, ending in "/"; set when the main form is created.
+// The installer's own folder, ending in "/", where it reads the installation set; set when the main
+// form is created.
 extern QString SourceDir;
 // The target folder of the current run, ending in "/".
 extern QString TargetDir;

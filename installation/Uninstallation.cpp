@@ -1,5 +1,6 @@
 #include "installation/Uninstallation.h"
 
+#include "installation/InstalledPlaces.h"
 #include "installation/SafeRemoval.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -26,9 +27,9 @@ bool isFolderKind(InstalledKind kind)
 
 } // namespace
 
-Uninstallation::Uninstallation(const QString &programFolder)
-    : m_programFolder(paths::includeTrailingSeparator(programFolder)), m_manifest(m_programFolder),
-      m_items(m_manifest.read())
+Uninstallation::Uninstallation(const QString &programFolder, const QString &groupFolder)
+    : m_programFolder(paths::includeTrailingSeparator(programFolder)), m_groupFolder(groupFolder),
+      m_manifest(m_programFolder), m_items(m_manifest.read())
 {
 }
 
@@ -64,6 +65,11 @@ UninstallProblems Uninstallation::removeAll(const std::function<void()> &step)
             const bool inProgramFolder = InstallManifest::isProgramFolderKind(kind);
             if (kind == InstalledKind::ProgramFile && item.path == selfName()) {
                 outcome = Outcome::Failed; // kept on purpose, and listed as still installed
+            } else if (!installedPlaces::isSetupsPlace(item, m_groupFolder) ||
+                       installedPlaces::isUsersData(item.path)) {
+                problems.foreignListed = true;
+                step();
+                continue;
             } else if (inProgramFolder ||
                        safeRemoval::splitBelow(desktopBases, item.path, &base, &relative)) {
                 outcome = isFolderKind(kind) ? safeRemoval::removeFolder(base, relative)

@@ -14,15 +14,18 @@ struct UninstallProblems {
     bool folderKept = false;      // the help folder could not be removed
     bool menuKept = false;        // the menu group could not be removed whole
     bool desktopKept = false;     // a desktop integration file could not be removed
+    bool foreignListed = false;   // the list names what setup never installs: left where it is
 };
 
 // Removes what setup installed into the program folder and the desktop, as its manifest lists it, and
-// nothing else: the uninstaller itself stays, files the user or kv32 made (catalogues, backups, the
-// log) are never listed, links are never followed, and a menu or desktop file that has changed since
-// setup wrote it is no longer setup's and stays. The manifest keeps what is left.
+// nothing else: the uninstaller itself stays; an entry naming anything but a place setup installs to,
+// or a catalogue, backup or log whatever its place, is left alone (see installedPlaces); links are
+// never followed; and a file that has changed since setup wrote it is no longer setup's and stays. The
+// manifest keeps what is left.
 class Uninstallation {
 public:
-    explicit Uninstallation(const QString &programFolder);
+    // groupFolder: the menu group setup creates (menuGroup::groupFolder).
+    Uninstallation(const QString &programFolder, const QString &groupFolder);
 
     // The name of the uninstaller in the program folder, which stays.
     static QString selfName();
@@ -33,6 +36,7 @@ public:
 
 private:
     QString m_programFolder;
+    QString m_groupFolder;
     InstallManifest m_manifest;
     QList<InstalledItem> m_items;
 };

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/ProcessGuard.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,25 +27,9 @@ namespace {
 constexpr int fallbackSliceMs = 10;
 // How often a caller's cancel request is asked while the child runs.
 constexpr int cancelSliceMs = 20;
-
-class SpawnSetup {
-public:
-    SpawnSetup()
-    {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup()
-    {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
+// The most read from a child's output in one go: a child that writes without pause still lets the wait
+// see its limit.
+constexpr qint64 drainSliceBytes = 1 << 20;
 
 QString reason(int error)
 {
@@ -73,22 +58,60 @@ ProcessResult notStarted(const QString &message)
     return result;
 }
 
-void drain(Descriptor &pipe, QByteArray &output)
+enum class Drained {
+    More,     // a slice was read; the pipe may hold more
+    Waiting,  // the pipe holds nothing now
+    Closed,   // every writer is gone
+    Overflow, // the output passed the limit: it is cut there and nothing more is read
+};
+
+// Reads what the pipe holds now, at most a slice per call so that the wait keeps its time.
+Drained drain(Descriptor &pipe, QByteArray &output, qint64 limit)
 {
-    char buffer[16384];
-    while (pipe.get() >= 0) {
-        const ssize_t got = ::read(pipe.get(), buffer, sizeof buffer);
+    char buffer[65536];
+    qint64 read = 0;
+    while (pipe.get() >= 0 && read < drainSliceBytes) {
+        // One byte more than the limit allows tells an overflow from output of exactly the limit.
+        const qint64 room = std::max<qint64>(1, limit - output.size() + 1);
+        const ssize_t got = ::read(pipe.get(), buffer, size_t(std::min<qint64>(sizeof buffer, room)));
         if (got > 0) {
             output.append(buffer, got);
+            read += got;
+            if (output.size() > limit) {
+                output.truncate(limit);
+                pipe.reset();
+                return Drained::Overflow;
+            }
         } else if (got == 0) {
             pipe.reset();
         } else if (errno != EINTR) {
             // EAGAIN: nothing more for now. Anything else: the pipe is of no further use.
             if (errno != EAGAIN)
                 pipe.reset();
-            return;
+            return Drained::Waiting;
         }
     }
+    return pipe.get() >= 0 ? Drained::More : Drained::Closed;
+}
+
+// A pipe whose ends do not reach the programs we start (close-on-exec).
+bool makePipe(Descriptor &readEnd, Descriptor &writeEnd)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
+    return true;
+}
+
+int highestDescriptor()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > 1 << 20)
+        return 1 << 16;
+    return int(limit.rlim_cur) - 1;
 }
 
 pid_t waitBlocking(pid_t pid, int &status)
@@ -140,60 +163,58 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    SpawnSetup setup;
-    Descriptor readEnd;
-    Descriptor writeEnd;
-    ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (options.captureOutput) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return notStarted(QStringLiteral("Das Programm %1 konnte nicht gestartet werden: %2.")
-                                  .arg(program, reason(errno)));
-        readEnd.reset(fds[0]);
-        writeEnd.reset(fds[1]);
-        ::posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), STDOUT_FILENO);
-    } else {
-        ::posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    ::posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const QByteArray folder = QFile::encodeName(options.workingFolder);
-    if (!folder.isEmpty())
-        ::posix_spawn_file_actions_addchdir_np(&setup.actions, folder.constData());
-    ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-
-    // A session of its own: no controlling terminal to prompt on, and one process group to end whole.
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    ::posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    ::posix_spawnattr_setsigdefault(&setup.attributes, &allSignals);
-    ::posix_spawnattr_setflags(&setup.attributes,
-                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawn(&pid, encodedPath.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
+    Descriptor controlRead, controlWrite, statusRead, statusWrite, execErrorRead, execErrorWrite;
+    Descriptor readEnd, writeEnd;
+    if (!makePipe(controlRead, controlWrite) || !makePipe(statusRead, statusWrite) ||
+        !makePipe(execErrorRead, execErrorWrite) || (options.captureOutput && !makePipe(readEnd, writeEnd)))
+        return notStarted(
+            QStringLiteral("Das Programm %1 konnte nicht gestartet werden: %2.").arg(program, reason(errno)));
+    const processGuard::Program guarded{encodedPath.constData(), argv.data(), environ,
+                                        folder.isEmpty() ? nullptr : folder.constData(), highestDescriptor()};
+    const processGuard::Descriptors descriptors{controlRead.get(), statusWrite.get(), execErrorWrite.get(),
+                                                writeEnd.get()};
+    const pid_t guard = ::fork();
+    if (guard == 0)
+        processGuard::run(guarded, descriptors);
+    const int forkError = errno;
+    controlRead.reset();
+    statusWrite.reset();
+    execErrorWrite.reset();
     writeEnd.reset();
-    if (spawnError != 0)
+    if (guard < 0)
         return notStarted(QStringLiteral("Das Programm %1 konnte nicht gestartet werden: %2.")
-                              .arg(program, reason(spawnError)));
+                              .arg(program, reason(forkError)));
+
+    // The program's start: errno when it failed, the end of the pipe when the program runs.
+    int startError = 0;
+    ssize_t got;
+    do {
+        got = ::read(execErrorRead.get(), &startError, sizeof startError);
+    } while (got < 0 && errno == EINTR);
+    execErrorRead.reset();
+    int status = 0;
+    if (got == ssize_t(sizeof startError)) {
+        waitBlocking(guard, status);
+        return notStarted(QStringLiteral("Das Programm %1 konnte nicht gestartet werden: %2.")
+                              .arg(program, reason(startError)));
+    }
 
     if (readEnd.get() >= 0)
         ::fcntl(readEnd.get(), F_SETFL, ::fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
-    Descriptor ended(int(::syscall(SYS_pidfd_open, pid, 0)));
+    Descriptor ended(int(::syscall(SYS_pidfd_open, guard, 0)));
 
     ProcessResult result;
     QElapsedTimer clock;
     clock.start();
-    int status = 0;
     bool reaped = false;
     bool overran = false;
     bool stopped = false;
+    bool overflowed = false;
     while (!reaped) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            reaped = done == pid;
+        const pid_t done = ::waitpid(guard, &status, WNOHANG);
+        if (done == guard || (done < 0 && errno != EINTR)) {
+            reaped = done == guard;
             break;
         }
         int waitMs = -1;
@@ -218,25 +239,44 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
             watched[count++] = {ended.get(), POLLIN, 0};
         if (readEnd.get() >= 0)
             watched[count++] = {readEnd.get(), POLLIN, 0};
-        if (::poll(watched, count, waitMs) > 0 && readEnd.get() >= 0)
-            drain(readEnd, result.output);
+        if (::poll(watched, count, waitMs) > 0 && readEnd.get() >= 0 &&
+            drain(readEnd, result.output, options.outputLimit) == Drained::Overflow) {
+            overflowed = true;
+            break;
+        }
     }
 
-    if (overran || stopped) {
-        ::kill(-pid, SIGKILL);
-        reaped = waitBlocking(pid, status) == pid;
+    // Closing the control pipe tells the guard to end the program and everything it started.
+    controlWrite.reset();
+    if (!reaped)
+        waitBlocking(guard, status);
+    // What is left in the pipe; a writer that could not be ended may hold it: what it wrote so far counts.
+    Drained rest = Drained::More;
+    while (!overflowed && rest == Drained::More) {
+        rest = drain(readEnd, result.output, options.outputLimit);
+        overflowed = rest == Drained::Overflow;
     }
-    drain(readEnd, result.output);
+    processGuard::Report report;
+    do {
+        got = ::read(statusRead.get(), &report, sizeof report);
+    } while (got < 0 && errno == EINTR);
+    const bool exited = got == ssize_t(sizeof report) && report.ended;
+    status = report.waitStatus;
 
     if (stopped) {
         result.outcome = ProcessResult::Outcome::Cancelled;
         result.message = QStringLiteral("Das Programm %1 wurde abgebrochen.").arg(program);
+    } else if (overflowed) {
+        result.outcome = ProcessResult::Outcome::TooMuchOutput;
+        result.message = QStringLiteral("Das Programm %1 gab mehr als %2 Bytes aus und wurde beendet.")
+                             .arg(program)
+                             .arg(options.outputLimit);
     } else if (overran) {
         result.outcome = ProcessResult::Outcome::TimedOut;
         result.message = QStringLiteral("Das Programm %1 lief länger als %2 ms und wurde beendet.")
                              .arg(program)
                              .arg(options.timeoutMs);
-    } else if (reaped && WIFEXITED(status)) {
+    } else if (exited && WIFEXITED(status)) {
         result.outcome = ProcessResult::Outcome::Exited;
         result.exitCode = WEXITSTATUS(status);
         if (result.exitCode != 0)
@@ -245,7 +285,7 @@ ProcessResult ChildProcess::run(const QString &program, const QStringList &argum
                                  .arg(result.exitCode);
     } else {
         result.outcome = ProcessResult::Outcome::Signalled;
-        result.signal = reaped && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        result.signal = exited && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         result.message = QStringLiteral("Das Programm %1 wurde durch das Signal %2 beendet.")
                              .arg(program)
                              .arg(result.signal);

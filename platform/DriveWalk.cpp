@@ -131,9 +131,14 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
         if (nativeName == "." || nativeName == "..")
             continue;
         struct stat info = {};
-        // An entry removed since the folder was read is no longer there to list.
-        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // An entry removed since the folder was read is no longer there to list. Any other failure
+            // (a folder that may be listed but not entered) leaves the folder unread, not its files
+            // silently out.
+            if (errno == ENOENT)
+                continue;
+            throw unreadableFolder(nativeFolder, errno);
+        }
         FolderEntry entry;
         entry.nativeName = nativeName;
         if (S_ISLNK(info.st_mode)) {

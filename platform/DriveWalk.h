@@ -26,7 +26,8 @@ public:
     const QString &root() const { return m_root; }
 
     // The entries of a folder of this drive (without "." and ".."); the listing is closed before this
-    // returns. Raises kv::Error when the folder cannot be read.
+    // returns. Raises kv::Error when the folder cannot be read, also when its entries cannot be examined
+    // (a folder that may be listed but not entered).
     QList<FolderEntry> list(const QString &folder) const;
     // The same for a folder named by its bytes (names that are not valid in the locale's encoding).
     QList<FolderEntry> listNative(const QByteArray &nativeFolder) const;

@@ -24,6 +24,14 @@ public:
     using Error::Error;
 };
 
+// The German message of a kv::Error; the text of any other exception.
+inline QString messageOf(const std::exception &failure)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&failure))
+        return error->message();
+    return QString::fromLocal8Bit(failure.what());
+}
+
 // Stops an operation without a message, as the old class library's silent exception did: an event
 // handler throws it to refuse an operation; whoever shows errors lets it pass without a box.
 class Abort : public std::exception {

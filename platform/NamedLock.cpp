@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -54,10 +55,23 @@ NamedLock::~NamedLock()
 
 QString NamedLock::lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(runtime) + QStringLiteral("/kelvarimondex32/");
-    return folders::configDir();
+    // A folder of settings of its own is an installation of its own (tests, portable use).
+    if (!qEnvironmentVariableIsEmpty("KV32_CONFIG_DIR"))
+        return folders::configDir();
+    const QString folder = privateFolder(QStringLiteral("/tmp/kelvarimondex32-%1").arg(::geteuid()));
+    return folder.isEmpty() ? folders::configDir() : folder;
+}
+
+QString NamedLock::privateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {};
+    return QDir::cleanPath(path) + QLatin1Char('/');
 }
 
 QString NamedLock::lockFileName(const QString &name)

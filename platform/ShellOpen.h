@@ -12,7 +12,9 @@
 //   42  the target was handed over (the opener succeeded or is still busy starting the program)
 // The target is passed as one argument to the opener (never through a shell); a text without an address
 // scheme ("http:", "mailto:", "file:", ...) is taken as a file path, relative to the working folder
-// when one is given. The variable KV32_SHELL_OPENER names a program that replaces xdg-open.
+// when one is given. Paths are in the stored form of platform/StoredFileName: a name that is not UTF-8
+// is looked up and handed over as its very bytes. The variable KV32_SHELL_OPENER names a program that
+// replaces xdg-open.
 namespace kv::shell {
 
 constexpr int OpenerMissing = 0;

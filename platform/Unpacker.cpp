@@ -229,9 +229,12 @@ UnpackResult Unpacker::extractDescription(const QString &commandLine, const QStr
              QStringLiteral("-k"), QStringLiteral("skip"), QStringLiteral("-o"), result.extractionFolder,
              QStringLiteral("-i"), archive, QString::number(found->index)},
             options, cancelled);
-        // What an unpacker that failed or was ended wrote is a part at best: it is not taken.
-        if (unpacking.succeeded())
+        // What an unpacker that failed wrote is a part at best and is not taken. One stopped at its limit
+        // may have written the description whole before: it counts when it has the size the archive lists.
+        if (unpacking.succeeded() || unpacking.outcome == ProcessResult::Outcome::TimedOut)
             result.descriptionFile = findExtracted(result.extractionFolder, command->member());
+        if (!unpacking.succeeded() && QFileInfo(result.descriptionFile).size() != found->size)
+            result.descriptionFile.clear();
         if (!result.descriptionFile.isEmpty()) {
             result.status = UnpackResult::Status::Extracted;
         } else if (unpacking.succeeded()) {

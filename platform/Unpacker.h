@@ -12,14 +12,14 @@ struct UnpackResult {
         Extracted,     // the description was extracted: descriptionFile names it
         NoDescription, // the archive was read, but holds no member of that name
         NotStarted,    // the command line names no known unpacker, or lsar/unar could not be started
-        Failed,        // the archive is missing or unreadable, or the unpacker reported an error
-        TimedOut,      // the unpacker overran the limit and was ended
-        Cancelled,     // the caller asked to stop (a cancelled scan); the unpacker was ended
+        Failed,   // the archive is missing or unreadable (its listing too), or the unpacker reported an error
+        TimedOut, // the unpacker overran the limit and was ended before the description was whole
+        Cancelled, // the caller asked to stop (a cancelled scan); the unpacker was ended
     };
 
     Status status = Status::NotStarted;
     // Where the extracted description lies now (inside extractionFolder): only after Extracted. What an
-    // unpacker ended at the limit may have written is a part at best, and is never handed back.
+    // unpacker ended at the limit wrote is handed back only when it is whole (the size the archive lists).
     QString descriptionFile;
     // The fresh folder below the private temporary folder that holds what was extracted; empty when
     // nothing is left to clean up.

@@ -1,6 +1,9 @@
+#include "cataloguer/scan/CommandLine.h"
+#include "cataloguer/shell/FirstPaintReport.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/SingleInstance.h"
 #include "cataloguer/shell/Splash.h"
+#include "cataloguer/shell/UnattendedDialogs.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
 
@@ -10,11 +13,13 @@
 
 int main(int argc, char *argv[])
 {
+    kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv);
     kv::GuardedApplication app(argc, argv);
     kv::prepareApplication(app);
+    const kv::UnattendedDialogs unattended;
 
     if (!CheckSingleInstance())
-        return 0;
+        return kv::commandLine::asksToScan() ? 1 : 0;
 
     SplashForm = new TSplashForm;
     SplashForm->show();
@@ -30,9 +35,10 @@ int main(int argc, char *argv[])
     SplashForm->hide();
     delete SplashForm;
 
+    kv::quitAfterFirstPaintWhenAsked(*window);
     window->show();
     const int result = QApplication::exec();
     window.reset();
     CloseInstanceMutex();
-    return result;
+    return result != 0 ? result : kv::commandLine::exitStatus();
 }

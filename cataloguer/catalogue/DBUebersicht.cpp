@@ -190,7 +190,12 @@ void TDBUeber::showRecordPosition()
     kv::runUserAction([this] {
         kv::DataSet *dataSet = DataSetInUse();
         const int recNo = dataSet->recNo();
-        const int count = dataSet->recordCount();
+        // A result that is long, or never ends, is counted in the background: until then the count says
+        // how many rows are fetched, and the labels are set again once it is known.
+        const int count = dataSet->recordCountWithoutWaiting([this] {
+            if (isVisible() && DataSetInUse()->active())
+                showRecordPosition();
+        });
         m_ui->Label5->setText(QString::number(recNo));
         m_ui->Label7->setText(QString::number(count));
     });
@@ -317,6 +322,8 @@ void TDBUeber::closeEvent(QCloseEvent *event)
 
 void TDBUeber::FormClose(QCloseEvent *event)
 {
+    // The result stays open for printing and export, but nobody looks at its count any more.
+    m_owner.KV32SQL.stopCounting();
     OverviewSQLMode = false;
     event->accept();
     releaseEditor();

@@ -118,6 +118,12 @@ void TKelvarimondex32Main::UndoDataSourceDataChange(kv::DataSource &, kv::Field 
 void TKelvarimondex32Main::UndoStep()
 {
     try {
+        // An open undo table that holds nothing, as every start leaves it, is kept as it is: emptying it
+        // would rewrite its file for nothing.
+        if (Undo.active() && Undo.recordCount() == 0) {
+            UndoDataSourceDataChange(UndoDataSource, nullptr);
+            return;
+        }
         Undo.close();
         Undo.emptyTable();
         Undo.open();

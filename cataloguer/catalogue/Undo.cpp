@@ -1,4 +1,5 @@
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
@@ -122,7 +123,7 @@ TUndoForm::TUndoForm(QWidget *owner, kv::Table &undo, kv::DataSource &undoSource
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_ui->Button1, &QPushButton::click);
 
-    setProperty("helpContext", 21);
+    kv::helpKey::setHelpContext(this, 21);
     resize(541, 409);
     kv::centreOnScreen(this);
     FormCreate();

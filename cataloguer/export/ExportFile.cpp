@@ -2,10 +2,10 @@
 
 #include "engine/SystemErrorText.h"
 #include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -65,12 +65,13 @@ public:
             if (n < 0) {
                 m_error = errno;
                 setErrorString(cannotWrite(m_target, m_error));
-                m_buffer.clear();
+                m_buffer.resize(0);
                 return false;
             }
             done += n;
         }
-        m_buffer.clear();
+        // resize(0), not clear(): the buffer keeps its capacity for the next writes.
+        m_buffer.resize(0);
         return true;
     }
 
@@ -111,27 +112,17 @@ private:
 
 ExportFile::ExportFile(const QString &target) : m_target(target)
 {
-    const QFileInfo info(target);
-    if (info.fileName().isEmpty())
+    if (QFileInfo(target).fileName().isEmpty())
         fail(QStringLiteral("angelegt"), EISDIR);
-    // Beside the target, so that putting it in place is one rename on the same file system.
-    const QString folder = info.absolutePath() + u'/';
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
-        m_tempName = QFile::encodeName(folder + info.fileName() + u'.' + suffix + QStringLiteral(".tmp"));
-        fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-            const int error = errno;
-            m_tempName.clear();
-            fail(QStringLiteral("angelegt"), error);
-        }
-    }
-    // A replaced file keeps who may read it.
-    struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    m_sink = new Sink(fd, target);
+    int error = 0;
+    m_replaced = replacementFile::replacedPath(QFile::encodeName(target), error);
+    if (error != 0)
+        fail(QStringLiteral("angelegt"), error);
+    replacementFile::Temporary temporary = replacementFile::createBeside(m_replaced);
+    if (temporary.fd < 0)
+        fail(QStringLiteral("angelegt"), temporary.error);
+    m_tempName = temporary.path;
+    m_sink = new Sink(temporary.fd, target);
 }
 
 ExportFile::~ExportFile()
@@ -174,7 +165,7 @@ void ExportFile::commit()
     close();
     if (m_committed)
         return;
-    if (::rename(m_tempName.constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (::rename(m_tempName.constData(), m_replaced.constData()) != 0)
         fail(QStringLiteral("geschrieben"), errno);
     m_committed = true;
     m_tempName.clear();

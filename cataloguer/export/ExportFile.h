@@ -12,8 +12,9 @@ void writeFully(QIODevice &device, const QByteArray &bytes);
 
 // One file of an export. It is written under a temporary name beside its target and put in place by
 // commit(), so an export that fails or is abandoned never leaves a half-written file and never harms a
-// file of the same name that was there before. Writing may stop and go on later (close() and device()
-// again), so an export can come back to a page it left.
+// file of the same name that was there before; a target that is a symbolic link is written through (see
+// platform/ReplacementFile). Writing may stop and go on later (close() and device() again), so an
+// export can come back to a page it left.
 //
 // Failures raise kv::Error with a German message naming the file and the system's reason; a write
 // failure is reported by device().write() returning -1 with that message as its errorString().
@@ -43,7 +44,8 @@ private:
     void discard();
 
     QString m_target;
-    QByteArray m_tempName; // encoded for the system calls
+    QByteArray m_replaced; // the file commit() replaces, encoded for the system calls
+    QByteArray m_tempName;
     Sink *m_sink = nullptr;
     bool m_committed = false;
 };

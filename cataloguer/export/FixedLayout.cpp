@@ -1,5 +1,6 @@
 #include "cataloguer/export/FixedLayout.h"
 
+#include "cataloguer/shell/HelpKey.h"
 #include "controls/ScreenCentre.h"
 
 #include <QAbstractButton>
@@ -91,7 +92,7 @@ void fixDialog(QDialog &dialog, QPushButton *cancelButton, int helpContext)
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     fitFixedLayout(dialog);
-    dialog.setProperty("helpContext", helpContext);
+    helpKey::setHelpContext(&dialog, helpContext);
     // The hidden cancel button answers Esc wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
     QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);

@@ -24,7 +24,9 @@ THTMLExp::THTMLExp(TKelvarimondex32Main *owner)
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton2Click);
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &THTMLExp::RxSpeedButton1Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &THTMLExp::Button1Click);
-    kv::fixDialog(*this, m_ui->Button1, 42);
+    // The text export's context 42 would open the text export's page: the HTML export's own is 12, the
+    // number of its menu item.
+    kv::fixDialog(*this, m_ui->Button1, 12);
     FormCreate();
 }
 

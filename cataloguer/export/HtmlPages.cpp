@@ -110,8 +110,17 @@ void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSection
         const QString &text = row.text(f);
         return !text.isEmpty() && text != u"0";
     };
-    const auto sizeText = [&row](F f) {
-        return exportText::sizeUnitText(exportText::sizeNumber(row.text(f)));
+    // A size in its unit, written as bytes: only ASCII digits and the unit's name.
+    const auto sizeField = [&page, &row](std::string_view label, F f) {
+        const exportText::SizeInUnit size = exportText::sizeInUnit(exportText::sizeNumber(row.text(f)));
+        page.addBytes(labelStart);
+        page.add(label);
+        page.addBytes(labelEnd);
+        page.addBytes(narrow);
+        page.addNumber(size.number);
+        page.add(' ');
+        page.add(size.unit);
+        page.addBytes(cellEnd);
     };
     if (sections.mediumNumber)
         field("Datentr&auml;gernr.: ", wide, row.text(F::DatentraegerNr));
@@ -127,10 +136,9 @@ void addRecordTable(ExportBytes &page, const ExportRow &row, const ExportSection
     }
     if (sections.mediumInfo) {
         if (filled(F::Gesamte_Groesse))
-            field(std::string_view(size.constData(), size_t(size.size())), narrow,
-                  sizeText(F::Gesamte_Groesse));
+            sizeField(std::string_view(size.constData(), size_t(size.size())), F::Gesamte_Groesse);
         if (filled(F::Freier_Speicher))
-            field("freier Speicher: ", narrow, sizeText(F::Freier_Speicher));
+            sizeField("freier Speicher: ", F::Freier_Speicher);
         if (filled(F::Laufwerk))
             field("Laufwerk: ", narrow, row.text(F::Laufwerk));
         if (filled(F::Label))

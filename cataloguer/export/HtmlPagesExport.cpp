@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,16 @@ class SplitPages {
 public:
     SplitPages(ExportFile &index) : m_index(index) {}
 
-    ExportFile &pageFor(const std::optional<QString> &letter)
+    // The page of a record's name. Names come in order, so a name that starts as the last one did stays
+    // on its page without working out its letter again.
+    ExportFile &pageFor(const QString &name)
     {
+        const QStringView start = QStringView(name).first(std::min<qsizetype>(name.size(), 2));
+        const QStringView lead = start.size() == 2 && !start[0].isHighSurrogate() ? start.first(1) : start;
+        if (m_current != nullptr && lead == m_currentLead)
+            return *m_current;
+        m_currentLead = lead.toString();
+        const std::optional<QString> letter = html::initialLetter(name);
         const QString token = html::letterFileToken(letter);
         if (m_current != nullptr && m_currentToken == token)
             return *m_current;
@@ -76,6 +85,7 @@ private:
     QHash<QString, int> m_byToken;
     ExportFile *m_current = nullptr;
     QString m_currentToken;
+    QString m_currentLead; // the first character of the last name
     int m_cells = 0;
 };
 
@@ -100,7 +110,7 @@ void writeHtml(ExportFile &chosen, ExportRows &rows, const ExportSections &secti
     for (int done = 0; rows.next(row);) {
         if (progress.beforeRecord)
             progress.beforeRecord();
-        ExportFile &page = split ? pages.pageFor(html::initialLetter(row.text(ExportField::Name))) : chosen;
+        ExportFile &page = split ? pages.pageFor(row.text(ExportField::Name)) : chosen;
         table.clear();
         html::addRecordTable(table, row, sections);
         page.write(table.view());

@@ -62,7 +62,7 @@ void TextExportWriter::addBlock(ExportBytes &out, qint64 number, const ExportRow
         out.add("\r\n");
     };
     const auto sizeLine = [&out](std::string_view label, const QString &text) {
-        const int n = exportText::sizeNumber(text);
+        const qint64 n = exportText::sizeNumber(text);
         const exportText::SizeInUnit size = exportText::sizeInUnit(n);
         out.add("       ");
         out.add(label);

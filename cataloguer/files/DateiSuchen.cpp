@@ -9,6 +9,7 @@
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
@@ -67,6 +68,7 @@ TDateiSuchenForm::TDateiSuchenForm(TKelvarimondex32Main &owner)
       m_ui(std::make_unique<Ui::TDateiSuchenForm>())
 {
     setObjectName(QStringLiteral("DateiSuchenForm"));
+    kv::helpKey::setHelpContext(this, 31);
     {
         // The navigator takes its hints in its Loaded step, after the values set here.
         kv::LoadingScope loading;
@@ -505,7 +507,11 @@ void TDateiSuchenForm::showPosition()
     try {
         if (rows.active()) {
             number = rows.recNo();
-            count = rows.recordCount();
+            // A long result is counted in the background; the labels follow once it is known.
+            count = rows.recordCountWithoutWaiting([this] {
+                if (isVisible())
+                    showPosition();
+            });
         }
     } catch (const kv::Error &) {
         // The labels keep their place; a file list that went is shown as empty.

@@ -4,6 +4,7 @@
 #include "cataloguer/files/MediumRemoval.h"
 #include "cataloguer/files/RegisteredMedia.h"
 #include "cataloguer/scan/CheckFile.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
@@ -35,6 +36,7 @@ TAuswahl::TAuswahl(TKelvarimondex32Main &owner)
 {
     setObjectName(QStringLiteral("Auswahl"));
     m_ui->setupUi(this);
+    kv::helpKey::setHelpContext(this, 24);
     setFixedSize(size().expandedTo(minimumSizeHint()));
 
     Button1 = new QPushButton(this);

@@ -14,6 +14,7 @@
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
+#include "engine/TableReplacement.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -31,8 +32,6 @@ const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
 const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
-// A catalogue made from a KV file is built here and renamed into place only when it is complete.
-const QString BuildSuffix = QStringLiteral(".kvneu");
 
 // Alt.KV gives Alt.db beside it.
 QString catalogueNameOf(const QString &kvPath)
@@ -42,17 +41,26 @@ QString catalogueNameOf(const QString &kvPath)
 
 void removeBuildFile(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    try {
+        if (kv::Table::tableFileExists(path))
+            kv::Table::deleteTableFile(path);
+    } catch (const kv::Error &) {
+        // It goes with the leftovers of the folder at the next open or start.
+    }
 }
 
-// Puts the complete catalogue in place of the old one; a catalogue that another program holds stays.
-void putInPlace(const QString &built, const QString &target)
+// After a failed read the records read so far become the catalogue of the file's name, unless a
+// catalogue of that name is there: that one is never replaced by a part of a file.
+void keepRecordsRead(const QString &built, const QString &catalogue)
 {
-    if (kv::Table::tableFileExists(target))
-        kv::Table::deleteTableFile(target);
-    if (!QFile::rename(built, target))
-        throw kv::Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(target));
+    try {
+        if (kv::Table::tableFileExists(built) && !kv::Table::tableFileExists(catalogue)) {
+            kv::replaceTableFile(built, catalogue);
+            return;
+        }
+    } catch (const kv::Error &) {
+    }
+    removeBuildFile(built);
 }
 
 } // namespace
@@ -166,7 +174,10 @@ void TKelvarimondex32Main::opennow()
 void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
 {
     const QString catalogue = CurrentFile;
-    const QString built = catalogue + BuildSuffix;
+    // Built under a name of its own beside the catalogue and put in its place only when complete. What
+    // an open cut short by a crash left there goes first.
+    kv::Table::removeLeftoverCopies(kv::paths::extractFilePath(catalogue));
+    const QString built = kv::temporaryTablePath(catalogue);
     showBusy(true);
     CatalogueBusy = true;
     // The controls bound to the catalogue hear of it once it is in place, not of every record.
@@ -177,7 +188,6 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         const qint64 announced = reader.announcedCount();
         showProgress(announced);
 
-        removeBuildFile(built);
         KV32.setExclusive(false);
         KV32.setIndexName(QString());
         KV32.setTableName(built);
@@ -190,14 +200,15 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KVFile.close();
 
         KV32.close();
-        putInPlace(built, catalogue);
+        // A catalogue of that name that another program or table holds stays as it is.
+        kv::replaceTableFile(built, catalogue);
         KV32.setTableName(catalogue);
         KV32.open();
         KV32.enableControls();
     } catch (const kv::Error &) {
         KV32.close();
         KV32.enableControls();
-        removeBuildFile(built);
+        keepRecordsRead(built, catalogue);
         KVFile.close();
         hideProgress();
         showBusy(false);

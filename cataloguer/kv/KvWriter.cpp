@@ -63,7 +63,8 @@ void KvWriter::flush()
     if (m_device.write(m_pending) != m_pending.size())
         throw Error(
             QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(m_device.errorString()));
-    m_pending.clear();
+    // resize(0), not clear(): the buffer keeps its capacity for the next records.
+    m_pending.resize(0);
 }
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -24,6 +25,12 @@ std::optional<QStringList> &replacedArguments()
 {
     static std::optional<QStringList> arguments;
     return arguments;
+}
+
+bool &failed()
+{
+    static bool runFailed = false;
+    return runFailed;
 }
 
 } // namespace
@@ -58,6 +65,11 @@ bool startedForExplorerScan()
 {
     const QString first = word(1);
     return first == QLatin1String("DRIVE") || first == QLatin1String("DIR");
+}
+
+bool asksToScan()
+{
+    return word(1) == QLatin1String("SCANALL") || startedForExplorerScan();
 }
 
 QString scanPath(const QString &firstWord, const QString &argument, const DriveTable &drives)
@@ -95,6 +107,29 @@ bool withoutScreen()
 {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return;
+    }
+    const auto word = [&](int n) { return n < argc ? QByteArray(argv[n]).toUpper() : QByteArray(); };
+    if (word(1) == "SCANALL" || word(3) == "CLOSE")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void fail(const QString &reason)
+{
+    failed() = true;
+    std::fprintf(stderr, "kv32: %s\n", reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int exitStatus()
+{
+    return failed() ? 1 : 0;
 }
 
 } // namespace kv::commandLine

@@ -26,6 +26,8 @@ QString word(int n);
 bool closesItself();
 // Runs started with "DRIVE" or "DIR": scans from the scan window then show no path and no counters.
 bool startedForExplorerScan();
+// Runs asked to scan: "SCANALL", "DRIVE" or "DIR".
+bool asksToScan();
 
 // The path a "DRIVE" or "DIR" scan walks, as the file list records it: a drive path ("E:\SPIELE").
 // A host folder ("/media/anna/CD/SPIELE", or relative to the current folder) is made absolute, given
@@ -43,6 +45,16 @@ QString catalogueArgument(const QString &argument);
 // True when the program runs without a screen anybody could look at (QT_QPA_PLATFORM offscreen or
 // minimal): a run that should have ended by itself then cannot wait for the user.
 bool withoutScreen();
+// Before the application exists, from main's arguments: a run that ends by itself and finds no display
+// to show on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, as under cron) runs without a screen
+// instead of failing to start.
+void leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
+
+// A run that did not do what its command line asked: says why on standard error ("kv32: " and the
+// reason) and makes the program's exit status 1.
+void fail(const QString &reason);
+// The exit status the run has earned: 1 after fail(), else 0.
+int exitStatus();
 
 } // namespace commandLine
 } // namespace kv

@@ -54,12 +54,15 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
         throw Error(QStringLiteral("Das Laufwerk %1: gibt es nicht.").arg(path[0]));
     const DriveWalk driveWalk(drive->root);
     filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
+    // A start folder that cannot be listed is the scan's failure, not a folder left out.
+    MediumWalk::Options walkOptions = options;
+    walkOptions.startFolderMustBeRead = true;
     // Records are written in groups: a group that is committed survives a crash of the program. A
     // command-line scan reports nothing before its end, so its groups may be large: fewer commits write
     // the same index pages fewer times.
     m_fileList.beginBatch(10000);
     try {
-        MediumWalk(driveWalk, adder, m_view, medium, options).walk(path, QFile::encodeName(host));
+        MediumWalk(driveWalk, adder, m_view, medium, walkOptions).walk(path, QFile::encodeName(host));
     } catch (...) {
         // What was walked stays: the session ended, or the walk failed.
         adder.finalWrite();
@@ -82,9 +85,10 @@ void CommandLineScan::buildSecondaryIndexes()
     m_view.letMessagesRun();
 }
 
-void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
+QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
 {
     const bool drive = target == Target::Drive;
+    const QString what = drive ? QStringLiteral("Laufwerk ") : QStringLiteral("Verzeichnis ");
     QString path = startPath;
     WriteLog((drive ? QStringLiteral("Scanne folgendes Laufwerk: ")
                     : QStringLiteral("Scanne folgendes Verzeichnis: ")) +
@@ -95,8 +99,9 @@ void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
         WriteLog(QStringLiteral("Problem bei Erzeugung der DB: Prompt this Drive"));
         WriteLog(scanText::cannotCreate());
         filelist::closeFileList(m_fileList);
-        return;
+        return scanText::cannotCreate();
     }
+    QString failure;
     try {
         filelist::PrepareFileListIndexes(m_fileList);
         if (!path.isEmpty() && MediumPresent(path[0])) {
@@ -107,21 +112,22 @@ void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
                 DescriptionSteps descriptions(m_view, false);
                 if (!walk(path, medium, MediumWalk::baum(false, &descriptions))) {
                     filelist::closeFileList(m_fileList);
-                    return;
+                    return scanText::recordNotWritten();
                 }
-                WriteLog((drive ? QStringLiteral("Laufwerk ") : QStringLiteral("Verzeichnis ")) + path +
-                         QStringLiteral(" erfolgreich gescannt."));
+                WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
                 filelist::closeFileList(m_fileList);
             } catch (const Abort &) {
                 throw;
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                const QString noAccess =
+                    QStringLiteral("Kein Zugriff auf ") + what + path + QStringLiteral(" möglich!");
                 WriteLog(QStringLiteral("Problem bei: Prompt this Drive"));
-                WriteLog((drive ? QStringLiteral("Kein Zugriff auf Laufwerk ")
-                                : QStringLiteral("Kein Zugriff auf Verzeichnis ")) +
-                         path + QStringLiteral(" möglich!"));
+                WriteLog(noAccess);
+                failure = noAccess + QLatin1Char(' ') + messageOf(error);
             }
         } else {
-            WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!"));
+            failure = QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!");
+            WriteLog(failure);
         }
         filelist::reopenExclusively(m_fileList);
         if (SekIndexActive) {
@@ -136,12 +142,16 @@ void CommandLineScan::PromptThisDrive(const QString &startPath, Target target)
         }
     } catch (const Abort &) {
         filelist::closeFileList(m_fileList);
+        WriteLog(QStringLiteral("Der Scan von ") + what + path +
+                 QStringLiteral(" wurde abgebrochen: Prompt this Drive"));
         throw;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         WriteLog(QStringLiteral("Problem beim Laufwerkszugriff: Prompt this Drive"));
+        failure = messageOf(error);
     }
     // Left open, the file list would keep the file search and the scan window off it.
     filelist::closeFileList(m_fileList);
+    return failure;
 }
 
 bool CommandLineScan::baum2(const QString &root, const ScanMedium &medium)
@@ -149,7 +159,7 @@ bool CommandLineScan::baum2(const QString &root, const ScanMedium &medium)
     return walk(root, medium, MediumWalk::baum2());
 }
 
-void CommandLineScan::prompt()
+QString CommandLineScan::prompt()
 {
     const QString list = driveList();
     WriteLog(QStringLiteral("Scanne folgende Laufwerke: ") + list);
@@ -158,28 +168,32 @@ void CommandLineScan::prompt()
     if (!lease || !openFileList()) {
         WriteLog(scanText::cannotCreate());
         filelist::closeFileList(m_fileList);
-        return;
+        return scanText::cannotCreate();
     }
+    QStringList failures;
+    QString root;
     try {
         filelist::PrepareFileListIndexes(m_fileList);
         bool indexesBuilt = false;
         for (qsizetype i = 0; i + 3 <= list.size(); i += 4) {
-            const QString root = list.mid(i, 3);
+            root = list.mid(i, 3);
             if (MediumPresent(root[0])) {
                 try {
                     const ScanMedium medium = mediumOf(DriveTable::load(), root[0]);
                     if (!baum2(root.toUpper(), medium)) {
                         // The last record could not be written: nothing after it would be either.
                         filelist::closeFileList(m_fileList);
-                        return;
+                        return scanText::recordNotWritten();
                     }
                     WriteLog(QStringLiteral("Laufwerk ") + root + QStringLiteral(" erfolgreich gescannt."));
                     filelist::closeFileList(m_fileList);
                 } catch (const Abort &) {
                     throw;
-                } catch (const std::exception &) {
-                    WriteLog(QStringLiteral("Kein Zugriff auf Laufwerk ") + root +
-                             QStringLiteral(" möglich!"));
+                } catch (const std::exception &error) {
+                    const QString noAccess =
+                        QStringLiteral("Kein Zugriff auf Laufwerk ") + root + QStringLiteral(" möglich!");
+                    WriteLog(noAccess);
+                    failures.append(noAccess + QLatin1Char(' ') + messageOf(error));
                 }
             } else {
                 WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + root + QStringLiteral("!"));
@@ -203,11 +217,17 @@ void CommandLineScan::prompt()
             }
         }
         WriteLog(QStringLiteral("Laufwerksscan beendet."));
+    } catch (const Abort &) {
+        filelist::closeFileList(m_fileList);
+        WriteLog(QStringLiteral("Der Scan von Laufwerk ") + root +
+                 QStringLiteral(" wurde abgebrochen: Prompt"));
+        throw;
     } catch (...) {
         filelist::closeFileList(m_fileList);
         throw;
     }
     filelist::closeFileList(m_fileList);
+    return failures.join(u'\n');
 }
 
 } // namespace kv

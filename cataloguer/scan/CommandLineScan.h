@@ -17,8 +17,8 @@ class Table;
 // and the settings' file-list commands keep off it meanwhile, and each leaves the file list closed.
 //
 // The view lets queued messages run (a session that ends stops the walk there with kv::Abort, after
-// which what was walked stays written), shows the settings dialog when the file list cannot be opened,
-// takes the descriptions, and shows nothing else.
+// which what was walked stays written and the log says the scan was stopped), shows the settings dialog
+// when the file list cannot be opened, takes the descriptions, and shows nothing else.
 class CommandLineScan {
 public:
     enum class Target { Drive, Folder }; // "DRIVE" or "DIR"
@@ -26,10 +26,13 @@ public:
     // fileList: the table object the scans work on (the main window's ParadoxFiles).
     CommandLineScan(Table &fileList, ScanView &view);
 
-    // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik").
-    void PromptThisDrive(const QString &path, Target target);
-    // prompt: every drive of the drive table, then "Laufwerksscan beendet.".
-    void prompt();
+    // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik"). Empty when the path was
+    // scanned; otherwise why not (German), for whoever started the run: a start folder that cannot be
+    // listed (missing, no folder, no access) is a failure, a rescan that finds nothing new is not.
+    QString PromptThisDrive(const QString &path, Target target);
+    // prompt: every drive of the drive table, then "Laufwerksscan beendet.". Empty when every drive
+    // holding a medium was scanned; otherwise why not.
+    QString prompt();
     // baum2: the walk of "SCANALL" from a drive's root ("E:\"), nothing shown, no descriptions, failures
     // of an entry ignored, and its final write. False when a pending record could not be written.
     bool baum2(const QString &root, const ScanMedium &medium);
@@ -40,7 +43,8 @@ public:
 private:
     bool openFileList();
     // Walks path (a drive path ending in a backslash) with the options and writes the pending record;
-    // false when that record could not be written (it is dropped).
+    // false when that record could not be written (it is dropped). A start folder that cannot be listed
+    // raises kv::Error.
     bool walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options);
     void buildSecondaryIndexes();
 

@@ -59,7 +59,13 @@ void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pat
 {
     bool progressShown = false;
     try {
-        const QString text = CodePage::decode(CodePage::Dos437, readNative(hostPath, maximumListSize));
+        QString text = CodePage::decode(CodePage::Dos437, readNative(hostPath, maximumListSize + 1));
+        if (text.size() > maximumListSize) {
+            // Cut where an entry ends: no name or description is taken in part.
+            text.truncate(FilesBbsReader::wholeEntriesLength(text, maximumListSize));
+            WriteLog(pathText + QStringLiteral(" ist größer als 16 MB; nur die vollständigen Einträge der "
+                                               "ersten 16 MB werden gelesen: Get FileBBS"));
+        }
         m_view.progressStart(std::min(FilesBbsReader::lineCount(text), 65535));
         progressShown = true;
         FilesBbsReader::Callbacks callbacks;
@@ -94,6 +100,12 @@ void DescriptionSteps::readFileIdDiz(const QByteArray &hostFolder, const QString
         fileIdDiz::commandLine(*kind, fileIdDiz::archiveArgument(QFile::decodeName(nativeName)));
     UnpackResult result = Unpacker::extractDescription(command, folder, unpackerLimitMs, archive,
                                                        [this] { return stopRequested(); });
+    // An unpacker that cannot be started fails the same way for every archive: said once, with why.
+    if (result.status == UnpackResult::Status::NotStarted && !m_unpackerFailureLogged) {
+        m_unpackerFailureLogged = true;
+        WriteLog(QStringLiteral("Anwendung ist nicht ausführbar: Make it run"));
+        WriteLog(result.message);
+    }
     try {
         // Only a complete extraction counts: an unpacker stopped at its limit may have written a part.
         if (result.status == UnpackResult::Status::Extracted && !result.descriptionFile.isEmpty()) {

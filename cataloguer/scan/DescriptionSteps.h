@@ -30,11 +30,12 @@ public:
     void GetFileBBS(const QByteArray &hostPath, const QString &pathText);
 
     // The FILE_ID.DIZ of one archive as a catalogue record named after the archive. Every failure is
-    // ignored: that archive gives no record.
+    // ignored: that archive gives no record. An unpacker that cannot be started at all (missing, not
+    // executable) is logged, once a scan: "Anwendung ist nicht ausführbar: Make it run" and the reason.
     void readFileIdDiz(const QByteArray &hostFolder, const QString &name, const QByteArray &nativeName,
                        const QString &extension);
 
-    // The most of a FILES.BBS that is read.
+    // The most of a FILES.BBS that is read; a longer list is cut where an entry ends, with a log line.
     static constexpr qint64 maximumListSize = 16 * 1024 * 1024;
     // How long an unpacker may run.
     static constexpr int unpackerLimitMs = 2000;
@@ -45,6 +46,7 @@ private:
     ScanView &m_view;
     bool m_showStatus;
     std::function<bool()> m_stopRequested;
+    bool m_unpackerFailureLogged = false;
 };
 
 } // namespace kv

@@ -45,6 +45,12 @@ QString finalWriteScannedMedium()
                           "Datensätze erreicht! Wollen Sie es trotzdem weiter versuchen?");
 }
 
+QString recordNotWritten()
+{
+    return QStringLiteral(
+        "Datenbankproblem: Zu wenig Plattenspeicher vorhanden oder maximale Anzahl der Datensätze erreicht!");
+}
+
 QString indexQuestion()
 {
     return QStringLiteral("Jetzt werden die Indizes erstellt. Dieser Vorgang kann einige Minuten in Anspruch "

@@ -62,6 +62,7 @@ QString indexQuestion();
 QString indexFailure();
 QString noMedium();
 QString cannotCreate();
+QString recordNotWritten(); // the final write failed although a record was pending
 QString foregroundDone();
 QString backgroundDone();
 } // namespace scanText

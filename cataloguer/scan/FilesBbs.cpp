@@ -1,5 +1,6 @@
 #include "cataloguer/scan/FilesBbs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kv {
@@ -130,6 +131,21 @@ int FilesBbsReader::lineCount(const QString &text)
         }
     }
     return lines + (open ? 1 : 0);
+}
+
+qsizetype FilesBbsReader::wholeEntriesLength(const QString &text, qsizetype length)
+{
+    for (qsizetype end = std::min(length, text.size()); end > 0; --end) {
+        const QChar before = text[end - 1];
+        if (before != u'\r' && before != u'\n')
+            continue;
+        const QChar next = end < text.size() ? text[end] : QChar();
+        // Inside a CR LF, or the next line goes on with the entry before.
+        if ((before == u'\r' && next == u'\n') || next == u' ')
+            continue;
+        return end;
+    }
+    return 0;
 }
 
 } // namespace kv

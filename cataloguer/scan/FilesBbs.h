@@ -30,6 +30,10 @@ public:
     static void read(const QString &text, const Callbacks &callbacks);
     // The number of lines, a last line without its line end counted.
     static int lineCount(const QString &text);
+    // Where a list cut after length characters ends with whole entries: after the last line end that
+    // is followed by a line that is no description line (one not starting with a blank). text holds at
+    // least one character beyond length when there is one, to tell that; 0 when no entry is whole.
+    static qsizetype wholeEntriesLength(const QString &text, qsizetype length);
 };
 
 } // namespace kv

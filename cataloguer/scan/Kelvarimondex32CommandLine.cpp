@@ -19,7 +19,7 @@
 #include <QFileInfo>
 #include <QShowEvent>
 
-#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -47,8 +47,23 @@ QString nothingDone(const QString &path)
 // the standard error output, and the program ends with status 1 instead of waiting for nobody.
 void endUnattended(const QString &reason)
 {
-    std::fprintf(stderr, "kv32: %s\n", reason.toLocal8Bit().constData());
+    kv::commandLine::fail(reason);
     QCoreApplication::exit(1);
+}
+
+// Runs a scan of the command line. A run that ends by itself and did not get its scan done says why
+// and ends with status 1; a scan stopped by the session's end does so in every run.
+void runScan(const std::function<QString()> &scan)
+{
+    QString failure;
+    try {
+        failure = scan();
+    } catch (const kv::Abort &) {
+        kv::commandLine::fail(QStringLiteral("Der Scan wurde abgebrochen."));
+        throw;
+    }
+    if (!failure.isEmpty() && kv::commandLine::closesItself())
+        kv::commandLine::fail(failure);
 }
 
 } // namespace
@@ -72,15 +87,15 @@ void TKelvarimondex32Main::FormShow()
         const QStringList arguments = kv::commandLine::arguments();
         const QString first = kv::commandLine::word(1);
         if (first == ScanAllWord) {
-            prompt();
             commandRan = true;
+            runScan([this] { return prompt(); });
             close();
         }
         path = kv::commandLine::scanPath(first, arguments.value(2), kv::DriveTable::load());
         if (kv::commandLine::startedForExplorerScan() && !path.isEmpty() && MediumPresent(path[0])) {
             ErzeugenFuerExplorer();
-            PromptThisDrive(path);
             commandRan = true;
+            runScan([&] { return PromptThisDrive(path); });
             if (kv::commandLine::word(3) == CloseWord) {
                 SaveItemClick();
                 close();
@@ -115,16 +130,16 @@ void TKelvarimondex32Main::FormShow()
         endUnattended(nothingDone(path));
 }
 
-void TKelvarimondex32Main::prompt()
+QString TKelvarimondex32Main::prompt()
 {
     kv::CommandLineScanView view(*this);
-    kv::CommandLineScan(ParadoxFiles, view).prompt();
+    return kv::CommandLineScan(ParadoxFiles, view).prompt();
 }
 
-void TKelvarimondex32Main::PromptThisDrive(const QString &path)
+QString TKelvarimondex32Main::PromptThisDrive(const QString &path)
 {
     kv::CommandLineScanView view(*this);
-    kv::CommandLineScan(ParadoxFiles, view)
+    return kv::CommandLineScan(ParadoxFiles, view)
         .PromptThisDrive(path, kv::commandLine::word(1) == DriveWord ? kv::CommandLineScan::Target::Drive
                                                                      : kv::CommandLineScan::Target::Folder);
 }

@@ -49,19 +49,33 @@ bool MediumWalk::stopRequested() const
 
 void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
 {
+    walkFolder(folderText, hostFolder, m_options.startFolderMustBeRead);
+}
+
+void MediumWalk::walkFolder(const QString &folderText, const QByteArray &hostFolder, bool raiseListingFailure)
+{
+    if (stopRequested())
+        return;
+    QList<FolderEntry> entries;
     try {
-        if (stopRequested())
-            return;
         // The listing is read whole and closed before the entries are handled.
-        const QList<FolderEntry> entries = m_drive.listNative(hostFolder);
+        entries = m_drive.listNative(hostFolder);
+    } catch (const std::exception &) {
+        if (raiseListingFailure)
+            throw;
+        reportFolderFailure(folderText);
+        return;
+    }
+    try {
         for (const FolderEntry &entry : entries) {
             if (entry.isFolder()) {
                 if (!entry.nativeName.startsWith('.')) {
                     if (entry.nativeName.contains('\\'))
                         m_backslashSeen = true;
                     try {
-                        walk(folderText + storedFileName::fromNative(entry.nativeName) + QLatin1Char('\\'),
-                             hostFolder + entry.nativeName + '/');
+                        walkFolder(folderText + storedFileName::fromNative(entry.nativeName) +
+                                       QLatin1Char('\\'),
+                                   hostFolder + entry.nativeName + '/', false);
                     } catch (const Abort &) {
                         throw;
                     } catch (const std::exception &) {
@@ -85,13 +99,18 @@ void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
     } catch (const Abort &) {
         throw;
     } catch (const std::exception &) {
-        if (!m_options.reportFolderFailures)
-            return;
-        m_view.box(MessageBoxKind::Notice,
-                   QStringLiteral("SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden."));
-        WriteLog(QStringLiteral("Eine Datei konnte nicht gescannt werden (") + folderText +
-                 QStringLiteral("). Dateisystem möglicherweise inkonsistent."));
+        reportFolderFailure(folderText);
     }
+}
+
+void MediumWalk::reportFolderFailure(const QString &folderText)
+{
+    if (!m_options.reportFolderFailures)
+        return;
+    m_view.box(MessageBoxKind::Notice,
+               QStringLiteral("SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden."));
+    WriteLog(QStringLiteral("Eine Datei konnte nicht gescannt werden (") + folderText +
+             QStringLiteral("). Dateisystem möglicherweise inkonsistent."));
 }
 
 void MediumWalk::handleFile(const QString &folderText, const QByteArray &hostFolder, const FolderEntry &entry)

@@ -31,6 +31,8 @@ public:
         bool showProgress = false; // the path of each file, and the counters, in the scan window
         DescriptionSteps *descriptions = nullptr; // FILES.BBS and FILE_ID.DIZ, or none
         bool reportFolderFailures = false;        // a folder that cannot be read: plain box and log line
+        // A start folder that cannot be listed raises kv::Error instead (a command-line scan's failure).
+        bool startFolderMustBeRead = false;
     };
 
     // baum: the foreground scan (and the "DRIVE"/"DIR" scans, which show no progress).
@@ -49,6 +51,9 @@ public:
     void walk(const QString &folderText, const QByteArray &hostFolder);
 
 private:
+    // The walk of one folder; raiseListingFailure: a listing that fails goes to the caller.
+    void walkFolder(const QString &folderText, const QByteArray &hostFolder, bool raiseListingFailure);
+    void reportFolderFailure(const QString &folderText);
     bool stopRequested() const;
     void handleFile(const QString &folderText, const QByteArray &hostFolder, const struct FolderEntry &entry);
 

@@ -7,6 +7,7 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/MediumPresent.h"
@@ -33,7 +34,7 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(TKelvarimondex32Main *owner, kv::
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("Programmdateneinlesen"));
     setFixedSize(332, 200);
-    setProperty("helpContext", 22);
+    kv::helpKey::setHelpContext(this, 22);
     // The window is laid out for a small font, as the design was.
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 

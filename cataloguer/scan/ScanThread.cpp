@@ -8,16 +8,6 @@
 #include "platform/Error.h"
 
 namespace kv {
-namespace {
-
-QString messageOf(const std::exception &failure)
-{
-    if (const auto *error = dynamic_cast<const Error *>(&failure))
-        return error->message();
-    return QString::fromLocal8Bit(failure.what());
-}
-
-} // namespace
 
 ScanWorker::ScanWorker(QChar letter, ScanView &view, FileListGuard::Lease lease)
     : m_view(view), m_letter(letter), m_lease(std::move(lease))

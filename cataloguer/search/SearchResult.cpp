@@ -25,7 +25,10 @@ void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &stateme
     kv::Query &query = main.KV32SQL;
     query.close();
     query.setDatabaseName(catalogue.absolutePath());
-    query.confineTo(catalogue.absoluteFilePath());
+    if (statement.readsDatabaseFolder)
+        query.confineToDatabaseFolder();
+    else
+        query.confineTo(catalogue.absoluteFilePath());
     statement.applyTo(query);
     overview.BindGrid(&main.KV32SQLDataSource);
     query.open();
@@ -53,6 +56,7 @@ void runUserStatement(TKelvarimondex32Main &main)
     TDBUeber::createOnFirstUse(main).RestoreNormalCentred();
     SearchStatement statement;
     statement.sql = userStatement(UserSQL, catalogueFileName(main.KV32));
+    statement.readsDatabaseFolder = true;
     showSearchResult(main, statement, ResultShowing::Modeless);
 }
 

@@ -16,10 +16,10 @@ struct SearchStatement;
 enum class ResultShowing { Modeless, ModalWithDeletion };
 
 // Runs a statement over the open catalogue in the main window's query KV32SQL, with the catalogue's
-// own folder as the database folder and confined to reading the catalogue's table, and shows the result
-// in the overview in SQL mode. A statement the engine refuses raises its error after the overview's grid
-// has been bound to the closed result; the overview is then not shown and OverviewSQLMode keeps its
-// value. Without an open catalogue nothing happens.
+// own folder as the database folder and confined to reading (the catalogue's table, or for the user's
+// statement the table files of that folder), and shows the result in the overview in SQL mode. A statement
+// the engine refuses raises its error after the overview's grid has been bound to the closed result; the
+// overview is then not shown and OverviewSQLMode keeps its value. Without an open catalogue nothing happens.
 void showSearchResult(TKelvarimondex32Main &main, const SearchStatement &statement, ResultShowing showing);
 
 // The catalogue table's file name (without folder) as the statements name it.

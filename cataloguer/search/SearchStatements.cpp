@@ -27,20 +27,18 @@ public:
             value);
     }
 
-    // The stored text read as a whole number of bytes, compared with the KByte typed times 1000. A text
-    // that is not made of digits alone (blanks around them allowed) meets no size condition.
+    // The stored text read as a whole number of bytes (64 bits wide), compared with the KByte typed
+    // times 1000. A text that is no whole number gives NULL and so meets no size condition.
     void size(const char *column, const char *op, const char *param, const QString &kbytes)
     {
         if (kbytes.isEmpty())
             return;
-        const QString trimmed = QStringLiteral("trim(%1)").arg(QLatin1String(column));
-        m_parts.append(QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(trimmed));
         compare(wholeNumber(column), op, param, kbytes.toLongLong() * 1000);
     }
 
     static QString wholeNumber(const char *column)
     {
-        return QStringLiteral("CAST(trim(%1) AS INTEGER)").arg(QLatin1String(column));
+        return QStringLiteral("kv_whole_number(%1)").arg(QLatin1String(column));
     }
 
     void raw(const QString &condition) { m_parts.append(condition); }

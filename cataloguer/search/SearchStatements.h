@@ -15,6 +15,9 @@ namespace kv::search {
 struct SearchStatement {
     QString sql;
     QMap<QString, QVariant> params;
+    // The user's own statement may read every table file of the catalogue's folder; the searches read
+    // the catalogue alone.
+    bool readsDatabaseFolder = false;
 
     // Gives the query this statement and these values in place of its own.
     void applyTo(Query &query) const;

@@ -3,6 +3,7 @@
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/settings/TableCommands.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "controls/TDirectoryEdit.h"
 #include "controls/TPanel.h"
@@ -52,7 +53,7 @@ TEinstellungen::TEinstellungen(QWidget *owner, const EinstellungenContext &conte
     setObjectName(QStringLiteral("Einstellungen"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(545, 329);
-    setProperty("helpContext", 53);
+    kv::helpKey::setHelpContext(this, 53);
     m_ui->PageControl1->setCurrentIndex(0);
     m_ui->Panel1->setBevelOuter(kv::ctl::bvRaised);
     m_ui->SQLMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -1,6 +1,7 @@
 #include "cataloguer/shell/About.h"
 
 #include "cataloguer/shell/Artwork.h"
+#include "cataloguer/shell/HelpKey.h"
 
 #include "ui_About.h"
 
@@ -9,7 +10,7 @@ std::unique_ptr<TInfoBox> createInfoBox(QWidget *parent)
     const auto describe = [](QDialog &box) {
         Ui::TInfoBox ui;
         ui.setupUi(&box);
-        box.setProperty("helpContext", 52);
+        kv::helpKey::setHelpContext(&box, 52);
         ui.RxSpeedButton1->setIcon(kv::artwork::closeGlyph());
     };
     return std::make_unique<TInfoBox>(describe, Qt::Dialog | Qt::FramelessWindowHint, parent);

@@ -1,13 +1,18 @@
 #include "cataloguer/shell/Artwork.h"
 
+#include <QApplication>
 #include <QConicalGradient>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 #include <functional>
+#include <map>
 
 namespace kv::artwork {
 namespace {
@@ -29,13 +34,75 @@ QPixmap render(int logical, qreal ratio, const Drawing &draw, qreal units = 24.0
     return pixmap;
 }
 
+// An icon made of pictures of the given sizes at the given pixel ratios, drawn when asked for: a pixmap of
+// one of those sizes at the plain ratio is drawn alone; anything else is answered by the whole set,
+// drawn once, as a QIcon holding all of them answers it.
+class DrawnIcon : public QIconEngine {
+public:
+    DrawnIcon(Drawing draw, QList<int> sizes, QList<qreal> ratios)
+        : m_draw(std::move(draw)), m_sizes(std::move(sizes)), m_ratios(std::move(ratios))
+    {
+    }
+
+    QIconEngine *clone() const override { return new DrawnIcon(*this); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawnAlone(size) ? size : whole().actualSize(size, mode, state);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (!drawnAlone(size))
+            return whole().pixmap(size, mode, state);
+        QPixmap &drawn = m_drawn[size.width()];
+        if (drawn.isNull())
+            drawn = render(size.width(), 1.0, m_draw);
+        if (mode == QIcon::Normal)
+            return drawn;
+        // The other modes are made from the normal picture by the style, as for any QIcon.
+        QStyleOption option(0);
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        return generated.isNull() ? drawn : generated;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        whole().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return whole().availableSizes(mode, state);
+    }
+
+private:
+    bool drawnAlone(const QSize &size) const
+    {
+        return size.width() == size.height() && m_sizes.contains(size.width());
+    }
+
+    QIcon &whole()
+    {
+        if (m_whole.isNull()) {
+            for (int size : std::as_const(m_sizes))
+                for (qreal ratio : std::as_const(m_ratios))
+                    m_whole.addPixmap(render(size, ratio, m_draw));
+        }
+        return m_whole;
+    }
+
+    Drawing m_draw;
+    QList<int> m_sizes;
+    QList<qreal> m_ratios;
+    std::map<int, QPixmap> m_drawn;
+    QIcon m_whole;
+};
+
 QIcon icon(const Drawing &draw)
 {
-    QIcon result;
-    for (int size : {16, 24, 32})
-        for (qreal ratio : {1.0, 2.0})
-            result.addPixmap(render(size, ratio, draw));
-    return result;
+    return QIcon(new DrawnIcon(draw, {16, 24, 32}, {1.0, 2.0}));
 }
 
 const QColor Outline(40, 40, 48);
@@ -308,21 +375,15 @@ QPixmap wallpaperTile()
     return tile;
 }
 
-QList<QPixmap> discFrames()
+QPixmap discFrame(int frame)
 {
-    QList<QPixmap> frames;
-    for (int i = 0; i < 24; ++i)
-        frames.append(render(
-            48, 2.0, [i](QPainter &p) { disc(p, QPointF(24, 24), 21, i * 15.0); }, 48.0));
-    return frames;
+    return render(
+        48, 2.0, [frame](QPainter &p) { disc(p, QPointF(24, 24), 21, frame * 15.0); }, 48.0);
 }
 
-QList<QPixmap> busyFrames()
+QPixmap busyFrame(int frame)
 {
-    QList<QPixmap> frames;
-    for (int phase = 0; phase < 4; ++phase)
-        frames.append(render(16, 2.0, [phase](QPainter &p) { warningSign(p, phase); }));
-    return frames;
+    return render(16, 2.0, [frame](QPainter &p) { warningSign(p, frame); });
 }
 
 QPixmap splashPicture()
@@ -346,17 +407,15 @@ QPixmap splashPicture()
 
 QIcon programIcon()
 {
-    QIcon result;
-    for (int size : {16, 32, 48, 64})
-        result.addPixmap(render(size, 1.0, [](QPainter &p) {
-            disc(p, QPointF(12, 12), 10.5, 30);
-            p.save();
-            p.translate(11, 11);
-            p.scale(0.5, 0.5);
-            magnifier(p);
-            p.restore();
-        }));
-    return result;
+    const Drawing draw = [](QPainter &p) {
+        disc(p, QPointF(12, 12), 10.5, 30);
+        p.save();
+        p.translate(11, 11);
+        p.scale(0.5, 0.5);
+        magnifier(p);
+        p.restore();
+    };
+    return QIcon(new DrawnIcon(draw, {16, 32, 48, 64}, {1.0}));
 }
 
 QIcon closeGlyph()

@@ -9,9 +9,11 @@
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Artwork.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "cataloguer/shell/SessionEnd.h"
+#include "cataloguer/shell/StatementWait.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
 #include "controls/ScreenCentre.h"
@@ -72,6 +74,7 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
     createToolBar();
     createStatusBar();
     createDataComponents();
+    m_statementWait = std::make_unique<StatementWait>(this);
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -92,6 +95,8 @@ TKelvarimondex32Main::TKelvarimondex32Main(QWidget *parent) : QMainWindow(parent
 
     // Keys go to the pop-up menu first, then to the main menu.
     m_shortcuts = new kv::MenuShortcuts(this, {PopupMenu1, MainMenu});
+    // F1 on a highlighted menu item: the item's page; elsewhere in the window HHilfe1's F1, the index.
+    kv::helpKey::watchMenus(this);
 
     m_pixelsPerInch = logicalDpiX();
     SetPixelsPerInch(m_pixelsPerInch);

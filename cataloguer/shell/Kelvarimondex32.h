@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -23,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
+class StatementWait;
 
 namespace kv {
 class DataSet;
@@ -312,12 +314,13 @@ public:
     // the indexing of a scan shows the window again, and must neither repeat a scan nor read a KV file
     // again.
     void FormShow();
-    // "SCANALL": every drive into the file list.
-    void prompt();
+    // "SCANALL": every drive into the file list. Empty when it was done, else why not.
+    QString prompt();
     // "DRIVE" and "DIR": ProgramDir + "drivescan.db" becomes the open catalogue, then the drive or
-    // folder (a drive path) goes into the file list, its descriptions into that catalogue.
+    // folder (a drive path) goes into the file list, its descriptions into that catalogue. Empty when
+    // it was scanned, else why not.
     void ErzeugenFuerExplorer();
-    void PromptThisDrive(const QString &path);
+    QString PromptThisDrive(const QString &path);
 
 public slots:
     void FormCreate();
@@ -439,6 +442,7 @@ private:
     qint64 m_progressDone = 0;
     int m_progressShift = 0;
     kv::MenuShortcuts *m_shortcuts = nullptr;
+    std::unique_ptr<StatementWait> m_statementWait; // the wait box over statements that run long
 
     // Catalogue table
     void createCatalogueCommands();

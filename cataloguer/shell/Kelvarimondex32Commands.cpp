@@ -356,7 +356,7 @@ void TKelvarimondex32Main::createToolBar()
 
     AnimatedImage1 = new kv::AnimatedImage(SpeedBar1);
     AnimatedImage1->setObjectName(QStringLiteral("AnimatedImage1"));
-    AnimatedImage1->setFrames(kv::artwork::discFrames());
+    AnimatedImage1->setFrames(kv::artwork::discFrameCount, kv::artwork::discFrame);
     AnimatedImage1->setInterval(80);
     AnimatedImage1->setFixedHeight(55);
     auto *layout = new QVBoxLayout(SpeedBar1);
@@ -385,7 +385,7 @@ void TKelvarimondex32Main::createStatusBar()
 
     Warning = new kv::AnimatedImage(StatusBar->panel(2));
     Warning->setObjectName(QStringLiteral("Warning"));
-    Warning->setFrames(kv::artwork::busyFrames());
+    Warning->setFrames(kv::artwork::busyFrameCount, kv::artwork::busyFrame);
     Warning->setInterval(250);
     Warning->hide();
 

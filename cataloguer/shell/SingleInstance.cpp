@@ -1,5 +1,6 @@
 #include "cataloguer/shell/SingleInstance.h"
 
+#include "cataloguer/scan/CommandLine.h"
 #include "platform/DialogService.h"
 #include "platform/NamedLock.h"
 
@@ -28,9 +29,11 @@ bool CheckSingleInstance()
         instanceNames().push_back(std::move(lock));
         if (taken) {
             const QString notice = QStringLiteral("Der Kelvarimondex/32 läuft bereits!");
-            // Said on standard error as well, for a start from a terminal or a script.
+            // Said on standard error as well, for a start from a terminal or a script; without a screen
+            // only there, as no box may wait for nobody.
             std::cerr << notice.toLocal8Bit().constData() << std::endl;
-            kv::dialogs().showBox(kv::MessageBoxKind::Notice, notice);
+            if (!kv::commandLine::withoutScreen())
+                kv::dialogs().showBox(kv::MessageBoxKind::Notice, notice);
             return false;
         }
     }

@@ -6,6 +6,8 @@
 
 #include "ui_Warten.h"
 
+#include <QKeyEvent>
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *owner)
@@ -29,10 +31,26 @@ void TForm1::RxSpeedButton1Click()
     CancelRequested = true;
 }
 
-void ShowWaitBox(QWidget *owner)
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        RxSpeedButton1Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ShowWaitBox(QWidget *owner, WaitBoxBlocks blocks)
 {
     Form1 = new TForm1(owner);
-    Form1->show();
+    if (blocks == WaitBoxBlocks::OtherWindows) {
+        Form1->setWindowModality(Qt::ApplicationModal);
+        Form1->show();
+        // It takes the keys, Esc among them.
+        Form1->activateWindow();
+    } else {
+        Form1->show();
+    }
     Form1->repaint();
 }
 

@@ -8,8 +8,9 @@ namespace Ui {
 class TForm1;
 }
 
-// The wait box of long operations: "Bitte warten..." with "Abbrechen", which only sets CancelRequested.
-// An operation creates it owned by its own window, shows it (not modally), works, then hides and frees it.
+// The wait box of long operations: "Bitte warten..." with "Abbrechen" (or Esc), which only sets
+// CancelRequested. An operation creates it owned by its own window, shows it (not modally), works, then
+// hides and frees it.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
 public slots:
     void RxSpeedButton1Click();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     std::unique_ptr<Ui::TForm1> m_ui;
 };
@@ -28,7 +32,10 @@ private:
 // The wait box of the long operation that runs now.
 extern TForm1 *Form1;
 
+// Whether the other windows take input while the box is shown: they do, unless the work cannot bear it.
+enum class WaitBoxBlocks { Nothing, OtherWindows };
+
 // Makes Form1 owned by owner and shows it, painted at once.
-void ShowWaitBox(QWidget *owner);
+void ShowWaitBox(QWidget *owner, WaitBoxBlocks blocks = WaitBoxBlocks::Nothing);
 // Hides and frees Form1, when one is shown.
 void FreeWaitBox();

@@ -10,22 +10,16 @@ namespace {
 
 constexpr char EndOfFileMark = 26;
 
-void writeNode(const TreeNode &node, int depth, QByteArray &out)
-{
-    out.append(QByteArray(depth, '\t'));
-    out.append(CodePage::encode(CodePage::Windows1252, node.text));
-    out.append("\r\n");
-    for (const auto &child : node.children)
-        writeNode(*child, depth + 1, out);
-}
-
 } // namespace
 
 QByteArray write(const TreeNode &root)
 {
     QByteArray out;
-    for (const auto &top : root.children)
-        writeNode(*top, 0, out);
+    root.forEachBelow([&](const TreeNode &node) {
+        out.append(QByteArray(node.level - root.level - 1, '\t'));
+        out.append(CodePage::encode(CodePage::Windows1252, node.text));
+        out.append("\r\n");
+    });
     return out;
 }
 
@@ -35,7 +29,6 @@ void read(QByteArrayView bytes, TreeNode &root)
     if (nul >= 0)
         bytes = bytes.first(nul);
     TreeNode *previous = nullptr;
-    int level = 0; // of previous; a top node is at level 0
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = pos;
@@ -58,16 +51,15 @@ void read(QByteArrayView bytes, TreeNode &root)
             if (depth > 1)
                 throw Error(QStringLiteral("Ungültige Zuweisung von Eintragsebenen"));
             previous = root.addChild(text);
-            level = 0;
             continue;
         }
+        const int level = previous->level - root.level - 1;
         if (depth > level + 1)
             throw Error(QStringLiteral("Ungültige Zuweisung von Eintragsebenen"));
         TreeNode *parent = previous;
         for (int l = level; l >= depth; --l)
             parent = parent->parent;
         previous = parent->addChild(text);
-        level = depth;
     }
 }
 

@@ -5,6 +5,18 @@
 
 namespace kv {
 
+namespace {
+
+// How many levels of a tree read from a file the view shows. The view lays out expanded nodes by
+// recursion, one call per level, so a deeper tree would overflow the stack; nodes below stay in the
+// tree and are saved with it.
+constexpr int ShownLevels = 1000;
+// How many characters of a node's text the view shows. The view lays out a row's whole text each time
+// it paints or measures it, so a line of megabytes would freeze it; the text itself stays whole.
+constexpr qsizetype ShownTextLength = 1000;
+
+} // namespace
+
 TreeNodeModel::TreeNodeModel(QObject *parent) : QAbstractItemModel(parent)
 {
     if (QStyle *style = QApplication::style()) {
@@ -41,11 +53,13 @@ std::unique_ptr<TreeNode> TreeNodeModel::toTree() const
     auto tree = std::make_unique<TreeNode>();
     if (m_root) {
         // A deep copy, so what is written never changes under the writer.
-        const auto copy = [](const auto &self, const TreeNode &from, TreeNode &to) -> void {
-            for (const auto &child : from.children)
-                self(self, *child, *to.addChild(child->text, child->picture));
-        };
-        copy(copy, *m_root, *tree);
+        std::vector<std::pair<const TreeNode *, TreeNode *>> pending{{m_root.get(), tree.get()}};
+        while (!pending.empty()) {
+            const auto [from, to] = pending.back();
+            pending.pop_back();
+            for (const auto &child : from->children)
+                pending.emplace_back(child.get(), to->addChild(child->text, child->picture));
+        }
         return tree;
     }
     for (const CategoryTreeNode &category : m_categories) {
@@ -106,8 +120,10 @@ int TreeNodeModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    if (m_root)
-        return int(nodeAt(parent)->children.size());
+    if (m_root) {
+        const TreeNode *node = nodeAt(parent);
+        return node->level + 1 < ShownLevels ? int(node->children.size()) : 0;
+    }
     if (!parent.isValid())
         return int(m_categories.size());
     return parent.internalId() == 0 ? int(m_categories[size_t(parent.row())].children.size()) : 0;
@@ -122,8 +138,10 @@ QVariant TreeNodeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole)
-        return textAt(index);
+    if (role == Qt::DisplayRole) {
+        const QString text = textAt(index);
+        return text.size() <= ShownTextLength ? text : text.left(ShownTextLength) + QChar(0x2026);
+    }
     if (role == Qt::DecorationRole)
         return m_pictures[pictureAt(index)];
     return {};

@@ -14,7 +14,9 @@ namespace kv {
 // The tree overview's nodes as a read-only item model; each node shows its picture (the category
 // picture or the entry picture). It holds either a built category tree (top nodes with their record
 // names, kept as they were built: a hundred thousand names cost no node objects) or a tree of any depth
-// read from a tree file.
+// read from a tree file. The view is given the first thousand levels and the first thousand characters
+// of each text, so a deep tree or a long line cannot bring it down; the tree stays whole for saving and
+// for the double click.
 class TreeNodeModel : public QAbstractItemModel {
     Q_OBJECT
 public:

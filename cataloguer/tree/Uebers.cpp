@@ -2,6 +2,7 @@
 
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/shell/Globals.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/Warten.h"
@@ -65,7 +66,7 @@ TUebersicht::TUebersicht(TKelvarimondex32Main &owner)
     setWindowTitle(QStringLiteral("Treeview"));
     setModal(false);
     resize(501, 416);
-    setProperty("helpContext", 25);
+    kv::helpKey::setHelpContext(this, 25);
 
     m_model = new kv::TreeNodeModel(this);
     TreeView1 = new QTreeView(this);
@@ -177,6 +178,8 @@ void TUebersicht::RefreshBtnClick()
         const WaitBox wait(this);
         setControlsEnabled(false, true);
         kv::runUserAction([this] { m_owner.Generate1(); });
+        // Also when "Abbrechen" stopped the reading statement itself, which ends the build silently.
+        CancelRequested = false;
         CatalogueBusy = false;
         setControlsEnabled(true, true);
     }

@@ -131,8 +131,10 @@ TEST_F(DBGridTest, TheGridAndTheDataSetFollowEachOther)
 TEST_F(DBGridTest, AMoveThePendingRecordRefusesLeavesTheGridOnIt)
 {
     ScriptedDialogs dialogs;
-    dialogs.expectExactBox(MessageBoxKind::ApplicationError, engineMessages::keyViolation(),
-                           MessageBoxButton::Ok);
+    dialogs.expectExactBox(
+        MessageBoxKind::ApplicationError,
+        engineMessages::keyTaken({{QStringLiteral("Programmname"), QStringLiteral("Alpha")}}),
+        MessageBoxButton::Ok);
     table.locate(QStringLiteral("Name"), {QStringLiteral("Beta")});
     table.edit();
     table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Alpha")); // taken

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace kv::test {
 namespace {
@@ -32,6 +34,13 @@ TEST(EngineChild, DISABLED_Run)
         appendCatalogue(table, QStringLiteral("überlebt"), 7);
         table.append(); // a pending record that was never posted
         table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("verloren"));
+    }
+    if (action == QLatin1String("shared-peek")) {
+        // Something else in the program opens the file and closes it again, as a file dialog or a size
+        // check does: closing that descriptor drops every per-process lock the program holds on the file.
+        const int fd = ::open(storedFileName::toNative(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
     }
     if (action == QLatin1String("self-import")) {
         // The open catalogue imported into itself: a second table on the same file, opened and closed.
@@ -131,6 +140,18 @@ TEST_F(ProcessTest, SharedOpenElsewhereRefusesExclusiveUse)
     table.setExclusive(true);
     EXPECT_THROW(table.open(), Error);
     EXPECT_THROW(Table::deleteTableFile(path), Error);
+}
+
+// The table held shared by another program stays held when that program opens and closes the file
+// through a second descriptor: the use is not a per-process lock that such a close drops.
+TEST_F(ProcessTest, SharedUseSurvivesASecondDescriptorClosedElsewhere)
+{
+    startChild(QStringLiteral("shared-peek"));
+    Table table;
+    table.setTableName(path);
+    table.setExclusive(true);
+    EXPECT_THROW(table.open(), Error);
+    EXPECT_FALSE(table.active());
 }
 
 // Another table on the file in the same process, then another program (the sqlite3 shell) opening and

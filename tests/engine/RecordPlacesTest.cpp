@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <limits>
 #include <random>
 
 namespace kv::test {
@@ -215,7 +216,9 @@ TEST_P(RecordPlacesTest, PlacesStayRightThroughPostsDeletesAndKeyEdits)
 TEST_P(RecordPlacesTest, ManyPostsIntoOnePlaceKeepThePlaces)
 {
     ASSERT_EQ(table.recNo(), 1);
-    table.last(); // the whole order read
+    // The whole order read (last() reads only the last record), so every post goes into the blocks.
+    table.knownRecordCount(std::numeric_limits<int>::max());
+    ASSERT_TRUE(table.allRecordsKnown());
     for (int i = 0; i < 2500; ++i) {
         table.append();
         table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Mitte%1").arg(i % 50));

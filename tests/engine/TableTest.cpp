@@ -73,6 +73,7 @@ TEST_F(TableTest, KeyViolationLeavesTheRecordPending)
 {
     Table table;
     table.setTableName(catalogue);
+    table.setDisplayLabel(QStringLiteral("Name"), QStringLiteral("Programmname"));
     table.open();
     fill(table, {QStringLiteral("Tool")});
     table.append();
@@ -81,7 +82,10 @@ TEST_F(TableTest, KeyViolationLeavesTheRecordPending)
         table.post();
         FAIL() << "no key violation";
     } catch (const KeyViolation &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Schlüsselverletzung."));
+        // The key as the user sees it: the field's label and the value taken.
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Tool“ gibt "
+                                 "es bereits."));
     }
     EXPECT_EQ(table.state(), DataSetState::Insert);
     EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Tool"));
@@ -97,6 +101,39 @@ TEST_F(TableTest, KeyViolationLeavesTheRecordPending)
     EXPECT_EQ(table.state(), DataSetState::Insert);
     table.cancel();
     EXPECT_EQ(table.recordCount(), 2);
+}
+
+// A key of several fields names each of them with its value; a field without a label by its name.
+TEST_F(TableTest, AKeyOfSeveralFieldsIsNamedFieldByField)
+{
+    const QString fileList = env.workDir() + QStringLiteral("KV32LIST.DB");
+    createTable(fileList, fileListFields(), fileListPrimaryFields());
+    Table table;
+    table.setTableName(fileList);
+    table.setDisplayLabel(QStringLiteral("Groesse"), QStringLiteral("Größe"));
+    table.open();
+    for (int i = 0; i < 2; ++i) {
+        table.append();
+        table.fieldByName(QStringLiteral("Verzeichnis")).setAsString(QStringLiteral("C:\\SPIELE\\"));
+        table.fieldByName(QStringLiteral("Dateiname")).setAsString(QStringLiteral("doom"));
+        table.fieldByName(QStringLiteral("Erweiterung")).setAsString(QStringLiteral("exe"));
+        table.fieldByName(QStringLiteral("Groesse")).setAsInteger(715);
+        table.fieldByName(QStringLiteral("Label")).setAsString(QStringLiteral("CD1"));
+        table.fieldByName(QStringLiteral("VolID")).setAsString(QStringLiteral("1A2B3C4D"));
+        try {
+            table.post();
+            EXPECT_EQ(i, 0);
+        } catch (const KeyViolation &e) {
+            EXPECT_EQ(i, 1);
+            EXPECT_EQ(e.message(), QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Verzeichnis "
+                                                  "„C:\\SPIELE\\“, Dateiname „doom“, Erweiterung „exe“, "
+                                                  "Größe „715“, Label „CD1“ und VolID „1A2B3C4D“ gibt es "
+                                                  "bereits."));
+        }
+    }
+    EXPECT_EQ(table.state(), DataSetState::Insert);
+    table.cancel();
+    EXPECT_EQ(table.recordCount(), 1);
 }
 
 // An empty key is a key like any other: a unique one-field index lets it through once. The index that

@@ -67,16 +67,26 @@ TEST_F(FromInstallationSet, SetupInstallsKv32StartsFromTheInstalledFolderAndUnin
                                               "Readme.desktop", "UnInstall.desktop"}));
     EXPECT_TRUE(
         readFile(group + "Hilfe.desktop").contains("\"" + QFile::encodeName(folder) + "hilfe/index.html\""));
-    if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
+    // Every desktop entry setup installs is valid as the freedesktop rules have it, without a warning or
+    // a hint; the five menu entries have an icon and categories.
+    QStringList entries;
+    for (const InstalledItem &item : InstallManifest(folder).read())
+        if (item.path.endsWith(".desktop") || item.path.endsWith(".directory"))
+            entries.append(item.path);
+    EXPECT_EQ(entries.size(), 8) << entries.join('\n').toStdString();
+    ASSERT_FALSE(QStandardPaths::findExecutable("desktop-file-validate").isEmpty());
+    for (const QString &entry : entries) {
         QProcess validator;
         validator.setProcessChannelMode(QProcess::MergedChannels);
-        validator.start("desktop-file-validate",
-                        {group + "Kelvarimondex32.desktop", group + "UnInstall.desktop",
-                         group + "Readme.desktop", group + "Feedback.desktop", group + "Hilfe.desktop",
-                         home.dataHome() + "desktop-directories/Kelvarimondex32.directory"});
+        validator.start("desktop-file-validate", {entry});
         ASSERT_TRUE(validator.waitForFinished(20000));
-        EXPECT_EQ(validator.exitCode(), 0);
-        EXPECT_EQ(validator.readAll().toStdString(), "");
+        EXPECT_EQ(validator.exitCode(), 0) << entry.toStdString();
+        EXPECT_EQ(validator.readAll().toStdString(), "") << entry.toStdString();
+    }
+    for (const QString &name : filesBelow(group)) {
+        const QByteArray entry = readFile(group + name);
+        EXPECT_TRUE(entry.contains("\nIcon=")) << name.toStdString();
+        EXPECT_TRUE(entry.contains("\nCategories=Utility;")) << name.toStdString();
     }
 
     // The installed kv32 runs from its folder with the seeded settings, as the menu entry starts it.

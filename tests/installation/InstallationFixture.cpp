@@ -121,12 +121,14 @@ QString InstallationTest::makeSet(bool withEngine, bool withDesktop)
 
 void InstallationTest::useSourceFolder(const QString &folder)
 {
-    qputenv("KV32_PROGRAM_DIR", QFile::encodeName(folder));
+    m_sourceFolder = folder;
 }
 
 std::unique_ptr<Tsetupm> InstallationTest::createSetup()
 {
     auto setup = std::make_unique<Tsetupm>();
+    if (!m_sourceFolder.isEmpty())
+        SourceDir = m_sourceFolder;
     InfoBox = createSetupInfoBox(setup.get());
     QObject::connect(setup.get(), &QObject::destroyed, [] { InfoBox = nullptr; });
     return setup;
@@ -146,8 +148,8 @@ void InstallationTest::install(Tsetupm &setup, const QString &target, bool withE
 
 void InstallationTest::uninstall(const QString &folder, const QStringList &warnings)
 {
-    useSourceFolder(folder);
     TUninstallMain form;
+    UninstallDir = folder;
     for (const QString &warning : warnings)
         dialogs.expectExactBox(MessageBoxKind::WarningOk, warning, MessageBoxButton::Ok);
     dialogs.expectExactBox(MessageBoxKind::Information, QStringLiteral("Die Software wurde deinstalliert."),

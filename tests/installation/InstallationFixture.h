@@ -30,7 +30,7 @@ public:
     QString applications() const; // the menu group's parent, without "/"
 
 private:
-    QTemporaryDir m_root;
+    TempDir m_root;
     QList<QPair<QByteArray, QByteArray>> m_saved;
 };
 
@@ -43,18 +43,19 @@ protected:
 
     // Lays out a set in workDir()/set/ with SYSTEM/ (an executable kv32 and uninstall, the texts and
     // lists, a sub-folder that must not be copied), SYSTEM/HILFE/ (index.html, hilfe.css) and, when
-    // asked, BDE/ and DESKTOP/; returns the set's folder, ending in "/". KV32_PROGRAM_DIR points there,
-    // as setup's own folder.
+    // asked, BDE/ and DESKTOP/; returns the set's folder, ending in "/", which setup then reads as its
+    // own folder.
     QString makeSet(bool withEngine = false, bool withDesktop = false);
-    // Points setup's own folder (KV32_PROGRAM_DIR) at folder.
+    // Makes folder the one setup reads its set from in place of its own (the test program's) folder.
     void useSourceFolder(const QString &folder);
-    // Creates setup's main form with its about box, as RunSetup does.
+    // Creates setup's main form with its about box, as RunSetup does, reading the set from the folder
+    // of useSourceFolder.
     std::unique_ptr<Tsetupm> createSetup();
     // Runs setup's install into target (unchanged text for the edit) with the engine box as given,
     // expecting exactly the warnings listed and then the closing message.
     void install(Tsetupm &setup, const QString &target, bool withEngine, const QStringList &warnings = {});
-    // Creates the uninstaller for folder (KV32_PROGRAM_DIR) and runs it, expecting the warnings listed
-    // and then the closing message.
+    // Creates the uninstaller as if it lay in folder and runs it, expecting the warnings listed and then
+    // the closing message.
     void uninstall(const QString &folder, const QStringList &warnings = {});
 
     static QStringList filesBelow(const QString &folder); // relative paths, sorted, files and links
@@ -65,6 +66,7 @@ protected:
 
 private:
     DialogService *m_previousDialogs;
+    QString m_sourceFolder;
 };
 
 QString closingMessage();

@@ -4,6 +4,7 @@
 #include "installation/SafeRemoval.h"
 #include "platform/Error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,10 +91,17 @@ TEST_F(SafeRemoval, AnAbsolutePathCountsOnlyBelowOneOfTheGivenFolders)
 
 class Manifest : public IsolatedTest {};
 
+QByteArray sha256Of(const QByteArray &contents)
+{
+    return QCryptographicHash::hash(contents, QCryptographicHash::Sha256);
+}
+
 TEST_F(Manifest, KeepsEveryNameAndTheLatestHashOncePerItem)
 {
     InstallManifest manifest(env.workDir());
     const QString odd = QStringLiteral("hilfe/Leer zeichen\nund%Zeilen\tende.html");
+    env.writeFile("kv32", "programm");
+    env.writeFile(odd, "seite");
     const QString entry = env.writeFile("eintrag.desktop", "eins");
     manifest.add(InstalledKind::ProgramFile, "kv32");
     manifest.add(InstalledKind::ProgramFile, odd);
@@ -103,7 +111,7 @@ TEST_F(Manifest, KeepsEveryNameAndTheLatestHashOncePerItem)
     manifest.add(InstalledKind::ProgramFile, "kv32");
     const QList<InstalledItem> items = manifest.read();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0], (InstalledItem{InstalledKind::ProgramFile, "kv32", {}}));
+    EXPECT_EQ(items[0], (InstalledItem{InstalledKind::ProgramFile, "kv32", sha256Of("programm")}));
     EXPECT_EQ(items[1].path, odd);
     EXPECT_EQ(items[2].sha256, InstallManifest::sha256Of(entry));
     manifest.rewrite({items[1]});
@@ -112,10 +120,12 @@ TEST_F(Manifest, KeepsEveryNameAndTheLatestHashOncePerItem)
 
 TEST_F(Manifest, ALineCutShortOrUnknownIsIgnored)
 {
+    const QByteArray hash = sha256Of("programm");
     env.writeFile(InstallManifest::fileName(),
-                  "# Kopf\nfile kv32\nvirus /etc\nmenu /a/b kaputt\nfile hilfe/ind");
+                  "# Kopf\nfile kv32 " + hash.toHex() +
+                      "\nfile readme.txt\nvirus /etc\nmenu /a/b kaputt\nfile hilfe/ind");
     EXPECT_EQ(InstallManifest(env.workDir()).read(),
-              QList<InstalledItem>({{InstalledKind::ProgramFile, "kv32", {}}}));
+              QList<InstalledItem>({{InstalledKind::ProgramFile, "kv32", hash}}));
 }
 
 TEST_F(Manifest, AFileThatCannotBeReadCannotBeListed)

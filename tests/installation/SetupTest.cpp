@@ -1,15 +1,20 @@
 #include "tests/installation/InstallationFixture.h"
 
 #include "components/InfoBox.h"
+#include "components/RUrllabel.h"
 #include "controls/TDirectoryEdit.h"
+#include "controls/TFont.h"
+#include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +123,59 @@ TEST_F(Setup, AFileThatCannotBeCopiedGivesOneWarningAndTheRunGoesOn)
     EXPECT_FALSE(listed) << "what setup did not install is not listed";
 }
 
+QString incompleteSet(const QString &folder, const QStringList &missing)
+{
+    return QStringLiteral("Die Installationsdateien sind unvollständig!!\r\nIn „%1“ fehlt: %2\r\n"
+                          "setup muss im Ordner der Installationsdateien liegen. Es wurde nichts "
+                          "installiert.")
+        .arg(folder, missing.join(", "));
+}
+
+// Clicks "&Start" for target expecting only the warning, and checks that nothing was installed.
+void expectRefusal(ScriptedDialogService &dialogs, Tsetupm &setup, const QString &target,
+                   const QString &warning)
+{
+    setup.DirectoryEdit1->setText(target);
+    dialogs.expectExactBox(MessageBoxKind::WarningOk, warning, MessageBoxButton::Ok);
+    setup.start_btn->click();
+    dialogs.verifyAllUsed();
+}
+
+// setup reads the set beside itself; KV32_PROGRAM_DIR, which the user may have set for kv32, does not
+// move it. Here setup is the test program, with no set beside it: it installs nothing and says why.
+TEST_F(Setup, ReadsTheSetBesideItselfWhateverKv32sFolderVariableSays)
+{
+    const QString set = makeSet();
+    qputenv("KV32_PROGRAM_DIR", QFile::encodeName(set));
+    Tsetupm setup;
+    const QString own = QCoreApplication::applicationDirPath() + "/";
+    EXPECT_EQ(SourceDir, own);
+    expectRefusal(
+        dialogs, setup, home.home() + "KV",
+        incompleteSet(own, {"SYSTEM/kv32", "SYSTEM/uninstall", "SYSTEM/readme.txt", "SYSTEM/feedback.txt",
+                            "SYSTEM/KATLIST.TXT", "SYSTEM/STATLIST.TXT", "SYSTEM/HILFE/index.html"}));
+    EXPECT_FALSE(QFileInfo::exists(home.home() + "KV"));
+    EXPECT_FALSE(QFileInfo::exists(env.configDir() + "HKEY_CURRENT_USER.reg"));
+    EXPECT_FALSE(QFileInfo::exists(home.applications()));
+}
+
+TEST_F(Setup, ASetWithoutItsProgramsOrHelpIndexIsRefused)
+{
+    const struct {
+        QStringList removed;
+    } cases[] = {
+        {{"SYSTEM/kv32"}}, {{"SYSTEM/uninstall", "SYSTEM/readme.txt"}}, {{"SYSTEM/HILFE/index.html"}}};
+    for (const auto &c : cases) {
+        const QString set = makeSet();
+        for (const QString &file : c.removed)
+            ASSERT_TRUE(QFile::remove(set + file)) << file.toStdString();
+        auto setup = createSetup();
+        expectRefusal(dialogs, *setup, home.home() + "KV", incompleteSet(set, c.removed));
+        EXPECT_FALSE(QFileInfo::exists(home.home() + "KV")) << c.removed.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.applications())) << c.removed.join(' ').toStdString();
+    }
+}
+
 struct RefusedTarget {
     const char *name;
     const char *text; // "@" stands for the work folder
@@ -189,6 +247,22 @@ TEST_F(Setup, DesktopIntegrationFilesLandBelowTheDataHomeWithThePlaceholdersFill
                                    "nautilus", "nautilus/scripts", "nautilus/scripts/Add to KV32"}));
 }
 
+// Only kv32's own entries go into the file managers' folders, where uninstall looks for them; a file
+// of the set meant for any other place is not installed.
+TEST_F(Setup, ADesktopFileForAnyOtherPlaceIsRefused)
+{
+    makeSet(false, true);
+    env.writeFile("set/DESKTOP/applications/fremd.desktop", "[Desktop Entry]\n");
+    env.writeFile("set/DESKTOP/kio/servicemenus/andere.desktop", "[Desktop Entry]\n");
+    auto setup = createSetup();
+    install(*setup, home.home() + "KV", false,
+            {QStringLiteral("Fehler beim Erstellen der Dateimanager-Einträge!!"),
+             QStringLiteral("Fehler beim Erstellen der Dateimanager-Einträge!!")});
+    EXPECT_FALSE(QFileInfo::exists(home.applications() + "/fremd.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "kio/servicemenus/andere.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(home.dataHome() + "kio/servicemenus/kv32-scan.desktop"));
+}
+
 TEST_F(Setup, TheAboutBoxIsOneWindowShownWithoutBeingModalAndClosedByEsc)
 {
     makeSet();
@@ -208,6 +282,43 @@ TEST_F(Setup, TheAboutBoxIsOneWindowShownWithoutBeingModalAndClosedByEsc)
     setup->info_btn->click();
     QTest::mouseClick(box->findChild<QAbstractButton *>("RxSpeedButton1"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
+}
+
+// "S&chließen" is the cancel button and "&Start" the default button.
+TEST_F(Setup, EnterInTheFolderFieldStartsAndEscCloses)
+{
+    makeSet();
+    auto setup = createSetup();
+    setup->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(setup.get()));
+    const QString target = home.home() + "KV/";
+    setup->DirectoryEdit1->setText(target);
+    setup->DirectoryEdit1->setFocus();
+    dialogs.expectExactBox(MessageBoxKind::Information, closingMessage(), MessageBoxButton::Ok);
+    QTest::keyClick(setup->DirectoryEdit1, Qt::Key_Return);
+    dialogs.verifyAllUsed();
+    EXPECT_TRUE(QFileInfo(target + "kv32").isFile());
+    // Enter on another button is that button's.
+    setup->info_btn->setFocus();
+    QTest::keyClick(setup->info_btn, Qt::Key_Enter);
+    ASSERT_NE(InfoBox, nullptr);
+    EXPECT_TRUE(InfoBox->isVisible());
+    InfoBox->hide();
+    setup->activateWindow();
+    QTest::keyClick(setup->DirectoryEdit1, Qt::Key_Escape);
+    EXPECT_FALSE(setup->isVisible());
+}
+
+TEST_F(Setup, TheLinkLabelIsEightPointAndUninstallsLabelThirteenPixels)
+{
+    makeSet();
+    auto setup = createSetup();
+    EXPECT_EQ(setup->RUrllabel1->fontObject()->size(), 8);
+    EXPECT_EQ(setup->RUrllabel1->font().pixelSize(), 11);
+    TUninstallMain uninstall;
+    uninstall.ensurePolished();
+    uninstall.Label1->ensurePolished();
+    EXPECT_EQ(uninstall.Label1->font().pixelSize(), 13);
 }
 
 TEST_F(Setup, CloseEndsTheForm)

@@ -145,7 +145,8 @@ TEST_F(Shortcut, TheMenuGroupNamesItsEntriesByTheirDesktopIds)
         home.applications(), group, {group + "/Kelvarimondex32.desktop", group + "/Hilfe.desktop"});
     ASSERT_EQ(files, QStringList({home.dataHome() + "desktop-directories/Kelvarimondex32.directory",
                                   home.configHome() + "menus/applications-merged/Kelvarimondex32.menu"}));
-    EXPECT_EQ(readFile(files[0]), "[Desktop Entry]\nType=Directory\nVersion=1.4\nName=Kelvarimondex32\n");
+    EXPECT_EQ(readFile(files[0]), "[Desktop Entry]\nType=Directory\nVersion=1.4\nName=Kelvarimondex32\n"
+                                  "Icon=drive-removable-media\n");
     QXmlStreamReader xml(readFile(files[1]));
     QStringList names;
     QStringList included;
@@ -164,6 +165,23 @@ TEST_F(Shortcut, TheMenuGroupNamesItsEntriesByTheirDesktopIds)
     if (haveValidator()) {
         EXPECT_EQ(validatorComplaints(files[0]), std::string());
     }
+}
+
+// Keys added to an entry go into its main group, never into an action's group after it.
+TEST_F(Shortcut, KeysAddedToAnEntryGoIntoItsMainGroup)
+{
+    const struct {
+        QByteArray entry;
+        QByteArray expected;
+    } cases[] = {
+        {"[Desktop Entry]\nName=A\n", "[Desktop Entry]\nName=A\nIcon=i\nCategories=Utility;\n"},
+        {"[Desktop Entry]\nName=A", "[Desktop Entry]\nName=A\nIcon=i\nCategories=Utility;\n"},
+        {"[Desktop Entry]\nName=A\n[Desktop Action x]\nName=X\n",
+         "[Desktop Entry]\nName=A\nIcon=i\nCategories=Utility;\n[Desktop Action x]\nName=X\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(desktopEntry::withKeys(c.entry, {{"Icon", "i"}, {"Categories", "Utility;"}}), c.expected)
+            << c.entry.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "installation/Setup_main.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -60,28 +61,32 @@ TEST_F(TargetRights, AFolderThatIsNotTheUsersToWriteIsRefusedWithoutInstallingAn
         expectRefusals(QFile::decodeName(inChild));
         return;
     }
-    QTemporaryDir foreign;
-    ASSERT_TRUE(foreign.isValid());
+    // Everything the child uses lies where the user it runs as can reach it.
+    TempDir shared(folderOthersCanReach());
+    ASSERT_TRUE(shared.isValid());
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(shared.path(), open);
+    const QString foreign = shared.path() + "/fremd";
+    QDir().mkpath(foreign);
+    QFile::setPermissions(foreign, open);
     if (::geteuid() != 0) {
         // Our own folder, but not writable: the same refusal as for another user's.
-        QFile::setPermissions(foreign.path(), QFile::ReadOwner | QFile::ExeOwner);
-        expectRefusals(foreign.path());
-        QFile::setPermissions(foreign.path(), open);
+        QFile::setPermissions(foreign, QFile::ReadOwner | QFile::ExeOwner);
+        expectRefusals(foreign);
+        QFile::setPermissions(foreign, open);
         return;
     }
     // As root every folder is writable: run the case as an unprivileged user in a child, from a copy of
     // this program that the user can reach, against a folder that root owns.
-    QFile::setPermissions(foreign.path(), open);
-    QTemporaryDir programCopy;
-    ASSERT_TRUE(programCopy.isValid());
-    QFile::setPermissions(programCopy.path(), open);
-    const QString program = programCopy.path() + "/test_installation";
+    const QString program = shared.path() + "/test_installation";
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString childTemp = shared.path() + "/tmp";
+    QDir().mkpath(childTemp);
+    ASSERT_EQ(::chown(QFile::encodeName(childTemp).constData(), 65534, 65534), 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(foreignFolderVariable), foreign.path());
-    environment.insert("TMPDIR", "/tmp");
+    environment.insert(QString::fromLatin1(foreignFolderVariable), foreign);
+    environment.insert("TMPDIR", childTemp);
     environment.remove("XDG_RUNTIME_DIR");
     QProcess child;
     child.setProcessEnvironment(environment);

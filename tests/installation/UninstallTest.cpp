@@ -1,9 +1,11 @@
 #include "tests/installation/InstallationFixture.h"
 
+#include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +52,9 @@ TEST_F(Uninstall, RemovesWhatSetupInstalledAndLeavesTheUsersFilesAndTheEngineCon
               QStringList({"Backup/Spiele.db", "Spiele.db", "hilfe/eigene.html", InstallManifest::fileName(),
                            "kv32.log", "kv32list.chk", "uninstall"}));
     EXPECT_EQ(InstallManifest(folder).read(),
-              QList<InstalledItem>({{InstalledKind::ProgramFile, "uninstall", {}},
-                                    {InstalledKind::ProgramFolder, "hilfe", {}}}));
+              QList<InstalledItem>(
+                  {{InstalledKind::ProgramFile, "uninstall", InstallManifest::sha256Of(folder + "uninstall")},
+                   {InstalledKind::ProgramFolder, "hilfe", {}}}));
     Registry registry;
     EXPECT_FALSE(registry.keyExists(productKey));
     EXPECT_TRUE(registry.keyExists("\\Software")) << "only the product's key goes";
@@ -89,6 +92,85 @@ TEST_F(Uninstall, NeverFollowsALinkOutOfTheProgramFolder)
     EXPECT_FALSE(QFileInfo::exists(folder + "kv32"));
 }
 
+// Whatever the list of installed files says, uninstall takes only what setup puts in place: never a
+// catalogue, backup or log, nor a file of the user's elsewhere below the XDG folders, even when the list
+// gives its very contents, and only files still as setup wrote them.
+TEST_F(Uninstall, AnEditedListNeverReachesTheUsersFiles)
+{
+    const QString folder = installed(true);
+    struct Own {
+        QString path;
+        QByteArray contents;
+    };
+    const QList<Own> own{
+        {folder + "drivescan.db", "SQLite format 3"},
+        {folder + "kv32.log", "Laufwerk erfolgreich gescannt."},
+        {folder + "Spiele.db", "SQLite format 3"},
+        {folder + "Backup/Spiele.db", "SQLite format 3"},
+        {folder + "hilfe/Spiele.KV", "KV"},
+        {folder + "Liste.TXT", "Export"},
+        {home.dataHome() + "kelvarimondex32/Spiele.db", "SQLite format 3"},
+        {home.configHome() + "Thunar/uca.xml", "<actions/>"},
+        {home.applications() + "/andere.desktop", "[Desktop Entry]\n"},
+        {home.applications() + "/Kelvarimondex32/Eigenes.txt", "meins"},
+        {home.dataHome() + "kio/servicemenus/andere.desktop", "[Desktop Entry]\n"},
+        {home.home() + "Dokumente/Brief.txt", "Lieber"},
+    };
+    for (const Own &file : own) {
+        QDir().mkpath(QFileInfo(file.path).path());
+        QFile out(file.path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.contents);
+    }
+    const QStringList emptyFolders{folder + "Leer", home.dataHome() + "Vorlagen", home.configHome() + "leer"};
+    for (const QString &empty : emptyFolders)
+        ASSERT_TRUE(QDir().mkpath(empty));
+    // The user's own copy of an installed program keeps its name; its contents are no longer setup's.
+    env.writeFile("eigenes-kv32", "#!/bin/sh\necho meins\n");
+    ASSERT_TRUE(QFile::remove(folder + "kv32"));
+    ASSERT_TRUE(QFile::copy(env.workDir() + "eigenes-kv32", folder + "kv32"));
+
+    const auto hashOf = [](const QString &path) { return InstallManifest::sha256Of(path).toHex(); };
+    const auto encoded = [](const QString &path) { return QFile::encodeName(path).toPercentEncoding("/"); };
+    QByteArray lines;
+    for (const Own &file : own) {
+        const QByteArray hash = hashOf(file.path);
+        if (file.path.startsWith(folder)) {
+            const QByteArray relative = encoded(file.path.mid(folder.size()));
+            lines += "file " + relative + "\nfile " + relative + ' ' + hash + '\n';
+        }
+        for (const char *kind : {"menu", "desktop"})
+            lines += kind + (' ' + encoded(file.path)) + ' ' + hash + '\n';
+    }
+    lines += "folder Backup\nfolder Leer\nfolder hilfe/..\n";
+    for (const QString &empty : emptyFolders)
+        for (const char *kind : {"menufolder", "desktopfolder"})
+            lines += kind + (' ' + encoded(empty)) + '\n';
+    lines += "file ../eigenes-kv32 " + hashOf(env.workDir() + "eigenes-kv32") + '\n';
+    QFile manifest(InstallManifest(folder).path());
+    ASSERT_TRUE(manifest.open(QIODevice::Append));
+    manifest.write(lines);
+    manifest.close();
+
+    uninstall(folder, {QStringLiteral("Die Liste der installierten Dateien „%1“ nennt Dateien oder Ordner, "
+                                      "die setup nicht angelegt hat.\r\nSie werden nicht gelöscht.")
+                           .arg(InstallManifest(folder).path()),
+                       QStringLiteral("WARNUNG: Verzeichnis konnte nicht gelöscht werden!"),
+                       QStringLiteral("Fehler beim Löschen der Startmenü-Einträge!!")});
+
+    for (const Own &file : own)
+        EXPECT_EQ(readFile(file.path), file.contents) << file.path.toStdString();
+    for (const QString &empty : emptyFolders)
+        EXPECT_TRUE(QFileInfo(empty).isDir()) << empty.toStdString();
+    EXPECT_EQ(readFile(folder + "kv32"), "#!/bin/sh\necho meins\n");
+    EXPECT_TRUE(QFileInfo::exists(env.workDir() + "eigenes-kv32"));
+    // What setup installed and nobody changed is gone all the same.
+    EXPECT_FALSE(QFileInfo::exists(folder + "readme.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "hilfe/index.html"));
+    EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "nautilus"));
+    EXPECT_FALSE(QFileInfo::exists(home.configHome() + "menus/applications-merged/Kelvarimondex32.menu"));
+}
+
 TEST_F(Uninstall, AMenuEntryChangedSinceSetupStaysAndTheGroupWithIt)
 {
     const QString folder = installed();
@@ -111,6 +193,15 @@ TEST_F(Uninstall, WithoutTheListOfInstalledFilesNoFileIsDeleted)
     EXPECT_EQ(filesBelow(folder), before);
     EXPECT_TRUE(QFileInfo(group()).isDir());
     EXPECT_FALSE(Registry().keyExists(productKey)) << "the settings still go";
+}
+
+// The installed folder is the uninstaller's own; kv32's KV32_PROGRAM_DIR does not move it.
+TEST_F(Uninstall, WorksInItsOwnFolderWhateverKv32sFolderVariableSays)
+{
+    const QString folder = installed();
+    qputenv("KV32_PROGRAM_DIR", QFile::encodeName(folder));
+    TUninstallMain form;
+    EXPECT_EQ(UninstallDir, QCoreApplication::applicationDirPath() + "/");
 }
 
 TEST_F(Uninstall, ARegistryThatCannotBeChangedIsReportedAndTheFilesStillGo)

@@ -153,6 +153,63 @@ TEST_F(ChildProcessTest, OverrunEndsTheWholeProcessGroup)
     EXPECT_TRUE(processEnded(grandchild));
 }
 
+// A child that floods its output is ended once it passed the limit, long before its time is up; the
+// output kept is the limit's worth. Output of exactly the limit is whole.
+TEST_F(ChildProcessTest, OutputBeyondTheLimitEndsTheChild)
+{
+    const struct {
+        const char *script;
+        Outcome outcome;
+    } cases[] = {
+        {"exec yes", Outcome::TooMuchOutput},
+        {"exec head -c 1048576 /dev/zero", Outcome::Exited},
+    };
+    for (const auto &c : cases) {
+        ChildProcess::Options options;
+        options.captureOutput = true;
+        options.timeoutMs = 60000;
+        options.outputLimit = 1 << 20;
+        const ProcessResult result = ChildProcess::run(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script)}, options);
+        EXPECT_EQ(result.outcome, c.outcome) << c.script << ": " << result.message.toStdString();
+        EXPECT_EQ(result.output.size(), options.outputLimit) << c.script;
+        EXPECT_EQ(result.message.isEmpty(), c.outcome == Outcome::Exited) << c.script;
+    }
+}
+
+// A descendant that left the child's process group and session (setsid), or whose parent ended, is
+// ended with the run all the same: when the child overruns and when it ends on its own.
+TEST_F(ChildProcessTest, DescendantsThatLeftTheGroupDoNotOutliveTheRun)
+{
+    const char *escape = "setsid sh -c 'echo $$ > \"$1\"; exec sleep 60' sh \"$1\"";
+    const struct {
+        QString script;
+        Outcome outcome;
+    } cases[] = {
+        {QStringLiteral("%1 & sleep 60").arg(QLatin1String(escape)), Outcome::TimedOut},
+        {QStringLiteral("(%1 &); sleep 60").arg(QLatin1String(escape)), Outcome::TimedOut},
+        {QStringLiteral("%1 & while [ ! -s \"$1\" ]; do sleep 0.05; done").arg(QLatin1String(escape)),
+         Outcome::Exited},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        const QString pidFile = env.workDir() + QStringLiteral("escaped.pid");
+        QFile::remove(pidFile);
+        ChildProcess::Options options;
+        options.timeoutMs = 2000;
+        const ProcessResult result = ChildProcess::run(
+            QStringLiteral("sh"), {QStringLiteral("-c"), c.script, QStringLiteral("sh"), pidFile}, options);
+        EXPECT_EQ(result.outcome, c.outcome) << result.message.toStdString();
+        const QByteArray escaped = test::readFileOnceWritten(pidFile, 5000).trimmed();
+        ASSERT_FALSE(escaped.isEmpty());
+        for (int i = 0; i < 500 && !processEnded(escaped); ++i)
+            QThread::msleep(10);
+        EXPECT_TRUE(processEnded(escaped));
+        if (!processEnded(escaped))
+            ::kill(pid_t(escaped.toInt()), SIGKILL);
+    }
+}
+
 TEST_F(ChildProcessTest, RelativePathEntriesNeverFindAProgram)
 {
     // A program lying in the working folder must not run because PATH holds "." or an empty entry.

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -16,13 +18,15 @@ namespace {
 
 const char *const instanceNames[] = {"Kelvarimondex/32 V.3.0", "Kelvarimondex/32 V.3.01", "Kelvarimondex/32"};
 
-// Another process that asks for a name: it reports what it got and keeps it until its input closes.
+// Another process that asks for a name: it reports what it got and keeps it until its input closes. It
+// runs without XDG_RUNTIME_DIR, as a program started by cron does.
 class LockHolder {
 public:
     explicit LockHolder(const QString &name)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KV32_LOCK_NAME", name);
+        environment.remove("XDG_RUNTIME_DIR");
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(QCoreApplication::applicationFilePath(),
@@ -67,24 +71,38 @@ TEST(NamedLockChild, DISABLED_HoldsTheNameUntilItsInputCloses)
     }
 }
 
+// Sets a variable (or unsets it, for a null value) for its lifetime.
+class Variable {
+public:
+    Variable(const char *name, const QByteArray &value) : m_name(name), m_saved(qgetenv(name)) { set(value); }
+    ~Variable() { set(m_saved); }
+    Variable(const Variable &) = delete;
+    Variable &operator=(const Variable &) = delete;
+
+private:
+    void set(const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+    const char *m_name;
+    QByteArray m_saved;
+};
+
 class NamedLockTest : public test::IsolatedTest {
 protected:
+    // The desktop session's runtime folder; the other processes of the tests run without one.
+    Variable runtime{"XDG_RUNTIME_DIR", QFile::encodeName(env.workDir() + "run")};
     void SetUp() override
     {
-        saved = qgetenv("XDG_RUNTIME_DIR");
-        runtime = env.workDir() + "run";
-        QDir().mkpath(runtime);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString folder = env.workDir() + "run";
+        QDir().mkpath(folder);
+        // A runtime folder others may enter is refused by the children's Qt, which then makes one of
+        // its own in the temporary folder.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    void TearDown() override
-    {
-        if (saved.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", saved);
-    }
-    QByteArray saved;
-    QString runtime;
 };
 
 TEST_F(NamedLockTest, FileNamesKeepOnlySafeCharacters)
@@ -94,9 +112,69 @@ TEST_F(NamedLockTest, FileNamesKeepOnlySafeCharacters)
     EXPECT_EQ(NamedLock::lockFileName("a%2F"), "a%252F.lock"); // never the same file as "a/"
     EXPECT_EQ(NamedLock::lockFileName("../x"), "..%2Fx.lock");
     EXPECT_EQ(NamedLock::lockFileName("Größe"), "Gr%C3%B6%C3%9Fe.lock");
-    EXPECT_EQ(NamedLock::lockFolder(), runtime + "/kelvarimondex32/");
-    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// One folder per user, whatever the variables of the process say; a configuration folder of its own
+// (tests, portable use) is an installation of its own with its own locks.
+TEST_F(NamedLockTest, TheLockFolderIsOnePerUserWhateverTheEnvironment)
+{
     EXPECT_EQ(NamedLock::lockFolder(), env.configDir());
+    const QString perUser = QStringLiteral("/tmp/kelvarimondex32-%1/").arg(::geteuid());
+    const bool existed = QFileInfo::exists(perUser);
+    {
+        const Variable ownConfiguration("KV32_CONFIG_DIR", QByteArray());
+        const QByteArray elsewhere = QFile::encodeName(env.workDir() + "anderswo");
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "TMPDIR", "HOME"}) {
+            SCOPED_TRACE(name);
+            for (const QByteArray &value : {elsewhere, QByteArray()}) {
+                const Variable changed(name, value);
+                EXPECT_EQ(NamedLock::lockFolder(), perUser);
+            }
+        }
+    }
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(perUser).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    if (!existed) {
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        ::rmdir(QFile::encodeName(perUser).constData());
+    }
+}
+
+// The folder in /tmp is taken only when it is this user's alone: never a link, nor a folder that
+// another user made first or that others may write into.
+TEST_F(NamedLockTest, APrivateFolderIsOnlyAFolderOfThisUserAlone)
+{
+    const QString base = env.workDir();
+    QDir().mkpath(base + "eigen");
+    QFile::setPermissions(base + "eigen", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther);
+    QDir().mkpath(base + "offen");
+    ::chmod(QFile::encodeName(base + "offen").constData(), 0777);
+    QFile::link(base + "eigen", base + "verweis");
+    env.writeFile("datei", "x");
+    // Another user's folder: one root made, or (running as root) one given to the user nobody.
+    QString foreign = QStringLiteral("/");
+    if (::geteuid() == 0) {
+        foreign = base + "fremd";
+        QDir().mkpath(foreign);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
+    const struct {
+        QString path;
+        bool taken;
+    } cases[] = {
+        {base + "neu", true},      {base + "eigen", true},  {base + "offen", false},
+        {base + "verweis", false}, {base + "datei", false}, {foreign, false},
+    };
+    for (const auto &c : cases) {
+        const QString folder = NamedLock::privateFolder(c.path);
+        EXPECT_EQ(folder, c.taken ? QDir::cleanPath(c.path) + "/" : QString()) << c.path.toStdString();
+    }
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(base + "neu").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 TEST_F(NamedLockTest, SecondProcessLearnsThatEachNameIsTaken)
@@ -104,7 +182,7 @@ TEST_F(NamedLockTest, SecondProcessLearnsThatEachNameIsTaken)
     for (const char *name : instanceNames) {
         const NamedLock lock(QString::fromUtf8(name));
         ASSERT_TRUE(lock.held()) << lock.errorMessage().toStdString();
-        EXPECT_TRUE(QFileInfo::exists(runtime + "/kelvarimondex32/" + NamedLock::lockFileName(name)));
+        EXPECT_TRUE(QFileInfo::exists(env.configDir() + NamedLock::lockFileName(name)));
         LockHolder other(QString::fromUtf8(name));
         EXPECT_EQ(other.answer(), "taken") << name;
     }
@@ -149,10 +227,10 @@ TEST_F(NamedLockTest, HeldUntilTheObjectGoesAndNotByChildProcesses)
 TEST_F(NamedLockTest, FolderThatCannotBeMadeFails)
 {
     env.writeFile("blocker", "x");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.workDir() + "blocker"));
+    const Variable configuration("KV32_CONFIG_DIR", QFile::encodeName(env.workDir() + "blocker/kv32"));
     const NamedLock lock("Kelvarimondex/32");
     EXPECT_EQ(lock.state(), NamedLock::State::Failed);
     EXPECT_FALSE(lock.held());
-    EXPECT_TRUE(lock.errorMessage().contains(env.workDir() + "blocker/kelvarimondex32/"))
+    EXPECT_TRUE(lock.errorMessage().contains(env.workDir() + "blocker/kv32/"))
         << lock.errorMessage().toStdString();
 }

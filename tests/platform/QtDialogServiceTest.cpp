@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
@@ -289,9 +290,11 @@ protected:
     void SetUp() override
     {
         prepareApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
-        // Qt's file dialog keeps its history in the user's configuration folder; not the real one.
+        // Qt's file dialog keeps its history in the user's configuration folder; not the real one. Qt
+        // fixes that folder once per program, so each test points it at its own again.
         savedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(env.configDir()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, env.configDir());
     }
     void TearDown() override
     {

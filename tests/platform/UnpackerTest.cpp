@@ -347,26 +347,41 @@ TEST_F(UnpackerTest, MembersOutsideTheArchiveTreeAndLinksAreNeverTaken)
     }
 }
 
-TEST_F(UnpackerTest, AnUnpackerOverrunningTheLimitIsEndedAndWhatItWroteIsNotTaken)
+// An unpacker that overruns the limit is ended; a description it wrote whole before is taken, a part of
+// one is not.
+TEST_F(UnpackerTest, AnUnpackerOverrunningTheLimitIsEndedAndOnlyAWholeDescriptionIsTaken)
 {
     makeArchive(Packer::Arj, QStringLiteral("TOOLS.ARJ"), {{QStringLiteral("FILE_ID.DIZ"), description}});
+    const QByteArray realUnar = QFile::encodeName(ChildProcess::findProgram(QStringLiteral("unar")));
+    ASSERT_FALSE(realUnar.isEmpty());
     const QString fakes = env.workDir() + QStringLiteral("fakes/");
     const PathOverride path(QFile::encodeName(fakes) + ':' + qgetenv("PATH"));
-    for (const char *script : {
-             // Writes (a part of) the description into its output folder, then hangs.
-             "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-             "printf halb > \"$out/FILE_ID.DIZ\"\nexec sleep 60\n",
-             "#!/bin/sh\nexec sleep 60\n",
-         }) {
-        SCOPED_TRACE(script);
-        const QString unar = env.writeFile(QStringLiteral("fakes/unar"), script);
+    const struct {
+        QByteArray script;
+        Status status;
+    } cases[] = {
+        // Writes a part of the description into its output folder, then hangs.
+        {"#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+         "printf halb > \"$out/FILE_ID.DIZ\"\nexec sleep 60\n",
+         Status::TimedOut},
+        {"#!/bin/sh\nexec sleep 60\n", Status::TimedOut},
+        // Unpacks the description, then hangs.
+        {"#!/bin/sh\n" + realUnar + " \"$@\"\nexec sleep 60\n", Status::Extracted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        const QString unar = env.writeFile(QStringLiteral("fakes/unar"), c.script);
         QFile::setPermissions(unar, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         UnpackResult result = Unpacker::extractDescription(
             commandLine(Packer::Arj, QStringLiteral("TOOLS.ARJ")), medium(), 2000);
 
-        expectNothingExtracted(result, Status::TimedOut);
-        EXPECT_FALSE(result.message.isEmpty());
+        if (c.status == Status::Extracted) {
+            expectExtracted(result, description);
+        } else {
+            expectNothingExtracted(result, c.status);
+            EXPECT_FALSE(result.message.isEmpty());
+        }
     }
 }
 

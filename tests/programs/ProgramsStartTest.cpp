@@ -1,4 +1,5 @@
 #include "tests/support/TempEnvironment.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,63 +61,46 @@ TEST_P(ProgramStart, StartsAndQuitsOnTermination)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart, ::testing::Values("kv32", "setup", "uninstall"));
 
-namespace {
-
-// Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
-QString xdotool(const QString &display, const QStringList &arguments)
+// The probe that start-up timing uses: with KV32_QUIT_AFTER_FIRST_PAINT set, kv32 writes one line (the
+// moment of its first painting and its peak memory) and ends by itself, without the question that
+// closing its window asks, tidying up as at any end (its undo table gone).
+TEST(StartProbe, Kv32ReportsItsFirstPaintingAndEndsWithoutAsking)
 {
-    QProcess tool;
+    kv::test::TempEnvironment env;
+    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    environment.insert(QStringLiteral("KV32_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        FAIL() << "kv32 did not end after its first painting";
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QList<QByteArray> report = process.readAllStandardOutput().trimmed().split(' ');
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_GT(report[0].toLongLong(), 0);
+    EXPECT_GT(report[1].toLongLong(), 0);
+    EXPECT_FALSE(QFile::exists(env.programDir() + QStringLiteral("Undo.db")));
 }
-
-// A display of its own for the test, given up with it.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
-            m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    VirtualDisplay(const VirtualDisplay &) = delete;
-    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
-
-    // ":n", or empty when the server did not come up.
-    const QString &name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
-
-} // namespace
 
 // A second kv32 started while one runs says "Der Kelvarimondex/32 läuft bereits!" in a box captioned
 // with the program file's name (and on standard error), shows nothing else (no splash, no window), and
-// ends with exit code 0 once the box is answered; the running one goes on undisturbed.
-TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
+// ends once the box is answered: with exit status 0, or 1 when it was asked to scan (from a file
+// manager's "Add to KV32"), as nothing was scanned. The running one goes on undisturbed.
+class SecondStart : public ::testing::TestWithParam<std::pair<const char *, int>> {};
+
+TEST_P(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
 {
+    const QStringList arguments = QString::fromLatin1(GetParam().first).split(u' ', Qt::SkipEmptyParts);
     kv::test::TempEnvironment env;
     const QString runtime = env.workDir() + QStringLiteral("run");
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    VirtualDisplay display;
+    kv::test::VirtualDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -133,7 +117,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess second;
     second.setProcessEnvironment(onDisplay);
-    second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
+    second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
     ASSERT_TRUE(second.waitForStarted(10000));
     const QString pid = QString::number(second.processId());
     QStringList windows;
@@ -141,24 +125,25 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     waited.start();
     while (windows.isEmpty() && waited.elapsed() < 30000 && second.state() == QProcess::Running) {
         QThread::msleep(100);
-        windows = xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), pid})
+        windows = display
+                      .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), pid})
                       .split(u'\n', Qt::SkipEmptyParts);
     }
     ASSERT_EQ(windows.size(), 1) << "the notice alone is on screen";
-    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("getwindowname"), windows.first()}),
-              QStringLiteral("kv32"));
+    EXPECT_EQ(display.xdotool({QStringLiteral("getwindowname"), windows.first()}), QStringLiteral("kv32"));
 
-    EXPECT_EQ(xdotool(display.name(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--pid"), pid})
+    EXPECT_EQ(display
+                  .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), pid})
                   .split(u'\n', Qt::SkipEmptyParts),
               windows)
         << "still nothing but the notice";
-    xdotool(display.name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
-    xdotool(display.name(), {QStringLiteral("key"), QStringLiteral("Return")});
+    display.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.first()});
+    display.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), GetParam().second);
     // The box's text is said on standard error as well.
     EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
                     .contains(QStringLiteral("Der Kelvarimondex/32 läuft bereits!")));
@@ -168,3 +153,7 @@ TEST(SecondStart, IsRefusedWithTheNoticeBeforeAnyWindow)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SecondStart,
+                         ::testing::Values(std::pair<const char *, int>{"", 0},
+                                           std::pair<const char *, int>{"dir / close", 1}));

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "tests/support/TempDir.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QPair>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +14,7 @@ namespace kv::test {
 
 // Gives a test its own configuration, program, data and temporary folders through the variables the
 // platform layer honours, so no test ever reads or writes the user's real ones. Restores the previous
-// values when it goes.
+// values when it goes, and removes the folders with all the test left in them.
 class TempEnvironment {
 public:
     TempEnvironment();
@@ -29,7 +34,7 @@ public:
     QString writeFile(const QString &relativePath, const QByteArray &contents) const;
 
 private:
-    QTemporaryDir m_root;
+    TempDir m_root;
     QList<QPair<QByteArray, QByteArray>> m_saved;
 };
 

@@ -1,11 +1,15 @@
 #include "tests/support/WithoutRootRights.h"
 
+#include "tests/support/TempDir.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::test {
@@ -25,13 +29,23 @@ void runWithoutRootRights(const QString &childTest, const QProcessEnvironment &e
     for (const char *name : {"KV32_CONFIG_DIR", "KV32_PROGRAM_DIR", "KV32_DATA_DIR", "KV32_TEMP_DIR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(extra);
-    QByteArray runtimeDir;
+    // As nobody the child reaches neither root's runtime folder nor a temporary folder that is root's
+    // alone: it gets a folder of its own for both where nobody can reach it.
+    std::unique_ptr<TempDir> own;
     if (::geteuid() == 0) {
-        // The child gets a runtime folder of its own; the test's one belongs to root.
-        runtimeDir = QDir::tempPath().toLocal8Bit() + "/kv32-nobody-XXXXXX";
-        ASSERT_NE(::mkdtemp(runtimeDir.data()), nullptr);
-        ASSERT_EQ(::chown(runtimeDir.constData(), nobody, nobody), 0);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromLocal8Bit(runtimeDir));
+        const QString reachable = folderOthersCanReach();
+        ASSERT_FALSE(reachable.isEmpty()) << "no folder another user can reach for the child";
+        own = std::make_unique<TempDir>(reachable);
+        ASSERT_TRUE(own->isValid());
+        const QString runtimeDir = own->path() + QStringLiteral("/runtime");
+        const QString tempDir = own->path() + QStringLiteral("/tmp");
+        for (const QString &folder : {own->path(), runtimeDir, tempDir}) {
+            QDir().mkpath(folder);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        }
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        environment.insert(QStringLiteral("TMPDIR"), tempDir);
         arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                 QStringLiteral("--clear-groups"), program} +
                     arguments;
@@ -45,8 +59,6 @@ void runWithoutRootRights(const QString &childTest, const QProcessEnvironment &e
     const QByteArray written = child.readAll();
     if (output != nullptr)
         *output = written;
-    if (!runtimeDir.isEmpty())
-        QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
     ASSERT_TRUE(finished) << written.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << written.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << written.toStdString();

@@ -297,7 +297,11 @@ TEST_F(RecordEditorTest, DuplicateNameReachesTheErrorBoxAndStaysPending)
 {
     press(nav::nbInsert97);
     typeName(QStringLiteral("Anno 1602"));
-    dialogs.expectBox(MessageBoxKind::ApplicationError, QString(), MessageBoxButton::Ok);
+    // The box names the value and the field as the editor labels it.
+    dialogs.expectExactBox(
+        MessageBoxKind::ApplicationError,
+        QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Anno 1602“ gibt es bereits."),
+        MessageBoxButton::Ok);
     QTest::mouseClick(editor().MyDBNavigator971->button(nav::nbPost97), Qt::LeftButton);
     EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
     EXPECT_EQ(editor().NameEdit->text(), QStringLiteral("Anno 1602"));

@@ -12,15 +12,67 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <string>
 
 namespace kv::test {
 namespace {
+
+// The child side (disabled in ordinary runs): an export file started at KV32_EXPORT_TARGET and written
+// on until the child is killed.
+TEST(ExportChild, DISABLED_Run)
+{
+    const QString target = qEnvironmentVariable("KV32_EXPORT_TARGET");
+    ASSERT_FALSE(target.isEmpty()) << "started by the export file tests only";
+    ExportFile file(target);
+    file.write(QByteArray(100000, 'x'));
+    file.close();
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+// An export of this test program in a child process, stopped halfway: its temporary file lies beside
+// the target while it runs, and stays when the child is killed.
+class ExportChild {
+public:
+    explicit ExportChild(const QString &target)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KV32_EXPORT_TARGET"), target);
+        m_child.setProcessEnvironment(environment);
+        m_child.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=ExportChild.DISABLED_Run"),
+                       QStringLiteral("--gtest_also_run_disabled_tests")});
+        EXPECT_TRUE(m_child.waitForStarted(10000));
+        QByteArray seen;
+        while (!(seen += m_child.readAllStandardOutput()).contains("ready")) {
+            if (!m_child.waitForReadyRead(20000)) {
+                ADD_FAILURE() << m_child.readAllStandardError().toStdString();
+                return;
+            }
+        }
+    }
+    ~ExportChild() { kill(); }
+    void kill()
+    {
+        if (m_child.state() == QProcess::NotRunning)
+            return;
+        m_child.kill();
+        m_child.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_child;
+};
 
 class ExportFiles : public IsolatedTest {
 protected:
@@ -135,6 +187,64 @@ TEST_P(EveryExport, ACompleteExportReplacesTheOldFile)
     }
     for (const QString &name : filesIn(out))
         EXPECT_FALSE(name.endsWith(u".tmp")) << name.toStdString();
+}
+
+// Exports killed halfway leave their temporary files; the next export into that folder removes them,
+// but not the one of an export still running, nor a file of the user's that looks alike.
+TEST_P(EveryExport, WhatAKilledExportLeftGoesAtTheNextExportIntoThatFolder)
+{
+    const Kind kind = GetParam();
+    const auto temporaryFiles = [this] { return filesIn(out).filter(QStringLiteral(".tmp")); };
+    const QStringList usersFiles = {QStringLiteral(".kv32-export-.tmp"),
+                                    QStringLiteral(".kv32-export-1@anderer-abc.tmp"),
+                                    QStringLiteral("liste.TXT.x1y2.tmp")};
+    for (const QString &name : usersFiles)
+        env.writeFile(QStringLiteral("out/") + name, "gehört dem Benutzer");
+    ExportChild running(out + QStringLiteral("laeuft.TXT"));
+    QStringList runningFile = temporaryFiles();
+    for (const QString &name : usersFiles)
+        runningFile.removeAll(name);
+    ASSERT_EQ(runningFile.size(), 1) << "the running export's file";
+    {
+        ExportChild killed(out + QStringLiteral("alt.TXT"));
+        killed.kill();
+    }
+    ASSERT_EQ(temporaryFiles().size(), usersFiles.size() + 2) << "and the killed export's file";
+
+    EXPECT_EQ(failureOf([&] {
+                  ExportRows rows(table);
+                  kind.run(rows, out + QLatin1String(kind.file));
+              }),
+              QString());
+    QStringList kept = temporaryFiles();
+    for (const QString &name : usersFiles)
+        EXPECT_TRUE(kept.removeAll(name) == 1) << name.toStdString();
+    EXPECT_EQ(kept, runningFile);
+    running.kill();
+}
+
+// A target that is a symbolic link is written through: the file it leads to gets the export (made when
+// the link leads nowhere yet), and the link stays.
+TEST_P(EveryExport, ATargetThatIsALinkIsWrittenThroughAndStays)
+{
+    const Kind kind = GetParam();
+    QDir().mkpath(out + QStringLiteral("echt"));
+    const QString real = env.writeFile(QStringLiteral("out/echt/") + QLatin1String(kind.file), "alt");
+    const QString newReal = out + QStringLiteral("echt/neu_") + QLatin1String(kind.file);
+    for (const auto &[link, leadsTo] : {std::pair{out + QLatin1String(kind.file), real},
+                                        {out + QStringLiteral("neu_") + QLatin1String(kind.file), newReal}}) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_TRUE(QFile::link(QStringLiteral("echt/") + QFileInfo(leadsTo).fileName(), link));
+        EXPECT_EQ(failureOf([&] {
+                      ExportRows rows(table);
+                      kind.run(rows, link);
+                  }),
+                  QString());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), leadsTo);
+        EXPECT_GT(QFileInfo(leadsTo).size(), 3000);
+    }
+    EXPECT_TRUE(filesIn(out + QStringLiteral("echt")).filter(QStringLiteral(".tmp")).isEmpty());
 }
 
 TEST_P(EveryExport, AMissingFolderIsReportedBeforeAnythingIsWritten)

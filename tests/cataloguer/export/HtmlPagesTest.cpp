@@ -1,5 +1,8 @@
 // The HTML export's texts, links and letters on their own.
 #include "cataloguer/export/HtmlPages.h"
+#include "cataloguer/export/ExportBytes.h"
+#include "cataloguer/export/ExportRows.h"
+#include "cataloguer/export/ExportSections.h"
 #include "cataloguer/export/HtmlPagesExport.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +16,33 @@ TEST(HtmlPages, TextsAreEscapedWhereTheyWouldBreakThePage)
     EXPECT_EQ(html::escaped(QStringLiteral("<B>Tom & Jerry</B>")),
               QStringLiteral("&lt;B&gt;Tom &amp; Jerry&lt;/B&gt;"));
     EXPECT_EQ(html::escaped(QStringLiteral("\"Zitat\" 'so'")), QStringLiteral("\"Zitat\" 'so'"));
+    // Each sign on its own, in an otherwise plain text.
+    EXPECT_EQ(html::escaped(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom &amp; Jerry"));
+    EXPECT_EQ(html::escaped(QStringLiteral("&")), QStringLiteral("&amp;"));
+    EXPECT_EQ(html::escaped(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
+    EXPECT_EQ(html::escaped(QStringLiteral("a > b")), QStringLiteral("a &gt; b"));
+    EXPECT_EQ(html::escaped(QStringLiteral("a < b")), QStringLiteral("a &lt; b"));
     EXPECT_EQ(html::escaped(QStringLiteral("Größe €5")), QStringLiteral("Größe €5"));
     EXPECT_EQ(html::escaped(QStringLiteral("Жук 😀")), QStringLiteral("&#1046;&#1091;&#1082; &#128512;"));
     // Decomposed umlauts become the letters of the code page.
     EXPECT_EQ(html::escaped(QStringLiteral("A\u0308rger")), QStringLiteral("Ärger"));
     EXPECT_EQ(html::escaped(QStringLiteral("a\nb\r\nc\rd")), QStringLiteral("a\r\nb\r\nc\r\nd"));
+}
+
+TEST(HtmlPages, SizesAboveTwoGigabytesAreShownInTheirUnit)
+{
+    ExportRow row;
+    for (int i = 0; i < exportFieldCount; ++i)
+        row.set(ExportField(i), QString());
+    row.set(ExportField::Name, QStringLiteral("Platte"));
+    row.set(ExportField::Gesamte_Groesse, QStringLiteral("270553174016"));
+    row.set(ExportField::Freier_Speicher, QStringLiteral("4294967296"));
+    ExportSections sections;
+    sections.mediumInfo = true;
+    ExportBytes page;
+    html::addRecordTable(page, row, sections);
+    EXPECT_TRUE(page.view().contains("258019 MByte")) << page.view().toStdString();
+    EXPECT_TRUE(page.view().contains("4096 MByte")) << page.view().toStdString();
 }
 
 TEST(HtmlPages, LinksKeepWhatBrowsersReadAndEncodeTheRest)

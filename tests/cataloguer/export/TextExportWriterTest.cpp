@@ -16,7 +16,7 @@ namespace {
 
 struct SizeCase {
     const char *text;
-    int number;
+    qint64 number;
     const char *unit;
 };
 
@@ -25,24 +25,33 @@ class SizeRule : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(SizeRule, GivesTheNumberAndItsUnitText)
 {
     const SizeCase c = GetParam();
-    const int n = exportText::sizeNumber(QString::fromUtf8(c.text));
+    const qint64 n = exportText::sizeNumber(QString::fromUtf8(c.text));
     EXPECT_EQ(n, c.number);
-    EXPECT_EQ(exportText::sizeUnitText(n), QString::fromUtf8(c.unit));
+    const exportText::SizeInUnit size = exportText::sizeInUnit(n);
+    EXPECT_EQ(QString::number(size.number) + u' ' + QLatin1String(size.unit), QString::fromUtf8(c.unit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SizeRule,
-    ::testing::Values(SizeCase{"999", 999, "999 Byte"}, SizeCase{"10240", 10240, "10 KByte"},
-                      SizeCase{"1048575", 1048575, "1023 KByte"}, SizeCase{"12345678", 12345678, "11 MByte"},
-                      SizeCase{"4294967296", 0, "0 Byte"}, SizeCase{"abc", 0, "0 Byte"},
-                      SizeCase{"-4096", -4096, "-4 KByte"}, SizeCase{"-999", -999, "-999 Byte"},
-                      SizeCase{"   42", 42, "42 Byte"}, SizeCase{"42 ", 0, "0 Byte"},
-                      SizeCase{"4.5", 0, "0 Byte"}, SizeCase{"+9999", 9999, "9999 Byte"},
-                      SizeCase{"$FF", 255, "255 Byte"}, SizeCase{"-$10", -16, "-16 Byte"},
-                      SizeCase{"$", 0, "0 Byte"}, SizeCase{"-", 0, "0 Byte"}, SizeCase{"", 0, "0 Byte"},
-                      SizeCase{"2147483647", 2147483647, "2047 MByte"}, SizeCase{"2147483648", 0, "0 Byte"},
-                      SizeCase{"-2147483648", 0, "0 Byte"}, SizeCase{"１２", 0, "0 Byte"},
-                      SizeCase{"$7FFFFFFF", 2147483647, "2047 MByte"}, SizeCase{"$80000000", 0, "0 Byte"}));
+    ::testing::Values(
+        SizeCase{"999", 999, "999 Byte"}, SizeCase{"10240", 10240, "10 KByte"},
+        SizeCase{"1048575", 1048575, "1023 KByte"}, SizeCase{"12345678", 12345678, "11 MByte"},
+        SizeCase{"abc", 0, "0 Byte"}, SizeCase{"-4096", -4096, "-4 KByte"},
+        SizeCase{"-999", -999, "-999 Byte"}, SizeCase{"   42", 42, "42 Byte"}, SizeCase{"42 ", 0, "0 Byte"},
+        SizeCase{"4.5", 0, "0 Byte"}, SizeCase{"+9999", 9999, "9999 Byte"}, SizeCase{"$FF", 255, "255 Byte"},
+        SizeCase{"-$10", -16, "-16 Byte"}, SizeCase{"$", 0, "0 Byte"}, SizeCase{"-", 0, "0 Byte"},
+        SizeCase{"", 0, "0 Byte"}, SizeCase{"１２", 0, "0 Byte"},
+        // Sizes of today's disks, 64 bits wide.
+        SizeCase{"2147483647", 2147483647, "2047 MByte"}, SizeCase{"2147483648", 2147483648, "2048 MByte"},
+        SizeCase{"-2147483648", -2147483648LL, "-2048 MByte"},
+        SizeCase{"4294967296", 4294967296LL, "4096 MByte"},
+        SizeCase{"270553174016", 270553174016LL, "258019 MByte"},
+        SizeCase{"$80000000", 2147483648, "2048 MByte"},
+        SizeCase{"9223372036854775807", 9223372036854775807LL, "8796093022207 MByte"},
+        SizeCase{"-9223372036854775807", -9223372036854775807LL, "-8796093022207 MByte"},
+        SizeCase{"$7FFFFFFFFFFFFFFF", 9223372036854775807LL, "8796093022207 MByte"},
+        SizeCase{"9223372036854775808", 0, "0 Byte"}, SizeCase{"-9223372036854775808", 0, "0 Byte"},
+        SizeCase{"$8000000000000000", 0, "0 Byte"}, SizeCase{"99999999999999999999", 0, "0 Byte"}));
 
 ExportRow namedRow(const QString &name)
 {

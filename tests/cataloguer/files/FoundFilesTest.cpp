@@ -11,6 +11,7 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
+#include "platform/StoredFileName.h"
 #include "tests/cataloguer/files/FilesFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/NamedControls.h"
@@ -21,6 +22,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kv;
 using Button = MessageBoxButton;
@@ -229,6 +233,41 @@ TEST_F(FoundFilesTest, ExecuteHandsTheFileToTheDesktopInItsFolder)
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(rowOf("E:\\SPIELE\\", "doom.exe")));
     execute();
     EXPECT_EQ(opened(), QStringList{QDir::cleanPath(rootE + "SPIELE") + "|" + rootE + "SPIELE/doom.exe"});
+}
+
+// A folder and a file whose names are not UTF-8 (Latin-1 bytes) on a medium of their own.
+class ForeignNameTest : public FoundFilesTest {
+protected:
+    void SetUp() override
+    {
+        rootE = addMedium('E', "ALT", "11112222", {});
+        folder = QFile::encodeName(rootE) + "ALT\xC4";
+        file = folder + "/M\xFCLL.TXT";
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        test::makeNativeFile(file, "alt");
+        scan('E');
+        mainWindow().DateisuchenItemClick();
+        ASSERT_NE(DateiSuchenForm, nullptr);
+    }
+    void TearDown() override
+    {
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+        FoundFilesTest::TearDown();
+    }
+    QByteArray folder;
+    QByteArray file;
+};
+
+TEST_F(ForeignNameTest, ExecuteHandsTheFileToTheDesktopByItsBytes)
+{
+    replaceOpener();
+    enterGrid();
+    const QString storedFolder = "E:\\" + storedFileName::fromNative("ALT\xC4") + "\\";
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                      centre(rowOf(storedFolder, storedFileName::fromNative("M\xFCLL.TXT"))));
+    execute();
+    EXPECT_EQ(test::readFile(openerLog), folder + '|' + file + '\n');
 }
 
 TEST_F(FoundFilesTest, AFailedOpenShowsTheExplanation)

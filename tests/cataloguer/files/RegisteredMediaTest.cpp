@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Globals.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/files/FilesFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,11 @@ TEST_F(CheckFileRewriteTest, ACheckFileThatCannotBeReadIsReportedAndLeftAlone)
 // whole. As root every folder is writable, so the case runs in a child that has become an ordinary user.
 TEST_F(CheckFileRewriteTest, AFailedRewriteLeavesTheCheckFileWhole)
 {
+    // The child must reach the program folder.
+    test::TempDir shared(test::folderOthersCanReach());
+    ASSERT_TRUE(shared.isValid());
+    ProgramDir = shared.path() + QStringLiteral("/program/");
+    ASSERT_TRUE(QDir().mkpath(ProgramDir));
     const QByteArray before = "TOOLS0A1B2C3D\r\n0000ABCD\r\n";
     writeCheckFile(before);
     const QString folder = QDir::cleanPath(ProgramDir);

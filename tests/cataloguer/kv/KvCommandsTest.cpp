@@ -15,11 +15,13 @@
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRandomGenerator>
 
@@ -64,6 +66,13 @@ protected:
     }
 
     QString work(const QString &name) const { return env.workDir() + name; }
+    // Every file of the work folder, hidden ones (a catalogue being built) included.
+    QStringList filesLeft() const
+    {
+        return QDir(env.workDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    }
+    // Catalogues being built, or left half-built.
+    QStringList buildsLeft() const { return filesLeft().filter(QStringLiteral(".kv32-copy-")); }
     QString writeKv(const QString &name, const QByteArray &bytes) const { return env.writeFile(name, bytes); }
 
     // A catalogue with these names, opened as the catalogue commands leave it.
@@ -91,7 +100,7 @@ protected:
         EXPECT_TRUE(window->SaveItem->isVisible());
         EXPECT_TRUE(window->Warning->isHidden());
         EXPECT_TRUE(window->ProgressBar1->isHidden());
-        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".kvneu")));
+        EXPECT_EQ(buildsLeft(), QStringList());
     }
 
     void expectNoCatalogue()
@@ -138,6 +147,30 @@ TEST_F(KvCommandsTest, OpeningAKvFileReplacesTheCatalogueBesideItAndKeepsEveryRe
     EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Eins"), QStringLiteral("Zwei")}));
 }
 
+// An open killed while it built the catalogue leaves the half-built file with its companions; the next
+// open in that folder removes them, but nothing of a process still running and no file of the user's.
+TEST_F(KvCommandsTest, WhatAKilledOpenLeftGoesAtTheNextOpenInThatFolder)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted(10000));
+    const QString deadPid = QString::number(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QString livePid = QString::number(::getppid());
+    const QStringList leftovers = {".kv32-copy-" + deadPid + "-0.db", ".kv32-copy-" + deadPid + "-0.db-wal",
+                                   ".kv32-copy-" + deadPid + "-0.db-shm"};
+    const QStringList kept = {".kv32-copy-" + livePid + "-4.db", "Alt.db.kvneu", "Alt.db.x1y2.tmp"};
+    for (const QString &name : leftovers + kept)
+        env.writeFile(name, "halb");
+    FileToLoad = writeKv(QStringLiteral("Alt.KV"), kv::test::kvFileOf({QStringLiteral("Eins")}));
+    window->OpenLastFile();
+    EXPECT_TRUE(CatalogueOpen);
+    EXPECT_EQ(window->KV32.recordCount(), 1);
+    EXPECT_EQ(buildsLeft(), QStringList({".kv32-copy-" + livePid + "-4.db"}));
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(work(name))) << name.toStdString();
+}
+
 TEST_F(KvCommandsTest, AllRecordsAreReadWhateverTheHeaderSaysAndTheProgressStopsAtItsMaximum)
 {
     for (int announced : {1, 9}) {
@@ -150,6 +183,19 @@ TEST_F(KvCommandsTest, AllRecordsAreReadWhateverTheHeaderSaysAndTheProgressStops
         EXPECT_EQ(window->ProgressBar1->maximum(), announced);
         EXPECT_EQ(window->ProgressBar1->value(), std::min(announced, 3));
     }
+}
+
+// The header's count sizes the progress bar, its digit values written out in decimal: 1 and 100 give
+// 1100.
+TEST_F(KvCommandsTest, TheProgressBarTakesTheHeaderCountWithDigitValuesOfAnySize)
+{
+    QByteArray bytes = kv::test::kvFileOf({QStringLiteral("A"), QStringLiteral("B")});
+    bytes.replace(9, 5, QByteArray("\0\0\0\x01\x64", 5));
+    FileToLoad = writeKv(QStringLiteral("Zahl.KV"), bytes);
+    window->OpenLastFile();
+    EXPECT_EQ(window->KV32.recordCount(), 2);
+    EXPECT_EQ(window->ProgressBar1->maximum(), 1100);
+    EXPECT_EQ(window->ProgressBar1->value(), 2);
 }
 
 TEST_F(KvCommandsTest, TheOpenDialogOpensAKvFileByItsExtension)
@@ -260,8 +306,50 @@ TEST_F(KvCommandsTest, ADamagedFileLeavesTheOldCatalogueAsItWasAndNoHalfBuiltOne
     EXPECT_EQ(window->StatusBar->panelText(1), QString());
     EXPECT_TRUE(window->ProgressBar1->isHidden());
     EXPECT_EQ(kv::test::readFile(catalogue), before);
-    const QStringList left = QDir(env.workDir()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList left = filesLeft();
     EXPECT_EQ(left, QStringList({QStringLiteral("Alt.db"), QStringLiteral("Alt.KV")}));
+}
+
+TEST_F(KvCommandsTest, ADamagedFileWithoutACatalogueOfItsNameLeavesTheRecordsReadBeforeTheDamage)
+{
+    QByteArray damaged = kv::test::kvFileOf({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    damaged.chop(3);
+    FileToLoad = writeKv(QStringLiteral("Neu.KV"), damaged);
+    dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
+    window->OpenLastFile();
+
+    expectNoCatalogue();
+    const QString catalogue = work(QStringLiteral("Neu.db"));
+    EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Eins")}));
+    const QStringList left = filesLeft();
+    EXPECT_EQ(left, QStringList({QStringLiteral("Neu.db"), QStringLiteral("Neu.KV")}));
+}
+
+TEST_F(KvCommandsTest, ACatalogueAnotherProgramHoldsStaysWithWhatThatProgramCommits)
+{
+    const QString catalogue = work(QStringLiteral("Alt.db"));
+    kv::test::createCatalogue(catalogue, {QStringLiteral("Bleibt")});
+    FileToLoad = writeKv(QStringLiteral("Alt.KV"), kv::test::kvFileOf({QStringLiteral("Eins")}));
+    {
+        // The sqlite3 shell in the middle of a write transaction on the old catalogue.
+        kv::test::SqliteShell other(catalogue);
+        other.run(
+            QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE Notiz(Text); INSERT INTO Notiz VALUES('Fremd');"));
+        dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
+        window->OpenLastFile();
+        expectNoCatalogue();
+        EXPECT_EQ(buildsLeft(), QStringList());
+        EXPECT_EQ(other.finish(QStringLiteral("COMMIT;")).toStdString(), "");
+    }
+    kv::test::SqliteShell reader(catalogue);
+    EXPECT_EQ(reader.run(QStringLiteral("SELECT Text FROM Notiz;")), QByteArray("Fremd\n"));
+    reader.finish({});
+    EXPECT_EQ(kv::test::namesIn(catalogue), QStringList({QStringLiteral("Bleibt")}));
+
+    // Once nobody holds it, the catalogue is made from the file.
+    window->OpenLastFile();
+    expectOpenedFromKv(catalogue);
+    EXPECT_EQ(window->KV32.recordCount(), 1);
 }
 
 // Answers every box, for runs where which box comes depends on where a file is damaged.
@@ -313,7 +401,7 @@ TEST_F(KvCommandsTest, DamagedFilesNeverLeaveAHalfBuiltCatalogue)
         if (notice) {
             EXPECT_TRUE(notice->answered());
         }
-        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".kvneu")));
+        EXPECT_EQ(buildsLeft(), QStringList());
         if (CatalogueOpen) {
             EXPECT_FALSE(errorShown);
             EXPECT_TRUE(window->KV32.active());
@@ -339,8 +427,9 @@ TEST_F(KvCommandsTest, AKvFileThatCannotBeOpenedLeavesNoCatalogueWithoutAMessage
 // rights so that the permission counts.
 TEST_F(KvCommandsTest, AReadOnlyKvFileIsRead)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/kv32-readonly-%1").arg(getpid());
-    QDir().mkpath(folder);
+    kv::test::TempDir shared(kv::test::folderOthersCanReach());
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path();
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     const QString path = folder + QStringLiteral("/Nur.KV");
     {
@@ -361,8 +450,6 @@ TEST_F(KvCommandsTest, AReadOnlyKvFileIsRead)
     }
     int status = 0;
     waitpid(child, &status, 0);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QDir(folder).removeRecursively();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -577,6 +664,23 @@ INSTANTIATE_TEST_SUITE_P(Export, ExportNames,
                          ::testing::Values(ExportNameCase{"Liste", "Liste.KV"},
                                            ExportNameCase{"Liste.kv", "Liste.kv"},
                                            ExportNameCase{"Liste.txt", "Liste.txt.KV"}));
+
+// As every export: a target that is a symbolic link is written through, the link stays.
+TEST_F(KvCommandsTest, ATargetThatIsALinkIsWrittenThroughAndStays)
+{
+    openCatalogue(work(QStringLiteral("Alt.db")), {QStringLiteral("Doom")});
+    QDir().mkpath(work(QStringLiteral("echt")));
+    const QString real = writeKv(QStringLiteral("echt/Liste.KV"), QByteArray("alt"));
+    const QString newReal = work(QStringLiteral("echt/Neu.KV"));
+    for (const auto &[link, leadsTo] :
+         {std::pair{work(QStringLiteral("Liste.KV")), real}, {work(QStringLiteral("Neu.KV")), newReal}}) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_TRUE(QFile::link(QStringLiteral("echt/") + QFileInfo(leadsTo).fileName(), link));
+        window->ExportToKV(link);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), leadsTo);
+        EXPECT_EQ(kv::test::readFile(leadsTo).mid(9), exportedNames({QStringLiteral("Doom")}).mid(9));
+    }
+}
 
 TEST_F(KvCommandsTest, AnExistingFileIsReplacedOnlyAfterYes)
 {

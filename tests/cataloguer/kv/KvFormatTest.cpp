@@ -129,11 +129,24 @@ TEST(KvHeader, CountsAndDatesAsTheHeaderStoresThem)
             EXPECT_EQ(kv::kvformat::decodeRecordCount(header), c.count);
         }
     }
-    // Any byte value is written out in decimal: 12 and 255 as their digits.
-    QByteArray odd(23, '\0');
-    odd[9] = char(12);
-    odd[13] = char(255);
-    EXPECT_EQ(kv::kvformat::decodeRecordCount(odd), 12000255);
+    // Any byte value is written out in decimal, each with as many digits as it has.
+    const struct {
+        QByteArray digits;
+        qint64 count;
+    } odd[] = {
+        {QByteArray("\x0C\0\0\0\xFF", 5), 12000255},
+        {QByteArray("\0\0\0\0\x64", 5), 100},
+        {QByteArray("\0\0\0\x01\x64", 5), 1100},
+        {QByteArray("\x64\0\0\0\0", 5), 1000000},
+        {QByteArray("\0\0\x63\x64\0", 5), 991000},
+        {QByteArray("\x63\x64\x09\x0A\xFF", 5), 99100910255},
+        {QByteArray("\xFF\xFF\xFF\xFF\xFF", 5), 255255255255255},
+    };
+    for (const auto &c : odd) {
+        QByteArray header(23, '\0');
+        header.replace(9, 5, c.digits);
+        EXPECT_EQ(kv::kvformat::decodeRecordCount(header), c.count) << c.digits.toHex().toStdString();
+    }
 }
 
 TEST(KvHeader, MediumTypesAndNumbers)

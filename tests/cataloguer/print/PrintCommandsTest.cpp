@@ -256,6 +256,25 @@ TEST_F(PrintCommands, AQueryResultPrintsItsRowsWithTheColumnsItHas)
     EXPECT_EQ(QREinstellSQL, nullptr);
 }
 
+// A statement may give its columns as BLOBs; they hold the catalogue's UTF-8 texts and print as such.
+TEST_F(PrintCommands, BlobColumnsOfAQueryPrintAsTheirText)
+{
+    CatalogueText text;
+    text.fields = {QStringLiteral("Name"), QStringLiteral("DatentraegerNr"), QStringLiteral("Kategorie")};
+    text.records.append(
+        {QStringLiteral("Müller Büro"), QStringLiteral("7"), QStringLiteral("Spiele für Ältere")});
+    openWith(text);
+    window->KV32SQL.setDatabaseName(env.workDir() + QStringLiteral("daten"));
+    window->KV32SQL.setSql(
+        QStringLiteral("SELECT CAST(Name AS BLOB) AS Name, DatentraegerNr, CAST(Kategorie AS "
+                       "BLOB) AS Kategorie FROM kat"));
+    window->KV32SQL.open();
+    printWith(ModalAnswer::clickButton(QStringLiteral("OK")), "Datenmengedrucken1");
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Müller Büro"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Spiele für Ältere"))) << printed.toStdString();
+}
+
 // Printing waits for a catalogue, but not for the tree.
 TEST_F(PrintCommands, PrintingNeedsACatalogueButNotTheTree)
 {

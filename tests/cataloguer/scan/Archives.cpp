@@ -72,6 +72,16 @@ PathFirst::~PathFirst()
     qputenv("PATH", m_saved);
 }
 
+PathOnly::PathOnly(const QString &folder) : m_saved(qgetenv("PATH"))
+{
+    qputenv("PATH", QFile::encodeName(folder));
+}
+
+PathOnly::~PathOnly()
+{
+    qputenv("PATH", m_saved);
+}
+
 void writeScript(const QString &path, const QByteArray &script)
 {
     makeFile(path, script);

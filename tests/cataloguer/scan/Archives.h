@@ -30,6 +30,18 @@ private:
     QByteArray m_saved;
 };
 
+// Makes the folder the whole of PATH for its lifetime.
+class PathOnly {
+public:
+    explicit PathOnly(const QString &folder);
+    ~PathOnly();
+    PathOnly(const PathOnly &) = delete;
+    PathOnly &operator=(const PathOnly &) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 // Writes an executable script.
 void writeScript(const QString &path, const QByteArray &script);
 

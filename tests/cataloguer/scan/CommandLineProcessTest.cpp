@@ -50,21 +50,24 @@ protected:
         ASSERT_TRUE(registry.openKey("\\Software\\Kelvarimondex/32 für Windows\\Settings", true));
         registry.writeString(name, value);
     }
-    void start(const QStringList &arguments)
+    // adjust: changes to the environment of the start, after the test's own.
+    void start(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         // A lock folder of its own: kv32 runs once per user.
         environment.insert("XDG_RUNTIME_DIR", runtime);
+        if (adjust)
+            adjust(environment);
         kv32.setProcessEnvironment(environment);
         kv32.setWorkingDirectory(env.workDir());
         kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
         ASSERT_TRUE(kv32.waitForStarted(10000));
     }
     // Runs kv32 to its end; its exit status.
-    int run(const QStringList &arguments)
+    int run(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
-        start(arguments);
+        start(arguments, adjust);
         EXPECT_TRUE(kv32.waitForFinished(60000)) << "kv32 did not end by itself";
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
@@ -120,6 +123,53 @@ TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZe
     EXPECT_EQ(logLines().mid(2), QStringList({"Fehler bei Tabellenoperationen: Erzeugen fuer Explorer",
                                               "Scanne folgendes Verzeichnis: E:\\SPIELE",
                                               "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt."}));
+
+    // A rescan that finds nothing new is a success too.
+    EXPECT_EQ(run({"DIR", medium + "SPIELE", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(logLines().last(), "Verzeichnis E:\\SPIELE\\ erfolgreich gescannt.");
+}
+
+// From cron there is no display at all and nothing says to run without a screen: a run that ends by
+// itself scans all the same.
+TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
+{
+    const auto noDisplay = [](QProcessEnvironment &environment) {
+        for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            environment.remove(variable);
+    };
+    EXPECT_EQ(run({"DIR", medium, "CLOSE"}, noDisplay), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 3);
+    EXPECT_EQ(run({"scanall"}, noDisplay), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
+}
+
+// A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
+// the log, the reason on standard error and exit status 1.
+TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
+{
+    const struct {
+        QStringList arguments;
+        QStringList log;
+    } cases[] = {
+        {{"DRIVE", medium + "fehlt", "CLOSE"},
+         {"Scanne folgendes Laufwerk: E:\\FEHLT", "Problem bei: Prompt this Drive",
+          "Kein Zugriff auf Laufwerk E:\\fehlt\\ möglich!"}},
+        {{"DIR", medium + "README.TXT", "CLOSE"},
+         {"Scanne folgendes Verzeichnis: E:\\README.TXT", "Problem bei: Prompt this Drive",
+          "Kein Zugriff auf Verzeichnis E:\\README.TXT\\ möglich!"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(env.programDir() + "kv32.log");
+        EXPECT_EQ(run(c.arguments), 1);
+        const QByteArray said = kv32.readAllStandardError();
+        EXPECT_TRUE(said.contains("kv32: " + c.log.last().toUtf8())) << said.toStdString();
+        // The run before made drivescan.db the last catalogue, which now opens at the start.
+        const QStringList log = logLines();
+        EXPECT_EQ(log.mid(log.size() - c.log.size()), c.log);
+        EXPECT_TRUE(log.filter("erfolgreich").isEmpty());
+    }
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
 }
 
 TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
@@ -155,6 +205,94 @@ TEST_F(CommandLineProcessTest, ARunThatCannotScanSaysWhyAndEndsWithStatusOneWith
     EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
 }
 
+// While kv32 runs in a desktop session, a second one from a script (cron: no XDG_RUNTIME_DIR) is refused
+// and never waits: it says "Der Kelvarimondex/32 läuft bereits!" on standard error and ends, with status
+// 1 when it was asked to scan. Nothing is scanned.
+TEST_F(CommandLineProcessTest, ASecondInstanceNeverWaitsAndFailsWhenAskedToScan)
+{
+    start({});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(env.programDir() + "Undo.db"); }));
+    const struct {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{"DIR", medium, "CLOSE"}, 1},
+        {{"drive", "E:\\", "close"}, 1},
+        {{"SCANALL"}, 1},
+        {{"DIR", medium}, 1},
+        {{}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("XDG_RUNTIME_DIR");
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(KV32_BIN_DIR "/kv32"), c.arguments);
+        if (!second.waitForFinished(30000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            ADD_FAILURE() << "the second kv32 waits";
+            continue;
+        }
+        EXPECT_EQ(second.exitCode(), c.status);
+        EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                        .contains(QStringLiteral("Der Kelvarimondex/32 läuft bereits!")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
+    EXPECT_EQ(kv32.state(), QProcess::Running) << "the running kv32 goes on";
+}
+
+// Without a screen, a run that ends by itself shows no box that would wait for nobody: what a box at the
+// start says (a damaged settings file, an unusable line of the drive table, an undo table another
+// program holds) goes to standard error and the log, the box takes its answer, and the scan is done. (The
+// undo table is made before the settings say whether there is a log.)
+TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
+{
+    const QString settings = env.configDir() + "HKEY_CURRENT_USER.reg";
+    const QString driveTable = env.configDir() + "drives.conf";
+    const QByteArray soundSettings = test::readFile(settings);
+    const QByteArray soundDrives = test::readFile(driveTable);
+    const auto append = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    };
+    const struct {
+        const char *name;
+        QString says;
+        bool logged;
+    } cases[] = {
+        {"settings", "Die Einstellungen sind beschädigt:", true},
+        {"drives", "Diese Zeilen der Laufwerkstabelle", true},
+        {"undo", "Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht korrekt initialisiert!", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::makeFile(settings, soundSettings);
+        test::makeFile(driveTable, soundDrives);
+        Table undo;
+        if (c.name == std::string("settings"))
+            append(settings, "@=kaputt\n");
+        if (c.name == std::string("drives"))
+            append(driveTable, "\n[Q:]\nlabel=X\n");
+        if (c.name == std::string("undo")) {
+            undo.setFieldDefs(catalogueFieldDefs());
+            undo.setTableName(env.programDir() + "Undo.db");
+            undo.createTable();
+            undo.setExclusive(true);
+            undo.open();
+        }
+        QFile::remove(env.programDir() + "kv32.log");
+        EXPECT_EQ(run({"DIR", medium, "CLOSE"}), 0);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.contains("kv32: " + c.says)) << said.toStdString();
+        EXPECT_EQ(logLines().filter(c.says).isEmpty(), !c.logged) << logLines().join('\n').toStdString();
+        EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
+    }
+}
+
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 {
     // A KV file written by the program's own export.
@@ -183,7 +321,8 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 }
 
 // A termination signal in the middle of a scan from a script ends the program normally, with the files
-// walked until then in the file list.
+// walked until then in the file list; the log says the scan was stopped, and the exit status that it did
+// not finish.
 TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatItListed)
 {
     for (int i = 0; i < 20000; ++i)
@@ -193,8 +332,13 @@ TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatIt
     ::kill(pid_t(kv32.processId()), SIGTERM);
     ASSERT_TRUE(kv32.waitForFinished(20000));
     EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(kv32.exitCode(), 0);
     const qsizetype listed = test::fileListRows(env.dataDir()).size();
     EXPECT_GT(listed, 0);
-    EXPECT_EQ(logLines().contains("Verzeichnis E:\\VIELE\\ erfolgreich gescannt."), listed == 20000);
+    const bool finished = listed == 20000;
+    EXPECT_EQ(kv32.exitCode(), finished ? 0 : 1);
+    EXPECT_EQ(logLines().contains("Verzeichnis E:\\VIELE\\ erfolgreich gescannt."), finished);
+    EXPECT_EQ(
+        logLines().contains("Der Scan von Verzeichnis E:\\VIELE\\ wurde abgebrochen: Prompt this Drive"),
+        !finished);
+    EXPECT_EQ(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"), !finished);
 }

@@ -185,7 +185,8 @@ TEST_F(CommandLineScanTest, AnEndingSessionStopsTheWalkAndKeepsWhatItListed)
     const int listed = sortedRows().size();
     EXPECT_GT(listed, 5);
     EXPECT_LT(listed, 53);
-    EXPECT_EQ(logLines(), QStringList{"Scanne folgendes Laufwerk: E:\\"});
+    EXPECT_EQ(logLines(), QStringList({"Scanne folgendes Laufwerk: E:\\",
+                                       "Der Scan von Laufwerk E:\\ wurde abgebrochen: Prompt this Drive"}));
 }
 
 TEST_F(CommandLineScanTest, ScanAllWalksEveryDriveWithAMediumAndBuildsTheIndexesOnceAfterTheFirst)

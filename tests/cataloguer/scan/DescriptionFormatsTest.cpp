@@ -134,3 +134,24 @@ TEST(FileIdDiz, CommandLinesArgumentsAndText)
     EXPECT_EQ(fileIdDiz::descriptionFrom("eine Zeile"), QStringLiteral("eine Zeile\r\n"));
     EXPECT_EQ(fileIdDiz::descriptionFrom(QByteArray(200000, 'x')).size(), fileIdDiz::maximumSize + 2);
 }
+
+// A list cut at a length ends where its last whole entry ends: never inside a name, a description line,
+// a CR LF, or before a description line of the entry.
+TEST(FilesBbsReader, ACutListEndsWithItsLastWholeEntry)
+{
+    const QString list = QStringLiteral("A.ZIP eins\r\n  weiter\r\nB.ZIP zwei\r\n\r\nC.ZIP drei\n");
+    const struct {
+        qsizetype length;
+        qsizetype whole;
+    } cases[] = {
+        {4, 0},                                       // inside the first name
+        {12, 0},                                      // inside its first CR LF
+        {14, 0},                                      // a description line of A follows
+        {list.indexOf(u'B') + 2, list.indexOf(u'B')}, // inside the name B.ZIP
+        {list.indexOf(u'C'), list.indexOf(u'C')},     // after the empty line
+        {list.size(), list.size()},                   // the whole list
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FilesBbsReader::wholeEntriesLength(list.left(c.length + 1), c.length), c.whole) << c.length;
+    }
+}

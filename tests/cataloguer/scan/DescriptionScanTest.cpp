@@ -120,6 +120,15 @@ TEST_F(DescriptionScanTest, ListsAndArchivesBecomeCatalogueRecords)
     EXPECT_EQ(records(), memos);
 }
 
+// The list is found whatever the case of its name, as on the DOS media it comes from.
+TEST_F(DescriptionScanTest, AListIsReadWhateverTheCaseOfItsName)
+{
+    test::makeFile(medium + "klein/files.bbs", "EINS.ZIP  eins\r\n");
+    test::makeFile(medium + "Gemischt/Files.Bbs", "ZWEI.ZIP  zwei\r\n");
+    scan();
+    EXPECT_EQ(records().keys(), QStringList({"EINS.ZIP", "ZWEI.ZIP"}));
+}
+
 TEST_F(DescriptionScanTest, NothingIsReadWithoutACatalogueOrTheSettingsAndHiddenFilesGiveNone)
 {
     test::makeFile(medium + "FILES.BBS", "EINS.ZIP eins\r\n");
@@ -185,6 +194,70 @@ TEST_F(DescriptionScanTest, AHangingUnpackerIsEndedAndTheWalkGoesOn)
     ScanAbort = false;
     EXPECT_LT(took, 300 + 200);
     EXPECT_TRUE(records().isEmpty());
+}
+
+// An unpacker that cannot be started at all is logged once a scan, with the reason; the archives give no
+// description and the walk goes on.
+TEST_F(DescriptionScanTest, AnUnpackerThatCannotStartIsLoggedOnce)
+{
+    pack(Packer::Zip, "A.ZIP", {{"FILE_ID.DIZ", Diz}});
+    pack(Packer::Zip, "B.ZIP", {{"FILE_ID.DIZ", Diz}});
+    const struct {
+        const char *name;
+        QByteArray lsar; // empty: none at all
+        QFile::Permissions permissions;
+        const char *reason;
+    } cases[] = {
+        {"missing", {}, {}, "Das Programm lsar wurde nicht gefunden."},
+        {"not executable", "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner,
+         "Das Programm lsar wurde nicht gefunden."},
+        {"broken", "#!/kv32/kein/interpreter\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+         "Das Programm lsar konnte nicht gestartet werden: Datei oder Ordner nicht gefunden."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProgramDir + "kv32.log");
+        const QString fakes = env.workDir() + "fakes-" + c.name + "/";
+        QDir().mkpath(fakes);
+        if (!c.lsar.isEmpty()) {
+            test::writeScript(fakes + "lsar", c.lsar);
+            QFile::setPermissions(fakes + "lsar", c.permissions);
+        }
+        const test::PathOnly path(fakes);
+        DescriptionSteps steps(view, false);
+        steps.readFileIdDiz(QFile::encodeName(medium), "A.ZIP", "A.ZIP", "ZIP");
+        steps.readFileIdDiz(QFile::encodeName(medium), "B.ZIP", "B.ZIP", "ZIP");
+        EXPECT_EQ(logLines(), QStringList({"Anwendung ist nicht ausführbar: Make it run", c.reason}));
+        EXPECT_TRUE(records().isEmpty());
+    }
+}
+
+// A list longer than the most that is read gives its whole entries before the cut, and the log says so.
+TEST_F(DescriptionScanTest, AListBeyondTheLimitIsCutWhereAnEntryEnds)
+{
+    // Entries of 1000 bytes each (a name line and description lines): the cut falls inside one.
+    QByteArray list;
+    int number = 0;
+    while (list.size() <= DescriptionSteps::maximumListSize) {
+        QByteArray entry =
+            QStringLiteral("D%1.ZIP  Beschreibung\r\n").arg(++number, 7, 10, QLatin1Char('0')).toLatin1();
+        while (entry.size() < 1000 - 30)
+            entry += "   Zeile mit mehreren Worten\r\n";
+        entry += "   " + QByteArray(1000 - entry.size() - 5, 'x') + "\r\n";
+        list += entry;
+    }
+    test::makeFile(medium + "FILES.BBS", list);
+    test::RecordingScanView recording;
+    DescriptionSteps(recording, false).GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
+
+    const int whole = int(DescriptionSteps::maximumListSize / 1000);
+    ASSERT_EQ(recording.descriptions.size(), whole);
+    EXPECT_EQ(recording.descriptions.last().first,
+              QStringLiteral("D%1.ZIP").arg(whole, 7, 10, QLatin1Char('0')));
+    EXPECT_EQ(recording.descriptions.last().second, recording.descriptions.first().second);
+    EXPECT_EQ(logLines(),
+              QStringList({"E:\\FILES.BBS ist größer als 16 MB; nur die vollständigen Einträge der "
+                           "ersten 16 MB werden gelesen: Get FileBBS"}));
 }
 
 // A list whose entries the catalogue refuses stops at the first refusal with its log line; what was

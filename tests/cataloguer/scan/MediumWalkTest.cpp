@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -64,7 +63,7 @@ protected:
         makeMedium(root, outside);
     }
 
-    // Walks the medium as E: into a new file list and returns its records.
+    // Walks the medium as E: into a new file list, with the adder the scans use, and returns its records.
     QStringList walk(const MediumWalk::Options &options)
     {
         Table table;
@@ -72,7 +71,7 @@ protected:
             ASSERT_TRUE(filelist::OpenFileList(table, {}));
             filelist::PrepareFileListIndexes(table);
         }();
-        filelist::FileRecordAdder adder(table);
+        filelist::FileRecordAdder adder(table, Medium.label, Medium.serialText);
         const DriveWalk drive(root);
         MediumWalk(drive, adder, view, Medium, options).walk("E:\\", QFile::encodeName(root));
         adder.finalWrite();
@@ -116,17 +115,29 @@ TEST_F(MediumWalkTest, ListsEveryFileOfTheMediumOnceAndNeverLeavesIt)
 }
 
 // A folder named with a backslash reads like two folders in the file list: its file and the file of the
-// folders it reads like are the same record, listed once.
+// folders it reads like are the same record, listed and counted once. A file named with a backslash reads
+// like a file in a sub-folder, but folder and name stay apart: two records.
 TEST_F(MediumWalkTest, NamesWithBackslashesNeverGiveTheSameRecordTwice)
 {
-    QDir(root).removeRecursively();
-    test::makeFile(root + "a/b/x");
-    test::makeFile(root + "a\\b/x");
-    test::makeFile(root + "c\\d");
-    test::makeFile(root + "c/d");
-    const QStringList rows = walk(MediumWalk::baum3());
-    EXPECT_EQ(rows.filter("E:\\a\\b\\|x|").size(), 1) << rows.join('\n').toStdString();
-    EXPECT_EQ(rows.filter("|c\\d|").size() + rows.filter("E:\\c\\|d|").size(), 2);
+    const struct {
+        const char *name;
+        QStringList files;
+        int records;
+    } cases[] = {
+        {"folder", {"a/b/x", "a\\b/x"}, 1},
+        {"file", {"c\\d", "c/d"}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        root = env.workDir() + "medium-" + c.name + "/";
+        QFile::remove(DatenbankPfad + "KV32LIST.DB");
+        for (const QString &file : c.files)
+            test::makeFile(root + file);
+        NewFileCount = 0;
+        const QStringList rows = walk(MediumWalk::baum3());
+        EXPECT_EQ(rows.size(), c.records) << rows.join('\n').toStdString();
+        EXPECT_EQ(NewFileCount, c.records);
+    }
 }
 
 TEST_F(MediumWalkTest, HiddenSettingSkipsHiddenFilesButWalksHiddenFolders)
@@ -173,8 +184,10 @@ TEST(WalkChild, DISABLED_Run)
     CreateLogFile = true;
     test::RecordingScanView view;
     test::ScriptedDialogs dialogs;
-    dialogs.expectExactBox(MessageBoxKind::Notice, "SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden.",
-                           MessageBoxButton::Ok);
+    for (int folder = 0; folder < 2; ++folder)
+        dialogs.expectExactBox(MessageBoxKind::Notice,
+                               "SCHWERER FEHLER!! Dateisystem kann nicht gelesen werden.",
+                               MessageBoxButton::Ok);
     Table table;
     ASSERT_TRUE(filelist::OpenFileList(table, {}));
     filelist::PrepareFileListIndexes(table);
@@ -187,21 +200,23 @@ TEST(WalkChild, DISABLED_Run)
         std::cout << "row " << r.toStdString() << std::endl;
 }
 
-// An unreadable folder shows the box and the log line, and the walk goes on with its parent; run as an
-// unprivileged user, since root reads every folder.
+// An unreadable folder, and one that may be listed but not entered, shows the box and the log line, and
+// the walk goes on with its parent; run as an unprivileged user, since root reads every folder.
 TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
 {
-    QTemporaryDir shared;
+    test::TempDir shared(test::folderOthersCanReach());
     ASSERT_TRUE(shared.isValid());
     const QString medium = shared.path() + "/medium/";
     const QString out = shared.path() + "/out/";
     test::makeFile(medium + "A.TXT", "a");
     test::makeFile(medium + "GESPERRT/geheim.txt", "g");
+    test::makeFile(medium + "NURLESEN/gelistet.txt", "l");
     test::makeFile(medium + "Z/z.txt", "z");
     QDir().mkpath(out);
     ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
     ::chmod(QFile::encodeName(out).constData(), 0777);
     ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0000);
+    ::chmod(QFile::encodeName(medium + "NURLESEN").constData(), 0644);
 
     QProcessEnvironment childVariables;
     childVariables.insert("KV32_WALK_MEDIUM", medium);
@@ -217,8 +232,11 @@ TEST_F(MediumWalkTest, AnUnreadableFolderIsReportedAndTheWalkGoesOn)
     expected.sort();
     EXPECT_EQ(rows, expected);
     ProgramDir = out;
-    EXPECT_TRUE(logLines().contains(
-        "Eine Datei konnte nicht gescannt werden (E:\\GESPERRT\\). Dateisystem möglicherweise inkonsistent."))
-        << logLines().join('\n').toStdString();
-    ::chmod(QFile::encodeName(medium + "GESPERRT").constData(), 0755);
+    for (const char *folder : {"GESPERRT", "NURLESEN"}) {
+        EXPECT_TRUE(logLines().contains(QStringLiteral("Eine Datei konnte nicht gescannt werden (E:\\%1\\). "
+                                                       "Dateisystem möglicherweise inkonsistent.")
+                                            .arg(QLatin1String(folder))))
+            << logLines().join('\n').toStdString();
+        ::chmod(QFile::encodeName(medium + folder).constData(), 0755);
+    }
 }

@@ -12,6 +12,7 @@
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/TDBGrid.h"
+#include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/EngineError.h"
 #include "tests/support/ModalAnswer.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -492,17 +494,132 @@ TEST_F(SearchCommandsTest, UserStatementRunsOnTheCatalogueWithAnyColumns)
     EXPECT_EQ(gridNames(), QStringList({"5"}));
 }
 
+// The statement runs as written: it may read the other catalogues of the folder, alone or beside the open
+// one, and they stay as they were.
+TEST_F(SearchCommandsTest, UserStatementReadsOtherCataloguesOfTheFolder)
+{
+    const QString other = env.dataDir() + QStringLiteral("Andere.db");
+    kv::test::writeCatalogue(other, {{.name = "Fremd", .category = "Spiel"}});
+    const QByteArray before = kv::test::readFile(other);
+    UserSQL = QStringLiteral("SELECT * FROM Andere");
+    window->ExecuteSQL1->trigger();
+    EXPECT_TRUE(DBUeber->isVisible());
+    EXPECT_EQ(gridNames(), QStringList({"Fremd"}));
+
+    UserSQL = QStringLiteral("SELECT k.Name FROM %1 k JOIN \"Andere.db\" a ON a.Kategorie = 'Spiel' "
+                             "WHERE k.Name LIKE 'Doom%' ORDER BY k.Name");
+    window->ExecuteSQL1Click();
+    EXPECT_EQ(gridNames(), QStringList({"Doom", "Doom II"}));
+    window->KV32SQL.close();
+    EXPECT_EQ(kv::test::readFile(other), before);
+}
+
+const QString EndlessStatement =
+    QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x AS Name FROM c");
+
+// Answers the wait box that a long statement brings up, once it shows: blocking the other windows, it
+// is stopped by its "Abbrechen" or by Esc.
+class WaitBoxAnswer {
+public:
+    explicit WaitBoxAnswer(bool byEscape)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, byEscape] {
+            if (Form1 == nullptr || !Form1->isVisible())
+                return;
+            m_timer.stop();
+            m_blocking = Form1->isModal();
+            if (byEscape)
+                QTest::keyClick(Form1, Qt::Key_Escape);
+            else
+                findNamed<QToolButton>(Form1, QStringLiteral("RxSpeedButton1"))->click();
+            m_answered = true;
+        });
+        m_timer.start(20);
+    }
+    bool answered() const { return m_answered; }
+    bool blocking() const { return m_blocking; }
+
+private:
+    QTimer m_timer;
+    bool m_answered = false;
+    bool m_blocking = false;
+};
+
+// A statement that never ends: the overview shows its first rows at once and counts in the background,
+// the label giving the rows fetched; closing the overview stops the count.
+TEST_F(SearchCommandsTest, AUserStatementThatNeverEndsShowsItsFirstRowsAtOnce)
+{
+    UserSQL = EndlessStatement;
+    window->ExecuteSQL1->trigger();
+    ASSERT_TRUE(DBUeber->isVisible());
+    EXPECT_TRUE(OverviewSQLMode);
+    EXPECT_EQ(gridNames().mid(0, 3), QStringList({"1", "2", "3"}));
+    const int fetched = part<QLabel>(DBUeber, "Label7")->text().toInt();
+    EXPECT_GT(fetched, 0);
+    EXPECT_FALSE(window->KV32SQL.allRecordsKnown());
+    EXPECT_EQ(Form1, nullptr);
+    DBUeber->close();
+    EXPECT_TRUE(window->KV32SQL.active());
+}
+
+// A statement that runs on without a row brings up the wait box after a moment; "Abbrechen" or Esc stops
+// it: no box, no overview, nothing open.
+TEST_F(SearchCommandsTest, TheWaitBoxStopsAUserStatementThatGivesNoRow)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Abbrechen");
+        UserSQL = EndlessStatement + QStringLiteral(" WHERE x < 0");
+        WaitBoxAnswer answer(byEscape);
+        window->ExecuteSQL1->trigger();
+        EXPECT_TRUE(answer.answered());
+        EXPECT_TRUE(answer.blocking());
+        EXPECT_EQ(Form1, nullptr);
+        EXPECT_FALSE(CancelRequested);
+        EXPECT_FALSE(window->KV32SQL.active());
+        EXPECT_FALSE(OverviewSQLMode);
+        EXPECT_FALSE(DBUeber->isVisible());
+    }
+}
+
+// "Letzter" on a result that never ends waits in the wait box; "Abbrechen" ends the result at the rows
+// fetched, which the overview then shows and counts.
+TEST_F(SearchCommandsTest, AbbrechenEndsAnEndlessResultAtTheRowsFetched)
+{
+    UserSQL = EndlessStatement;
+    window->ExecuteSQL1->trigger();
+    ASSERT_TRUE(DBUeber->isVisible());
+    WaitBoxAnswer answer(false);
+    kv::TToolbarButton97 *last = part<kv::TMyDBNavigator97>(DBUeber, "DBN")->button(kv::nav97::nbLast97);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(Form1, nullptr);
+    ASSERT_TRUE(window->KV32SQL.allRecordsKnown());
+    const int fetched = window->KV32SQL.recordCount();
+    EXPECT_GT(fetched, 0);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_EQ(window->KV32SQL.recNo(), fetched);
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(part<QLabel>(DBUeber, "Label7")->text(), QString::number(fetched));
+}
+
 TEST_F(SearchCommandsTest, AFaultyUserStatementGivesTheEngineMessageAndShowsNothing)
 {
-    const QString refused = kv::engineMessages::onlyReading(QStringLiteral("Meine Spiele.db"));
-    kv::test::writeCatalogue(env.dataDir() + QStringLiteral("Andere.db"), {{.name = "Fremd"}});
+    const QString refused = kv::engineMessages::onlyReadingFolder(QFileInfo(cataloguePath()).absolutePath());
+    kv::test::writeCatalogue(env.workDir() + QStringLiteral("Draussen.db"), {{.name = "Fremd"}});
     const struct {
         const char *sql;
         QString message;
     } cases[] = {
-        {"SELEKT * FROM %1", QStringLiteral("SQL-Fehler: near \"SELEKT\": syntax error")},
-        {"SELECT * FROM %1 WHERE Nichtda = 1", QStringLiteral("SQL-Fehler: no such column: Nichtda")},
-        {"SELECT * FROM Andere", refused},
+        {"SELEKT * FROM %1",
+         QStringLiteral("Die SQL-Anweisung hat bei „SELEKT“ einen Syntaxfehler. (SQLite: near \"SELEKT\": "
+                        "syntax error)")},
+        {"SELECT * FROM %1 WHERE Nichtda = 1",
+         QStringLiteral("Die Spalte „Nichtda“ gibt es nicht. (SQLite: no such column: Nichtda)")},
+        {"SELECT * FROM %1 WHERE",
+         QStringLiteral("Die SQL-Anweisung ist unvollständig. (SQLite: incomplete input)")},
+        {"SELECT * FROM \"../work/Draussen.db\"",
+         QStringLiteral("Die Tabelle „../work/Draussen.db“ gibt es nicht. (SQLite: no such table: "
+                        "../work/Draussen.db)")},
         {"DELETE FROM %1 RETURNING Name", refused},
         {"ATTACH DATABASE '/tmp/x.db' AS x", refused},
         {"SELECT load_extension('x')", refused},
@@ -603,7 +720,8 @@ TEST_F(SearchCommandsTest, AFailedDeletionEndsTheRunWithEverythingUndone)
     // The undo table holds "Doom II" with other values: its deletion cannot be recorded and is refused.
     kv::test::appendRow(window->Undo, {.name = "Doom II", .mediumNumber = 99});
     mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
-        deleteResult(overview, kv::engineMessages::keyViolation());
+        deleteResult(overview, kv::engineMessages::keyTaken(
+                                   {{QStringLiteral("Programmname"), QStringLiteral("Doom II")}}));
         expectRunUndone(*window);
         overview.close();
     });
@@ -617,7 +735,8 @@ TEST_F(SearchCommandsTest, APendingRecordThatCannotBePostedStopsTheRunBeforeAnyD
     mediaSearch(QStringLiteral("doom"), [&](TDBUeber &overview) {
         window->KV32.append();
         window->KV32.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Word"));
-        deleteResult(overview, kv::engineMessages::keyViolation());
+        deleteResult(overview, kv::engineMessages::keyTaken(
+                                   {{QStringLiteral("Programmname"), QStringLiteral("Word")}}));
         expectRunUndone(*window);
         EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
         window->KV32.cancel();

@@ -61,7 +61,7 @@ const QList<CatalogueRow> Records = {
      .label = "PURE",
      .serial = "12345678",
      .totalSize = "100000000",
-     .freeSpace = "100000",
+     .freeSpace = "$186A0",
      .status = "Verkauft",
      .category = "Sound"},
     {.name = "A_B Tool",
@@ -84,6 +84,14 @@ const QList<CatalogueRow> Records = {
      .medium = "Netzwerk",
      .totalSize = "-5",
      .freeSpace = "99999999999999999999999"},
+    {.name = "Große Platte",
+     .mediumNumber = 11,
+     .medium = "Festplatte",
+     .drive = "G",
+     .label = "DATEN",
+     .serial = "5555AAAA",
+     .totalSize = "270553174016",
+     .freeSpace = "4294967296"},
 };
 
 // The fixture catalogue, with a blank in its file name, searched as the commands search it.
@@ -128,7 +136,7 @@ TEST_F(SearchStatementsTest, MediaSearchFindsTheRecordsThatMeetEveryFilledCriter
         {"% alone",
          {.name = "%"},
          names({"MS-DOS 6.22", "Dosbox", "Müller Büro", "MÜLLER Spiele", "100% Pure", "A_B Tool", "AxB Tool",
-                "Netz"})},
+                "Netz", "Große Platte"})},
         {"% inside", {.name = "m%ll"}, names({"Müller Büro", "MÜLLER Spiele"})},
         {"_ is one character", {.name = "A_B"}, names({"A_B Tool", "AxB Tool"})},
         {"a literal %", {.name = "100%p"}, names({"100% Pure"})},
@@ -143,10 +151,11 @@ TEST_F(SearchStatementsTest, MediaSearchFindsTheRecordsThatMeetEveryFilledCriter
         {"label", {.label = "dos"}, names({"MS-DOS 6.22", "Dosbox"})},
         {"serial number part", {.serial = "ffff"}, names({"Müller Büro", "MÜLLER Spiele"})},
         {"serial number end", {.serial = "abcd"}, names({"Dosbox"})},
-        {"total size below 1000 KByte", {.totalSize = "1000"}, names({"AxB Tool"})},
+        // " 5000 " ends in a blank: no whole number; -5 is one.
+        {"total size below 1000 KByte", {.totalSize = "1000"}, names({"Netz"})},
         {"total size below 650001 KByte",
          {.totalSize = "650001"},
-         names({"MS-DOS 6.22", "Dosbox", "100% Pure", "AxB Tool"})},
+         names({"MS-DOS 6.22", "Dosbox", "100% Pure", "Netz"})},
         {"free space below 100 KByte",
          {.freeSpace = "100"},
          names({"MS-DOS 6.22", "MÜLLER Spiele", "AxB Tool"})},
@@ -156,7 +165,8 @@ TEST_F(SearchStatementsTest, MediaSearchFindsTheRecordsThatMeetEveryFilledCriter
         {"medium kind", {.medium = "cd"}, names({"Dosbox", "Müller Büro", "MÜLLER Spiele"})},
         {"an empty field never contains a text",
          {.label = "%"},
-         names({"MS-DOS 6.22", "Dosbox", "Müller Büro", "MÜLLER Spiele", "100% Pure", "AxB Tool"})},
+         names({"MS-DOS 6.22", "Dosbox", "Müller Büro", "MÜLLER Spiele", "100% Pure", "AxB Tool",
+                "Große Platte"})},
         {"several criteria",
          {.name = "ller", .mediumNumber = "3", .medium = "CD-R", .status = "Ält"},
          names({"Müller Büro"})},
@@ -175,16 +185,19 @@ TEST_F(SearchStatementsTest, FreeSpaceSearchComparesTheStoredTextAsAWholeNumber)
         bool withoutZero;
         QStringList expected;
     } cases[] = {
-        // A text beyond every integer counts as the largest number; "12 345" and "-5" are no whole numbers.
-        {SizeComparison::MoreThan, "100", true, names({"Dosbox", "Müller Büro", "Netz"})},
+        // Whole numbers 64 bits wide, "$" before hexadecimal digits ("$186A0" is 100000); "12 345" and a
+        // text beyond 64 bits are none.
+        {SizeComparison::MoreThan, "100", true, names({"Dosbox", "Müller Büro", "Große Platte"})},
         {SizeComparison::Exactly, "100", true, names({"100% Pure"})},
         {SizeComparison::LessThan, "100", true, names({"MÜLLER Spiele", "AxB Tool"})},
         {SizeComparison::LessThan, "100", false, names({"MS-DOS 6.22", "MÜLLER Spiele", "AxB Tool"})},
         {SizeComparison::Exactly, "0", false, names({"MS-DOS 6.22"})},
         {SizeComparison::Exactly, "0", true, {}},
         {SizeComparison::MoreThan, "0", true,
-         names({"Dosbox", "Müller Büro", "MÜLLER Spiele", "100% Pure", "AxB Tool", "Netz"})},
-        {SizeComparison::MoreThan, "999999999", true, names({"Netz"})},
+         names({"Dosbox", "Müller Büro", "MÜLLER Spiele", "100% Pure", "AxB Tool", "Große Platte"})},
+        {SizeComparison::MoreThan, "4294967", true, names({"Große Platte"})},
+        {SizeComparison::MoreThan, "4294968", true, {}},
+        {SizeComparison::MoreThan, "999999999", true, {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(found(kv::search::freeSpaceSearch(file(), c.comparison, QString::fromLatin1(c.kbytes),

@@ -2,6 +2,7 @@
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/SpeedItem.h"
+#include "tests/support/RecordingOpener.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -54,36 +55,8 @@ const HelpCase HelpCases[] = {
 // Each help command hands its page below the program folder to the desktop's opener.
 class HelpPages : public kv::test::IsolatedTest, public ::testing::WithParamInterface<HelpCase> {
 protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("KV32_SHELL_OPENER");
-        const QByteArray script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >>'" +
-                                  QFile::encodeName(openedLog()) + "'; done\n";
-        const QString opener = env.writeFile(QStringLiteral("opener.sh"), script);
-        QFile::setPermissions(opener, QFile::permissions(opener) | QFileDevice::ExeOwner);
-        qputenv("KV32_SHELL_OPENER", QFile::encodeName(opener));
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("KV32_SHELL_OPENER");
-        else
-            qputenv("KV32_SHELL_OPENER", m_saved);
-    }
-
-    QString openedLog() const { return env.workDir() + QStringLiteral("opened.log"); }
-    QStringList opened() const
-    {
-        if (!QFileInfo::exists(openedLog()))
-            return {};
-        return QString::fromUtf8(kv::test::readFile(openedLog()))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
+    kv::test::RecordingOpener opener{env.workDir()};
     kv::test::ScriptedDialogs dialogs;
-
-private:
-    QByteArray m_saved;
 };
 
 TEST_P(HelpPages, OpenTheirPage)
@@ -97,8 +70,7 @@ TEST_P(HelpPages, OpenTheirPage)
     TKelvarimondex32Main main;
     main.show();
     GetParam().open(main);
-    EXPECT_EQ(QString::fromUtf8(kv::test::readFileOnceWritten(openedLog())).split(u'\n', Qt::SkipEmptyParts),
-              QStringList{page});
+    EXPECT_EQ(opener.opened(1), QStringList{page});
 }
 
 // A missing page opens nothing and says nothing (an unexpected box would fail the test).
@@ -107,7 +79,7 @@ TEST_P(HelpPages, MissingPageIsNotReported)
     TKelvarimondex32Main main;
     main.show();
     GetParam().open(main);
-    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(opener.opened().isEmpty());
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 

@@ -689,28 +689,18 @@ TEST_F(MainWindowTest, ToolWindowsStayAboveTheMainWindow)
 
 // --- single instance -------------------------------------------------------------------------------
 
-class SingleInstance : public kv::test::IsolatedTest, public ::testing::WithParamInterface<const char *> {
-protected:
-    void SetUp() override
-    {
-        m_runtime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.workDir()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_runtime); }
+class SingleInstance : public kv::test::IsolatedTest, public ::testing::WithParamInterface<const char *> {};
 
-private:
-    QByteArray m_runtime;
-};
-
-// A running copy holding any one of the three names stops a second one.
+// A running copy holding any one of the three names stops a second one. Without a screen, as here, no box
+// waits for nobody: the notice goes to standard error only (the box on a screen: ProgramsStartTest).
 TEST_P(SingleInstance, AnotherCopyHoldingANameStopsTheStart)
 {
     kv::NamedLock other{QString::fromUtf8(GetParam())};
     ASSERT_TRUE(other.held());
     kv::test::ScriptedDialogs dialogs;
-    dialogs.expectExactBox(kv::MessageBoxKind::Notice, QStringLiteral("Der Kelvarimondex/32 läuft bereits!"),
-                           kv::MessageBoxButton::Ok);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(CheckSingleInstance());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Der Kelvarimondex/32 läuft bereits!\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SingleInstance,
@@ -720,8 +710,6 @@ INSTANTIATE_TEST_SUITE_P(Names, SingleInstance,
 
 TEST_F(MainWindowTest, TheFirstCopyHoldsAllThreeNames)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.workDir()));
     ASSERT_TRUE(CheckSingleInstance());
     for (const char *name : {"Kelvarimondex/32 V.3.0", "Kelvarimondex/32 V.3.01", "Kelvarimondex/32"})
         EXPECT_EQ(kv::NamedLock(QString::fromUtf8(name)).state(), kv::NamedLock::State::Taken) << name;
@@ -729,7 +717,6 @@ TEST_F(MainWindowTest, TheFirstCopyHoldsAllThreeNames)
     EXPECT_EQ(InstanceMutex, nullptr);
     EXPECT_TRUE(kv::NamedLock(QStringLiteral("Kelvarimondex/32")).held());
     EXPECT_FALSE(kv::NamedLock(QStringLiteral("Kelvarimondex/32 V.3.0")).held());
-    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 // --- tray ------------------------------------------------------------------------------------------

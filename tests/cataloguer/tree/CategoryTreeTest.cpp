@@ -109,6 +109,18 @@ TEST(CategoryTree, TheCasesWorthNaming)
         {"umlauts are no case variants",
          {{"a", "Übung"}, {"b", "übung"}},
          {{"Übung", {"a"}}, {"übung", {"b"}}}},
+        // The first writing found is searched with a to z folded, z included: ZIP differs from zip,
+        // so it is listed for both of its records.
+        {"z is folded like every letter",
+         {{"a", "zip"}, {"b", "ZIP"}, {"c", "ZIP"}},
+         {{"zip", {"a"}}, {"ZIP", {"b", "c"}}, {"ZIP", {"b", "c"}}}},
+        {"a is folded like every letter",
+         {{"a", "abc"}, {"b", "ABC"}, {"c", "ABC"}},
+         {{"abc", {"a"}}, {"ABC", {"b", "c"}}, {"ABC", {"b", "c"}}}},
+        // ü is not folded: ÜBER is no variant of über, and its second record finds the first ÜBER.
+        {"umlauts are not folded",
+         {{"a", "über"}, {"b", "ÜBER"}, {"c", "ÜBER"}},
+         {{"über", {"a"}}, {"ÜBER", {"b", "c"}}}},
         {"a name of 255 characters is shown cut", {{QString(255, u'n'), "X"}}, {{"X", {QString(254, u'n')}}}},
     };
     for (const NamedCase &c : cases) {
@@ -117,6 +129,12 @@ TEST(CategoryTree, TheCasesWorthNaming)
         EXPECT_TRUE(sameTree(built, c.expected)) << describe(built);
         EXPECT_TRUE(sameTree(built, twoStep(c.records))) << describe(twoStep(c.records));
     }
+}
+
+TEST(CategoryTree, OnlyTheLettersAToZAreUpperCased)
+{
+    EXPECT_EQ(kv::upperAToZ(QStringLiteral("zip ZIP az AZ @[`{ äöüß éñ 09")),
+              QStringLiteral("ZIP ZIP AZ AZ @[`{ äöüß éñ 09"));
 }
 
 TEST(CategoryTree, RandomCataloguesGiveTheSameNodesInTheSameOrderAsTheTwoStepBuild)

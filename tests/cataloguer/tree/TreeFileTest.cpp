@@ -2,11 +2,13 @@
 // and damaged files that are read or refused but never crash.
 #include "cataloguer/tree/TreeFile.h"
 #include "cataloguer/tree/TreeNode.h"
+#include "cataloguer/tree/TreeNodeModel.h"
 #include "platform/Error.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,43 @@ TEST(TreeFile, RandomBytesAreReadOrRefusedNeverCrash)
         } catch (const kv::Error &) {
         }
     }
+}
+
+// A file of one node per level, each one level deeper than the one before.
+QByteArray chainFile(int levels)
+{
+    QByteArray bytes;
+    for (int level = 0; level < levels; ++level)
+        bytes.append(QByteArray(level, '\t') + "Ebene\r\n");
+    return bytes;
+}
+
+// Runs work on a thread with a stack far smaller than the tree is deep: a walk that recursed once per
+// level would overflow it and end the test program.
+void onSmallStack(const std::function<void()> &work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+TEST(TreeFile, ADeepTreeIsReadWrittenCopiedAndFreedWithoutRecursion)
+{
+    constexpr int Levels = 5000;
+    const QByteArray file = chainFile(Levels);
+    kv::TreeNodeModel model;
+    onSmallStack([&] {
+        auto root = std::make_unique<kv::TreeNode>();
+        kv::treefile::read(file, *root);
+        model.setRoot(std::move(root));
+        const std::unique_ptr<kv::TreeNode> copy = model.toTree();
+        int deepest = -1;
+        copy->forEachBelow([&](const kv::TreeNode &node) { deepest = std::max(deepest, node.level); });
+        EXPECT_EQ(deepest, Levels - 1);
+        EXPECT_EQ(kv::treefile::write(*copy), file);
+        model.clear();
+    });
 }
 
 } // namespace

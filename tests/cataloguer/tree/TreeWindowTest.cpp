@@ -290,4 +290,50 @@ TEST_F(TreeWindowTest, ClosingHidesTheWindowAndItsTreeStaysForTheNextShowing)
     EXPECT_EQ(outline(*tree.model()->toTree()), QStringList({"Spiele", "  Doom"}));
 }
 
+TEST_F(TreeWindowTest, ATreeDeeperThanTheViewCanLayOutExpandsCollapsesAndIsFreed)
+{
+    openCatalogue({{"Doom", "Spiele"}});
+    TUebersicht &tree = show();
+    constexpr int Levels = 35000;
+    auto root = std::make_unique<kv::TreeNode>();
+    kv::TreeNode *node = root.get();
+    for (int level = 0; level < Levels; ++level)
+        node = node->addChild(QStringLiteral("Ebene %1").arg(level));
+    tree.model()->setRoot(std::move(root));
+
+    tree.ExpandItem->click();
+    // The view shows the first thousand levels, all of them open.
+    QModelIndex index = tree.model()->index(0, 0);
+    int shown = 0;
+    for (; index.isValid(); index = tree.model()->index(0, 0, index), ++shown)
+        ASSERT_TRUE(tree.TreeView1->isExpanded(index) || tree.model()->rowCount(index) == 0);
+    EXPECT_EQ(shown, 1000);
+    tree.CollapseItem->click();
+    EXPECT_FALSE(tree.TreeView1->isExpanded(tree.model()->index(0, 0)));
+
+    // The tree itself stays whole for saving.
+    int deepest = -1;
+    tree.model()->toTree()->forEachBelow(
+        [&](const kv::TreeNode &n) { deepest = std::max(deepest, n.level); });
+    EXPECT_EQ(deepest, Levels - 1);
+    // Freeing the window frees the tree.
+    window.reset();
+}
+
+TEST_F(TreeWindowTest, ALineOfMegabytesIsShownCutAndKeptWhole)
+{
+    openCatalogue({{"Doom", "Spiele"}});
+    TUebersicht &tree = show();
+    const QByteArray line(5'000'000, 'x');
+    dialogs.answerFileDialog(env.writeFile(QStringLiteral("Lang.TRE"), "Kurz\r\n\t" + line + "\r\n"));
+    tree.LoadBtnClick();
+    tree.ExpandItem->click();
+    const QModelIndex longNode = tree.model()->index(0, 0, tree.model()->index(0, 0));
+    const QString shown = tree.model()->data(longNode).toString();
+    EXPECT_EQ(shown.size(), 1001);
+    EXPECT_TRUE(shown == QString(1000, u'x') + QChar(0x2026));
+    EXPECT_EQ(tree.model()->textAt(longNode).size(), line.size());
+    EXPECT_TRUE(kv::treefile::write(*tree.model()->toTree()) == "Kurz\r\n\t" + line + "\r\n");
+}
+
 } // namespace

@@ -1,0 +1,206 @@
+// F1 as a user presses it: in each window that carries a help context, on a highlighted menu item, and
+// in the main window; the page handed to the desktop's opener is the one that covers it.
+#include "tests/cataloguer/support/SavingFixture.h"
+
+#include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/export/ASCIIExport.h"
+#include "cataloguer/export/ASCIIExportSQL.h"
+#include "cataloguer/export/HTMLExport.h"
+#include "cataloguer/files/DateiSuchen.h"
+#include "cataloguer/files/Datentraeger_Auswahl.h"
+#include "cataloguer/print/QREin.h"
+#include "cataloguer/print/QREinSQL.h"
+#include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/shell/About.h"
+#include "cataloguer/shell/HelpKey.h"
+#include "cataloguer/tree/Uebers.h"
+#include "components/InfoBox.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/RecordingOpener.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace kv::test {
+namespace {
+
+const QString helpSource = QStringLiteral(KV32_SOURCE_DIR "/resources/hilfe/");
+
+class HelpKey : public SavingFixture {
+protected:
+    void SetUp() override
+    {
+        SavingFixture::SetUp();
+        opener = std::make_unique<RecordingOpener>(env.workDir());
+        // The shipped pages, so that a page the table names but nobody ships is never opened.
+        QDir().mkpath(env.programDir() + QStringLiteral("hilfe"));
+        for (const QString &page : QDir(helpSource).entryList(QDir::Files))
+            QFile::copy(helpSource + page, env.programDir() + QStringLiteral("hilfe/") + page);
+        createWindow().show();
+    }
+    void TearDown() override
+    {
+        SavingFixture::TearDown();
+        opener.reset();
+    }
+
+    // The pages opened so far, relative to the program folder; waits for the one the last key opened.
+    QStringList opened(qsizetype expected) const
+    {
+        QStringList pages = opener->opened(expected);
+        for (QString &page : pages)
+            page.remove(0, env.programDir().size());
+        return pages;
+    }
+
+    // Shows window, makes it the active one and presses F1 where its focus is.
+    static void pressF1In(QWidget *window)
+    {
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+        QWidget *focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_F1);
+    }
+
+    std::unique_ptr<RecordingOpener> opener;
+};
+
+struct WindowCase {
+    const char *title;
+    std::function<std::unique_ptr<QWidget>(TKelvarimondex32Main &)> create;
+    const char *page;
+};
+
+const WindowCase windowCases[] = {
+    {"TextExport", [](auto &main) { return std::make_unique<TDateiASCIIExp>(&main); },
+     "hilfe/datei_ascii_exp.html"},
+    {"TextExportOfAQuery", [](auto &main) { return std::make_unique<TDateiASCIIExpSQL>(&main); },
+     "hilfe/datei_ascii_exp.html"},
+    {"HtmlExport", [](auto &main) { return std::make_unique<THTMLExp>(&main); }, "hilfe/datei_html_exp.html"},
+    {"PrintSettings", [](auto &main) { return std::make_unique<TQREinstell>(&main); }, "hilfe/index.html"},
+    {"PrintSettingsOfAQuery", [](auto &main) { return std::make_unique<TQREinstellSQL>(&main); },
+     "hilfe/index.html"},
+    {"ScanWindow",
+     [](auto &main) { return std::make_unique<TProgrammdateneinlesen>(&main, main.ParadoxFiles); },
+     "hilfe/b_eingabe.html"},
+    {"FileSearch", [](auto &main) { return std::make_unique<TDateiSuchenForm>(main); },
+     "hilfe/s_datei_suchen.html"},
+    {"Removal", [](auto &main) { return std::make_unique<TAuswahl>(main); }, "hilfe/daten_entfernen.html"},
+    {"Undo",
+     [](auto &main) { return std::make_unique<TUndoForm>(&main, main.Undo, main.UndoDataSource, main.KV32); },
+     "hilfe/b_undo.html"},
+    {"Tree", [](auto &main) { return std::make_unique<TUebersicht>(main); }, "hilfe/index.html"},
+    {"AboutBox", [](auto &main) { return std::unique_ptr<QWidget>(createInfoBox(&main).release()); },
+     "hilfe/index.html"},
+};
+
+void PrintTo(const WindowCase &window, std::ostream *out)
+{
+    *out << window.title;
+}
+
+class HelpKeyInWindow : public HelpKey, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(HelpKeyInWindow, OpensThePageOfTheWindowsHelpContext)
+{
+    std::unique_ptr<QWidget> window = GetParam().create(*this->window);
+    pressF1In(window.get());
+    EXPECT_EQ(opened(1), QStringList{QString::fromLatin1(GetParam().page)});
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HelpKeyInWindow, ::testing::ValuesIn(windowCases),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+// In a dialog the main window shows modally, as the user opens it from the menu.
+TEST_F(HelpKey, WorksInADialogShownModally)
+{
+    ModalAnswer answer([](QWidget *dialog) {
+        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    window->Einstellungen1Click();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(opened(1), QStringList{"hilfe/e_einstellungen.html"});
+}
+
+struct MenuCase {
+    const char *item;
+    const char *page;
+};
+
+const MenuCase menuCases[] = {
+    {"ASCIIItem", "hilfe/datei_ascii_exp.html"},
+    {"ExpHTMLItem", "hilfe/datei_html_exp.html"},
+    {"ImportItem", "hilfe/h_old_version.html"},
+    {"Scannen1", "hilfe/b_eingabe.html"},
+    {"FreienSpeichersuchenItem", "hilfe/s_freespace.html"},
+    {"ExecuteSQL1", "hilfe/s_suchen.html"},
+    {"Einstellungen1", "hilfe/e_einstellungen.html"},
+    {"NeuItem", "hilfe/index.html"},
+    {"Haftung1", "hilfe/index.html"},
+    {"KelvarimondexDateienKV1", "hilfe/h_old_version.html"},
+};
+
+void PrintTo(const MenuCase &menu, std::ostream *out)
+{
+    *out << menu.item;
+}
+
+class HelpKeyOnMenuItem : public HelpKey, public ::testing::WithParamInterface<MenuCase> {};
+
+// The highlighted item's page, not the main window's index; the menu closes and runs nothing.
+TEST_P(HelpKeyOnMenuItem, OpensThePageOfTheItemsHelpContext)
+{
+    window->AktiviereControls();
+    auto *item = window->findChild<QAction *>(QLatin1String(GetParam().item));
+    ASSERT_NE(item, nullptr);
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : window->findChildren<QMenu *>())
+        if (candidate->actions().contains(item))
+            menu = candidate;
+    ASSERT_NE(menu, nullptr);
+    bool ran = false;
+    QObject::connect(item, &QAction::triggered, [&] { ran = true; });
+    menu->popup(window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(item);
+    QTest::keyClick(menu, Qt::Key_F1);
+    EXPECT_EQ(opened(1), QStringList{QString::fromLatin1(GetParam().page)});
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, HelpKeyOnMenuItem, ::testing::ValuesIn(menuCases),
+                         [](const auto &info) { return std::string(info.param.item); });
+
+TEST_F(HelpKey, TheMainWindowKeepsOpeningTheIndex)
+{
+    pressF1In(window.get());
+    EXPECT_EQ(opened(1), QStringList{"hilfe/index.html"});
+}
+
+// Every context, those of no window or item included, names a page that ships.
+TEST(HelpKeyPages, EveryContextNamesAShippedPage)
+{
+    for (int context = 0; context <= 60; ++context) {
+        const QString page = helpKey::pageOf(context);
+        ASSERT_TRUE(page.startsWith("hilfe/")) << context;
+        EXPECT_TRUE(QFileInfo(helpSource + page.mid(6)).isFile()) << context << " " << page.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kv::test
