@@ -26,11 +26,11 @@ class SqliteStatement;
 // sqlite3 shell can count, check, sort and change a table.
 //
 // Rows that other programs write: triggers (never run on the engine's own connections, which keep the
-// sort columns themselves) leave a text of printable ASCII without a sort text, which is right at once, and
-// mark any other text by copying it into its sort column, where it sorts by NOCASE until the engine,
-// finding it through a small partial index, writes its sort text at the next opening or refresh. The
-// unique index keeps ASCII keys unique for every program; a trigger refuses another program's row whose
-// key, holding other letters, is taken already (the exact texts compared).
+// sort columns themselves) empty the sort columns of such a row, so its texts sort by NOCASE (a text of
+// printable ASCII rightly at once), and list a row with any other text in a small table (kv_marked), whose
+// rows the engine gives their sort texts at the next writable opening or refresh. The unique index keeps
+// ASCII keys unique for every program; a trigger refuses another program's row whose key, holding other
+// letters, is taken already (the exact texts compared).
 namespace sortColumns {
 
 QString columnOf(const QString &field); // the sort column's name (not quoted)
