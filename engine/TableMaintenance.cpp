@@ -319,7 +319,7 @@ int Table::recordCountFast()
     if (active())
         return cursorCount();
     tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
-    return int(opened.db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+    return int(opened.db->scalar(tableSchema::countSql(opened.fields)));
 }
 
 void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)

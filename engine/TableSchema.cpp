@@ -120,6 +120,15 @@ QString declType(const FieldDef &def)
     return QStringLiteral("TEXT");
 }
 
+QString countSql(const QList<FieldDef> &fields)
+{
+    const bool narrowRows = std::none_of(fields.begin(), fields.end(), [](const FieldDef &def) {
+        return def.type == FieldType::Memo || def.type == FieldType::Binary;
+    });
+    return QStringLiteral("SELECT count(*) FROM %1%2")
+        .arg(inner, narrowRows ? QStringLiteral(" NOT INDEXED") : QString());
+}
+
 bool isTextType(FieldType type)
 {
     return type == FieldType::Text || type == FieldType::Memo;

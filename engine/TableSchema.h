@@ -27,6 +27,10 @@ extern const QString markedTableName;
 QString quoted(const QString &name);
 QString declType(const FieldDef &def);
 bool isTextType(FieldType type);
+// The statement that counts a table's records along its narrowest b-tree: the table itself where its
+// fields are short texts and numbers (every index holds a text twice, as its sort text and itself; SQLite
+// would count along an index, whose width it cannot tell), else the index SQLite picks.
+QString countSql(const QList<FieldDef> &fields);
 
 // Opens a table file for use: read-only or as it lies where it cannot be written (or readOnly asks for
 // it), its use taken when asked for (FileUse), its header checked through SQLite's own file handle (a second
