@@ -432,6 +432,12 @@ void upgrade(SqliteConnection &db, const QList<FieldDef> &fields, QStringList &s
     writeCompanions(db, fields, sortFields, indexes);
 }
 
+bool anyMarked(SqliteConnection &db)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
+                         .arg(quoted(tableSchema::markedTableName))) != 0;
+}
+
 void repairMarked(SqliteConnection &db, const QStringList &sortFields)
 {
     if (!sortFields.isEmpty())

@@ -86,6 +86,8 @@ bool hasCollatedIndexes(const QList<IndexDef> &indexes);
 // Makes the collated indexes anew with sort columns; indexes and sortFields are updated.
 void upgrade(SqliteConnection &db, const QList<FieldDef> &fields, QStringList &sortFields,
              QList<IndexDef> &indexes);
+// Whether other programs marked rows.
+bool anyMarked(SqliteConnection &db);
 // Writes the sort texts of the rows other programs marked; the rows whose key another row holds by now
 // (a program that ran without triggers) stay marked.
 void repairMarked(SqliteConnection &db, const QStringList &sortFields);

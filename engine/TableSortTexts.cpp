@@ -63,6 +63,9 @@ void Table::repairMarkedRows(SqliteConnection &db)
     // Best done now; rows that cannot be written (another program holds the file) keep their place by
     // NOCASE until the next opening or refresh.
     try {
+        // Mostly there are none: the look costs a read of one page, the writing statements are not made.
+        if (!sortColumns::anyMarked(db))
+            return;
         db.exec(QStringLiteral("SAVEPOINT kv_repair"));
         try {
             sortColumns::repairMarked(db, m_sortFields);
