@@ -439,7 +439,8 @@ void TDateiSuchenForm::sortierennachGre1Click()
 bool TDateiSuchenForm::openQuery(kv::filesearch::QueryOrder order)
 {
     return kv::runUserAction([&] {
-        kv::filesearch::prepareSubstringQuery(m_owner.Query1, m_ui->DateiSuchenEdit->text(), order);
+        kv::filesearch::prepareSubstringQuery(m_owner.Query1, m_ui->DateiSuchenEdit->text(), order,
+                                              m_owner.ParadoxFiles);
         m_ui->DBGrid1->setDataSource(&m_owner.DataSource2);
         m_owner.Query1.open();
     });
