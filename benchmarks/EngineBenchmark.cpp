@@ -225,9 +225,8 @@ void jumpKeystrokeWithBoundModel(benchmark::State &state)
                                       }) *
                                       1000.0;
 
-    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
-                                         "ORDER BY %1 LIMIT 1")
-                              .arg(orderClause(byName, fileListTexts)));
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE %1 >= ? ORDER BY %2 LIMIT 1")
+                              .arg(sortKey(QStringLiteral("Dateiname")), orderClause(byName, fileListTexts)));
     int i = 0;
     Beside beside(state);
     for (auto _ : state) {
@@ -308,10 +307,12 @@ void queryResultInGrid(benchmark::State &state)
 
 // --- finding --------------------------------------------------------------------------------------
 
-const QString primaryKeySeek = QStringLiteral(
-    "SELECT rowid FROM records WHERE \"Verzeichnis\" COLLATE KVSORT = ? AND \"Dateiname\" COLLATE KVSORT = ? "
-    "AND \"Erweiterung\" COLLATE KVSORT = ? AND \"Groesse\" = ? AND \"Label\" COLLATE KVSORT = ? AND "
-    "\"VolID\" COLLATE KVSORT = ? LIMIT 1");
+const QString primaryKeySeek =
+    QStringLiteral(
+        "SELECT rowid FROM records WHERE %1 AND %2 AND %3 AND \"Groesse\" = ?4 AND %4 AND %5 LIMIT 1")
+        .arg(sameText(QStringLiteral("Verzeichnis"), 1), sameText(QStringLiteral("Dateiname"), 2),
+             sameText(QStringLiteral("Erweiterung"), 3), sameText(QStringLiteral("Label"), 5),
+             sameText(QStringLiteral("VolID"), 6));
 
 void locateByPrimaryKey(benchmark::State &state)
 {
@@ -346,9 +347,8 @@ void findNearest(benchmark::State &state)
     table.setTableName(path);
     table.open();
     table.setIndexName(QStringLiteral("DateinameIndex"));
-    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE \"Dateiname\" COLLATE KVSORT >= ? "
-                                         "ORDER BY %1 LIMIT 1")
-                              .arg(orderClause(byName, fileListTexts)));
+    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE %1 >= ? ORDER BY %2 LIMIT 1")
+                              .arg(sortKey(QStringLiteral("Dateiname")), orderClause(byName, fileListTexts)));
     int i = 0;
     Beside beside(state);
     for (auto _ : state) {
@@ -461,9 +461,9 @@ void locateThirteenFields(benchmark::State &state)
         conditions.append(number ? QStringLiteral("\"%1\" = ?").arg(thirteenFields[f])
                                  : QStringLiteral("kv_match(\"%1\", ?, 3)").arg(thirteenFields[f]));
     }
-    PlainSeek plain(path, QStringLiteral("SELECT rowid FROM records WHERE %1 ORDER BY \"Name\" COLLATE "
-                                         "KVSORT, rowid LIMIT 1")
-                              .arg(conditions.join(QStringLiteral(" AND "))));
+    PlainSeek plain(path,
+                    QStringLiteral("SELECT rowid FROM records WHERE %1 ORDER BY %2, \"Name\", rowid LIMIT 1")
+                        .arg(conditions.join(QStringLiteral(" AND ")), sortKey(QStringLiteral("Name"))));
     int i = 0;
     Beside beside(state);
     for (auto _ : state) {

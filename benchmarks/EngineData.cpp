@@ -107,10 +107,11 @@ ScanResult plainScanInto(sqlite3 *db, int firstMedium, int records)
     execPlain(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-8192; PRAGMA wal_autocheckpoint=2048");
     sqlite3_stmt *find = preparePlain(
         db,
-        QStringLiteral("SELECT rowid FROM records WHERE \"Verzeichnis\" COLLATE KVSORT = ? AND "
-                       "\"Dateiname\" COLLATE KVSORT = ? AND \"Erweiterung\" COLLATE KVSORT = ? AND "
-                       "\"Groesse\" = ? AND \"Label\" COLLATE KVSORT = ? AND \"VolID\" COLLATE KVSORT = ? "
-                       "ORDER BY ") +
+        QStringLiteral("SELECT rowid FROM records WHERE %1 AND %2 AND %3 AND \"Groesse\" = ?4 AND %4 AND %5 "
+                       "ORDER BY ")
+                .arg(sameText(QStringLiteral("Verzeichnis"), 1), sameText(QStringLiteral("Dateiname"), 2),
+                     sameText(QStringLiteral("Erweiterung"), 3), sameText(QStringLiteral("Label"), 5),
+                     sameText(QStringLiteral("VolID"), 6)) +
             orderClause(primaryFields.split(u';'),
                         {QStringLiteral("Verzeichnis"), QStringLiteral("Dateiname"),
                          QStringLiteral("Erweiterung"), QStringLiteral("Label"), QStringLiteral("VolID")}) +
@@ -302,6 +303,8 @@ sqlite3 *openPlain(const QString &path, int flags)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     kv::SortCollation::registerOn(db);
+    // Writes as the engine's connections do: without the triggers that serve other programs.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_busy_timeout(db, 5000);
     return db;
 }
@@ -358,10 +361,20 @@ QString orderClause(const QStringList &fields, const QStringList &textFields)
 {
     QStringList parts;
     for (const QString &field : fields)
-        parts.append(u'"' + field + u'"' +
-                     (textFields.contains(field) ? QStringLiteral(" COLLATE KVSORT") : QString()));
+        parts.append(textFields.contains(field) ? sortKey(field) + QStringLiteral(", \"%1\"").arg(field)
+                                                : u'"' + field + u'"');
     parts.append(QStringLiteral("rowid"));
     return parts.join(QStringLiteral(", "));
+}
+
+QString sortKey(const QString &field)
+{
+    return QStringLiteral("ifnull(\"kv_sort_%1\",\"%1\") COLLATE NOCASE").arg(field);
+}
+
+QString sameText(const QString &field, int n)
+{
+    return QStringLiteral("%1 = ?%2 AND \"%3\" = ?%2").arg(sortKey(field)).arg(n).arg(field);
 }
 
 void copyFile(const QString &from, const QString &to)

@@ -64,6 +64,11 @@ void bindValues(sqlite3_stmt *statement, const QVariantList &values);
 void readRow(sqlite3_stmt *statement);
 // The engine's order clause of an index over these fields (texts in the engine's sort order).
 QString orderClause(const QStringList &fields, const QStringList &textFields);
+// How the file's indexes sort a text field (through its sort column); its texts of printable ASCII are
+// compared with it as they are.
+QString sortKey(const QString &field);
+// The text field equal to parameter n, found through the index that sorts it.
+QString sameText(const QString &field, int n);
 
 // Copies a table file (closed) byte for byte.
 void copyFile(const QString &from, const QString &to);

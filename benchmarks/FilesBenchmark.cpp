@@ -162,8 +162,11 @@ void openFileSearchPlainSqlite()
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(
         db,
-        "SELECT * FROM records ORDER BY Dateiname COLLATE KVSORT, Verzeichnis COLLATE "
-        "KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT",
+        "SELECT * FROM records ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
+        "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
+        "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
+        "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE NOCASE, "
+        "VolID",
         -1, &statement, nullptr);
     readScreen(statement);
     sqlite3_finalize(statement);
@@ -201,9 +204,12 @@ public:
     {
         sqlite3_prepare_v2(
             db,
-            "SELECT * FROM records WHERE Dateiname COLLATE KVSORT >= ? ORDER BY Dateiname COLLATE "
-            "KVSORT, Verzeichnis COLLATE KVSORT, Erweiterung COLLATE KVSORT, Groesse, Label "
-            "COLLATE KVSORT, VolID COLLATE KVSORT",
+            "SELECT * FROM records WHERE ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE >= ? "
+            "ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
+            "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
+            "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
+            "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE "
+            "NOCASE, VolID",
             -1, &statement, nullptr);
     }
     ~IncrementalSearchPlainSqlite()

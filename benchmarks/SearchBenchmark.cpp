@@ -295,10 +295,15 @@ double deleteResultPlainSqliteOnce()
         sqlite3_stmt *copy = nullptr;
         sqlite3_stmt *remove = nullptr;
         sqlite3_prepare_v2(
-            db, "INSERT INTO undo.records SELECT * FROM main.records WHERE Name COLLATE KVSORT = ?", -1,
-            &copy, nullptr);
-        sqlite3_prepare_v2(db, "DELETE FROM main.records WHERE Name COLLATE KVSORT = ?", -1, &remove,
-                           nullptr);
+            db,
+            "INSERT INTO undo.records SELECT * FROM main.records WHERE ifnull(kv_sort_Name, Name) COLLATE "
+            "NOCASE = ?1 AND Name = ?1",
+            -1, &copy, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "DELETE FROM main.records WHERE ifnull(kv_sort_Name, Name) COLLATE NOCASE = ?1 AND "
+            "Name = ?1",
+            -1, &remove, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < names.size(); ++i) {
             for (sqlite3_stmt *stmt : {copy, remove}) {

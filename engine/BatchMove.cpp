@@ -76,6 +76,17 @@ int BatchMove::execute()
         marks.append(QStringLiteral("?"));
         assignments.append(quoted(target.m_fileDefs[pair.first].name) + QStringLiteral("=?"));
     }
+    // The sort columns of the fields written, after them.
+    QList<int> sorted;
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (!target.hasSortColumn(pairs[i].first))
+            continue;
+        sorted.append(i);
+        const QString column = quoted(sortColumns::columnOf(target.m_fileDefs[pairs[i].first].name));
+        columns.append(column);
+        marks.append(QStringLiteral("?"));
+        assignments.append(column + QStringLiteral("=?"));
+    }
     SqliteConnection &db = *target.m_db;
     SqliteStatement insert(
         db,
@@ -107,6 +118,7 @@ int BatchMove::execute()
             if (m_mode == Mode::AppendUpdate) {
                 QStringList conditions;
                 QVariantList keys;
+                QList<bool> sortTexts; // for each key: compared through its sort text first
                 for (int column : std::as_const(keyColumns)) {
                     const FieldDef &def = target.m_fileDefs[column];
                     if (FieldRules::isEmpty(row[column])) {
@@ -114,9 +126,10 @@ int BatchMove::execute()
                         continue;
                     }
                     const bool text = def.type == FieldType::Text || def.type == FieldType::Memo;
-                    conditions.append(quoted(def.name) + (text ? QStringLiteral(" COLLATE KVSORT = ?")
-                                                               : QStringLiteral(" = ?")));
+                    conditions.append(text ? target.exactTextCondition(column)
+                                           : quoted(def.name) + QStringLiteral(" = ?"));
                     keys.append(row[column]);
+                    sortTexts.append(text && target.hasSortColumn(column));
                 }
                 // One statement for each pattern of empty key fields, prepared once.
                 const QString where = conditions.join(QStringLiteral(" AND "));
@@ -125,15 +138,23 @@ int BatchMove::execute()
                     find = std::make_unique<SqliteStatement>(
                         db, QStringLiteral("SELECT rowid FROM \"records\" WHERE %1 LIMIT 1").arg(where));
                 find->reset();
-                find->bindAll(keys);
+                int bound = 0;
+                for (int k = 0; k < keys.size(); ++k) {
+                    if (sortTexts[k])
+                        sortColumns::bindSortText(*find, ++bound, keys[k]);
+                    find->bind(++bound, keys[k]);
+                }
                 existing = find->step() ? find->columnInt(0) : -1;
                 find->reset();
             }
             SqliteStatement &statement = existing >= 0 ? update : insert;
             statement.reset();
             statement.bindAll(values);
+            for (int k = 0; k < sorted.size(); ++k)
+                sortColumns::bindValue(statement.handle(), int(values.size()) + k + 1,
+                                       sortColumns::valueFor(values[sorted[k]]));
             if (existing >= 0)
-                statement.bind(int(values.size()) + 1, existing);
+                statement.bind(int(values.size() + sorted.size()) + 1, existing);
             statement.step();
             statement.reset();
             ++m_moved;

@@ -44,6 +44,9 @@ struct IndexDef {
     bool primary = false;
     bool unique = false;          // primary implies unique
     bool caseInsensitive = false; // texts compared without regard to case, no exact tie-break
+    // Made by an earlier version: texts sorted through the engine's collations (KVSORT, KVNOCASE), which
+    // only the engine knows, instead of sort columns (SortColumns.h).
+    bool collated = false;
 };
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/RecordStream.h"
 #include "engine/ResultSpool.h"
+#include "engine/SortColumns.h"
 #include "engine/SqliteConnection.h"
 #include "engine/StatementWatch.h"
 #include "engine/TableFile.h"
@@ -299,10 +300,16 @@ QList<FieldDef> Query::doOpen()
     SqliteStatement &statement = *prepared->statement;
     if (statement.columnCount() == 0)
         throw Error(engineMessages::noResultSet());
+    // The sort columns of table files are the engine's, not fields of a result ("SELECT *").
     QList<FieldDef> defs;
-    for (int i = 0; i < statement.columnCount(); ++i)
+    m_visible.clear();
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        if (sortColumns::isSortColumn(statement.columnName(i)))
+            continue;
         defs.append(tableSchema::fieldFromDeclared(statement.columnName(i), statement.columnDeclType(i)));
-    m_columns = statement.columnCount();
+        m_visible.push_back(i);
+    }
+    m_columns = int(m_visible.size());
     m_result = std::move(prepared);
     startResult();
     return defs;
@@ -311,7 +318,7 @@ QList<FieldDef> Query::doOpen()
 void Query::startResult()
 {
     // The rows passed go to disk, not into memory: a result of a million rows costs its file only.
-    m_spool = std::make_unique<ResultSpool>(m_columns);
+    m_spool = std::make_unique<ResultSpool>(m_visible);
     m_count = -1;
     m_complete = false;
     m_pos = -1;
@@ -595,7 +602,9 @@ public:
         ++m_row;
         const SqliteStatement &statement = *m_query.m_result->statement;
         for (const int field : m_fields)
-            values.append(field >= 0 && field < m_query.m_columns ? statement.column(field) : QVariant());
+            values.append(field >= 0 && field < m_query.m_columns
+                              ? statement.column(m_query.m_visible[size_t(field)])
+                              : QVariant());
         return true;
     }
 

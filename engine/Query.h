@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -101,7 +102,8 @@ private:
     QString m_confinedTo;
     bool m_confinedToFolder = false;
     std::unique_ptr<Prepared> m_result;
-    int m_columns = 0;
+    int m_columns = 0;                    // of a row of the result
+    std::vector<int> m_visible;           // the statement's column of each (its sort columns left out)
     std::unique_ptr<ResultSpool> m_spool; // the rows fetched so far
     qint64 m_count = -1;                  // -1 until counted or fetched to the end
     bool m_complete = false;

@@ -106,6 +106,8 @@ int SortKey::compareParts(const Part &a, const Part &b, Collation collation)
             return SortCollation::compare(a.bytes, b.bytes);
         case Collation::Fold:
             return SortCollation::compareFolded(a.bytes, b.bytes);
+        case Collation::Nocase:
+            return SortCollation::compareNocase(a.bytes, b.bytes);
         case Collation::Binary:
             break;
         }

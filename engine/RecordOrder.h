@@ -9,12 +9,13 @@ struct sqlite3_stmt;
 
 namespace kv {
 
-// A record's place in an index as SQLite orders it: the values of the key fields, then the rowid.
+// A record's place in an index as SQLite orders it: the values of the key's parts, then the rowid.
 class SortKey {
 public:
-    // How one key field compares texts: exactly (numbers and bytes), in the engine's sort order
-    // (KVSORT), or in its case-insensitive order (KVNOCASE).
-    enum class Collation : quint8 { Binary, Sort, Fold };
+    // How one part of a key compares texts: exactly (numbers and bytes), in SQLite's NOCASE order (a sort
+    // text), or through the collations of files made by earlier versions: the engine's sort order (KVSORT)
+    // or its case-insensitive order (KVNOCASE).
+    enum class Collation : quint8 { Binary, Nocase, Sort, Fold };
 
     // The key of the row a statement stands on: `count` columns from `first` on, and the rowid.
     static SortKey fromColumns(sqlite3_stmt *statement, int first, int count, qint64 rowid);

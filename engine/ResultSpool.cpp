@@ -121,7 +121,7 @@ private:
 
 } // namespace
 
-ResultSpool::ResultSpool(int columns) : m_columns(columns), m_fd(openUnnamedFile())
+ResultSpool::ResultSpool(std::vector<int> columns) : m_columns(std::move(columns)), m_fd(openUnnamedFile())
 {
     m_buffer.reserve(flushSize + 4096);
 }
@@ -136,7 +136,7 @@ void ResultSpool::append(sqlite3_stmt *statement)
     if (m_rows % rowsPerMark == 0)
         m_marks.push_back(m_flushed + qint64(m_buffer.size()));
     Out out(m_buffer);
-    for (int i = 0; i < m_columns; ++i) {
+    for (const int i : m_columns) {
         switch (sqlite3_column_type(statement, i)) {
         case SQLITE_INTEGER: {
             const qint64 number = sqlite3_column_int64(statement, i);
@@ -218,14 +218,15 @@ std::vector<QVariantList> ResultSpool::read(qint64 first, qint64 count)
     Reader reader(bytes.constData(), bytes.constData() + bytes.size());
     rows.reserve(size_t(last - first));
     for (qint64 row = qint64(mark) * rowsPerMark; row < last && !reader.atEnd(); ++row) {
+        const int columns = int(m_columns.size());
         if (row < first) {
-            for (int i = 0; i < m_columns; ++i)
+            for (int i = 0; i < columns; ++i)
                 reader.skip();
             continue;
         }
         QVariantList values;
-        values.reserve(m_columns);
-        for (int i = 0; i < m_columns; ++i)
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             values.append(reader.value());
         rows.push_back(std::move(values));
     }

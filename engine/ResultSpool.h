@@ -13,7 +13,8 @@ namespace kv {
 // one buffer and the place of every 64th row. Rows are read back in runs from a place.
 class ResultSpool {
 public:
-    explicit ResultSpool(int columns);
+    // columns: the statement's columns that make a row.
+    explicit ResultSpool(std::vector<int> columns);
     ~ResultSpool();
     ResultSpool(const ResultSpool &) = delete;
     ResultSpool &operator=(const ResultSpool &) = delete;
@@ -26,7 +27,7 @@ public:
 private:
     void flush();
 
-    int m_columns;
+    std::vector<int> m_columns;
     int m_fd = -1;
     std::vector<char> m_buffer; // written rows not in the file yet
     qint64 m_flushed = 0;       // bytes in the file

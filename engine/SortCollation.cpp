@@ -128,7 +128,11 @@ FirstDifference firstDifference(const unsigned char *x, int aSize, const unsigne
 
 int compareFoldedAfter(const unsigned char *x, int aSize, const unsigned char *y, int bSize, int at)
 {
-    while (at > 0 && (x[at] & 0xC0) == 0x80)
+    // Back to the start of the character: a continuation byte in either text (the other may end there).
+    const auto continues = [&](int i) {
+        return (i < aSize && (x[i] & 0xC0) == 0x80) || (i < bSize && (y[i] & 0xC0) == 0x80);
+    };
+    while (at > 0 && continues(at))
         --at;
     return compareFoldedFrom(x + at, aSize - at, y + at, bSize - at);
 }
@@ -171,6 +175,62 @@ int sortCollation(void *, int aSize, const void *a, int bSize, const void *b)
 int foldCollation(void *, int aSize, const void *a, int bSize, const void *b)
 {
     return compareFoldedRaw(a, aSize, b, bSize);
+}
+
+// Code points in UTF-8's byte order, the ones UTF-8 has no room for included (surrogates in three bytes,
+// above U+10FFFF in four), so byte order stays code point order.
+void appendOrdered(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// SQLite's NOCASE, byte for byte as SQLite compares (A to Z folded, every other byte as it is, a NUL in
+// the first text ending the comparison, then the shorter text first), with runs of identical bytes
+// skipped eight at a time: an index's keys share long prefixes (a folder's files).
+int compareNocaseRaw(const unsigned char *x, int aSize, const unsigned char *y, int bSize)
+{
+    const auto fold = [](unsigned c) { return c + ((c - 'A' < 26u) ? 32 : 0); };
+    const int common = std::min(aSize, bSize);
+    int i = 0;
+    while (i + 8 <= common) {
+        quint64 wx;
+        quint64 wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        // Stop at a difference or a NUL byte in the block.
+        if (wx != wy || ((wx - 0x0101010101010101ULL) & ~wx & 0x8080808080808080ULL) != 0)
+            break;
+        i += 8;
+    }
+    for (; i < common; ++i) {
+        const unsigned cx = x[i];
+        const unsigned cy = y[i];
+        if (cx == 0 || fold(cx) != fold(cy)) {
+            const int c = int(fold(cx)) - int(fold(cy));
+            return c != 0 ? c : aSize - bSize;
+        }
+    }
+    return aSize - bSize;
+}
+
+int nocaseCollation(void *, int aSize, const void *a, int bSize, const void *b)
+{
+    return compareNocaseRaw(static_cast<const unsigned char *>(a), aSize,
+                            static_cast<const unsigned char *>(b), bSize);
 }
 
 QString columnText(sqlite3_value *value)
@@ -266,6 +326,8 @@ void SortCollation::registerOn(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "KVSORT", SQLITE_UTF8, nullptr, sortCollation, nullptr);
     sqlite3_create_collation_v2(db, "KVNOCASE", SQLITE_UTF8, nullptr, foldCollation, nullptr);
+    // The same order as SQLite's own NOCASE, which the indexes name, compared faster.
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation, nullptr);
     sqlite3_create_function_v2(db, "kv_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, matchFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
@@ -294,6 +356,32 @@ QString SortCollation::lowestOfFold(const QString &text)
         result += QString::fromUcs4(&c, 1).toUpper();
     }
     return result;
+}
+
+QByteArray SortCollation::sortText(const char *utf8, qsizetype size)
+{
+    const auto *text = reinterpret_cast<const unsigned char *>(utf8);
+    qsizetype i = 0;
+    while (i < size && text[i] != 0 && text[i] < 0x80)
+        ++i;
+    if (i == size)
+        return {};
+    // What NOCASE compares: the bytes with A to Z folded.
+    QByteArray nocase(utf8, size);
+    for (char &c : nocase)
+        c = char(c + ((unsigned(c) - 'A' < 26u) ? 32 : 0));
+    QByteArray folded;
+    folded.reserve(size + 4);
+    FoldedReader reader(text, int(size));
+    for (char32_t c = reader.next(); c != 0; c = reader.next())
+        appendOrdered(folded, c);
+    return folded == nocase ? QByteArray() : folded;
+}
+
+int SortCollation::compareNocase(const QByteArray &a, const QByteArray &b)
+{
+    return compareNocaseRaw(reinterpret_cast<const unsigned char *>(a.constData()), int(a.size()),
+                            reinterpret_cast<const unsigned char *>(b.constData()), int(b.size()));
 }
 
 bool SortCollation::textMatches(const QString &field, const QString &value, bool caseInsensitive,

@@ -109,18 +109,23 @@ int Table::fileFieldIndex(const QString &name) const
 
 QList<FieldDef> Table::doOpen()
 {
-    tableSchema::Opened opened = tableSchema::open(
-        filePath(), m_exclusive ? tableFiles::FileUse::Kind::Exclusive : tableFiles::FileUse::Kind::Shared,
-        m_readOnlyRequested);
+    const auto use = m_exclusive ? tableFiles::FileUse::Kind::Exclusive : tableFiles::FileUse::Kind::Shared;
+    tableSchema::Opened opened = tableSchema::open(filePath(), use, m_readOnlyRequested);
+    if (!opened.readOnly && sortColumns::hasCollatedIndexes(opened.indexes))
+        opened = openUpgraded(std::move(opened), use);
     SqliteConnection &db = *opened.db;
     m_fileDefs = opened.fields;
+    m_sortFields = opened.sortFields;
     m_indexes = opened.indexes;
+    noteSortFields();
     forgetOrderTexts();
     if (!m_indexName.isEmpty() && !currentIndex())
         throw Error(engineMessages::indexNotFound(m_indexName));
     m_readOnly = opened.readOnly;
-    if (!m_readOnly)
+    if (!m_readOnly) {
         tableSchema::prepareForWriting(db, opened.wal);
+        repairMarkedRows(db);
+    }
     m_use = std::move(opened.use);
     m_db = std::move(opened.db);
     m_statements = std::make_unique<Statements>(*m_db);
@@ -153,6 +158,8 @@ void Table::doClose()
     m_readSql.clear();
     m_readRangeColumns.clear();
     m_insertSql.clear();
+    m_insertSortedSql.clear();
+    m_updateSql.clear();
     m_statements.reset();
     m_db.reset();
     m_use.reset();
@@ -181,20 +188,22 @@ const IndexDef *Table::currentIndex() const
     return nullptr;
 }
 
-QString Table::keyExpression(const QString &field, bool caseInsensitive) const
+const QList<KeyPart> &Table::keyParts() const
 {
-    const int i = fileFieldIndex(field);
-    QString expression = quoted(i >= 0 ? m_fileDefs[i].name : field);
-    if (i >= 0 && isTextType(m_fileDefs[i].type))
-        expression +=
-            caseInsensitive ? QStringLiteral(" COLLATE KVNOCASE") : QStringLiteral(" COLLATE KVSORT");
-    return expression;
+    if (!m_keyPartsKnown) {
+        const IndexDef *index = currentIndex();
+        m_keyParts = index ? sortColumns::indexParts(*index, m_fileDefs, m_sortFields) : QList<KeyPart>();
+        m_keyPartsKnown = true;
+    }
+    return m_keyParts;
 }
 
 void Table::forgetOrderTexts()
 {
     m_orderClause.clear();
     m_keySql.clear();
+    m_keyParts.clear();
+    m_keyPartsKnown = false;
     if (m_statements) {
         m_statements->locate.clear();
         m_statements->key.reset();
@@ -212,10 +221,8 @@ QString Table::orderClause(bool descending) const
         return m_orderClause;
     const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
-    if (const IndexDef *index = currentIndex()) {
-        for (const QString &field : index->fields)
-            parts.append(keyExpression(field, index->caseInsensitive) + direction);
-    }
+    for (const KeyPart &part : keyParts())
+        parts.append(part.expression + direction);
     parts.append(QStringLiteral("rowid") + direction);
     const QString clause = parts.join(QStringLiteral(", "));
     if (!descending)
@@ -238,15 +245,8 @@ QStringList Table::indexFieldNames()
 void Table::resetOrder()
 {
     std::vector<SortKey::Collation> collations;
-    if (const IndexDef *index = currentIndex()) {
-        for (const QString &field : index->fields) {
-            const int i = fileFieldIndex(field);
-            const bool text = i >= 0 && isTextType(m_fileDefs[i].type);
-            collations.push_back(!text                    ? SortKey::Collation::Binary
-                                 : index->caseInsensitive ? SortKey::Collation::Fold
-                                                          : SortKey::Collation::Sort);
-        }
-    }
+    for (const KeyPart &part : keyParts())
+        collations.push_back(part.collation);
     m_order.reset(
         std::move(collations),
         [this](qint64 rowid) {
@@ -264,16 +264,15 @@ void Table::resetOrder()
 
 std::optional<SortKey> Table::readKey(qint64 rowid)
 {
-    const IndexDef *index = currentIndex();
-    if (!index)
+    if (!currentIndex())
         return SortKey::ofRowid(rowid);
     if (m_keySql.isEmpty()) {
         QStringList columns;
-        for (const QString &field : index->fields)
-            columns.append(quoted(field));
+        for (const KeyPart &part : keyParts())
+            columns.append(part.expression);
         m_keySql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columns.join(u','), inner);
     }
-    const int parts = int(index->fields.size());
+    const int parts = int(keyParts().size());
     return m_statements->use(m_statements->key, m_keySql, [&](SqliteStatement &s) -> std::optional<SortKey> {
         s.bind(1, rowid);
         if (!s.step())
@@ -292,33 +291,35 @@ int Table::readRowidsAfter(const SortKey &after, int limit, bool backwards,
 int Table::readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
                      const std::function<void(SqliteStatement &)> &take)
 {
-    // The records after a key in the index order are those equal on the first fields and greater on the
-    // next, for each number of equal fields from all down to none. A row value comparison would leave out
+    // The records after a key in the index order are those equal on the first parts and greater on the
+    // next, for each number of equal parts from all down to none. A row value comparison would leave out
     // records with empty (null) key fields, which the index puts first; each step here is an index seek.
-    const IndexDef *index = currentIndex();
-    const QStringList fields = index ? index->fields : QStringList();
-    const bool caseInsensitive = index && index->caseInsensitive;
-    const QString order = orderClause(backwards);
+    const QList<KeyPart> &parts = keyParts();
+    const QString direction = backwards ? QStringLiteral(" DESC") : QString();
     int got = 0;
-    for (int level = int(fields.size()); level >= 0 && got < limit; --level) {
+    for (int level = int(parts.size()); level >= 0 && got < limit; --level) {
+        // Ordered by the parts from `level` on: the ones before are equal in every record found, and
+        // SQLite follows an index only where the ORDER BY leaves out an expression it holds equal.
+        QStringList ordered;
+        for (int i = level; i < parts.size(); ++i)
+            ordered.append(parts[i].expression + direction);
+        ordered.append(QStringLiteral("rowid") + direction);
+        const QString order = ordered.join(QStringLiteral(", "));
         QStringList equal;
-        for (int i = 0; i < level; ++i) {
-            const QString expression = keyExpression(fields[i], caseInsensitive);
-            equal.append(after.isNull(i) ? quoted(fields[i]) + QStringLiteral(" IS NULL")
-                                         : expression + QStringLiteral(" = ?"));
-        }
-        // The conditions on the field at `level` that put a record after (or before) the key.
+        for (int i = 0; i < level; ++i)
+            equal.append(parts[i].expression +
+                         (after.isNull(i) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
+        // The conditions on the part at `level` that put a record after (or before) the key.
         QStringList beyond;
-        if (level == fields.size()) {
+        if (level == parts.size()) {
             beyond.append(backwards ? QStringLiteral("rowid < ?") : QStringLiteral("rowid > ?"));
         } else {
-            const QString expression = keyExpression(fields[level], caseInsensitive);
+            const QString &expression = parts[level].expression;
             if (!backwards)
-                beyond.append(after.isNull(level) ? quoted(fields[level]) + QStringLiteral(" IS NOT NULL")
+                beyond.append(after.isNull(level) ? expression + QStringLiteral(" IS NOT NULL")
                                                   : expression + QStringLiteral(" > ?"));
             else if (!after.isNull(level))
-                beyond = {expression + QStringLiteral(" < ?"),
-                          quoted(fields[level]) + QStringLiteral(" IS NULL")};
+                beyond = {expression + QStringLiteral(" < ?"), expression + QStringLiteral(" IS NULL")};
         }
         for (const QString &condition : std::as_const(beyond)) {
             if (got >= limit)
@@ -333,7 +334,7 @@ int Table::readAfter(const SortKey &after, int limit, bool backwards, const QStr
                     if (!after.isNull(i))
                         after.bindPart(s.handle(), ++bound, i);
                 }
-                if (level == fields.size())
+                if (level == parts.size())
                     s.bind(++bound, after.rowid());
                 else if (condition.endsWith(u'?'))
                     after.bindPart(s.handle(), ++bound, level);
@@ -466,7 +467,7 @@ int Table::cursorCount()
     if (m_order.complete())
         return m_order.size();
     if (m_count < 0)
-        m_count = int(m_db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+        m_count = int(m_db->scalar(tableSchema::countSql(m_fileDefs)));
     return m_count;
 }
 
@@ -626,6 +627,8 @@ void Table::cursorRefresh()
     m_written = {};
     m_indexes = tableSchema::readIndexDefs(*m_db);
     forgetOrderTexts();
+    if (!m_readOnly)
+        repairMarkedRows(*m_db);
     m_count = -1;
     resetOrder();
     const qint64 current = std::exchange(m_current, -1);
@@ -666,7 +669,7 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
                 conditions.append(column + QStringLiteral(" = ?"));
             } else if (textMode == 0) {
                 // Equal under the sort order means the same text, and the index can answer it.
-                conditions.append(column + QStringLiteral(" COLLATE KVSORT = ?"));
+                conditions.append(exactTextCondition(fields[i]));
             } else {
                 conditions.append(QStringLiteral("kv_match(%1, ?, %2)").arg(column).arg(textMode));
             }
@@ -676,9 +679,13 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
     }
     const qint64 found = m_statements->use(slot, sql, [&](SqliteStatement &s) {
         int bound = 0;
-        for (const QVariant &value : values) {
-            if (value.isValid() && !value.isNull())
-                s.bind(++bound, value);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant &value = values[i];
+            if (!value.isValid() || value.isNull())
+                continue;
+            if (textMode == 0 && hasSortColumn(fields[i]))
+                sortColumns::bindSortText(s, ++bound, value);
+            s.bind(++bound, value);
         }
         return s.step() ? s.columnInt(0) : qint64(-1);
     });
@@ -688,6 +695,16 @@ bool Table::cursorLocate(const QList<int> &fields, const QVariantList &values, L
         m_pos = -1;
     m_current = found;
     return true;
+}
+
+QString Table::exactTextCondition(int field) const
+{
+    const QString column = quoted(m_fileDefs[field].name);
+    if (!hasSortColumn(field))
+        return column + QStringLiteral(" COLLATE KVSORT = ?");
+    // The sort text first, so that an index sorting the field finds the record.
+    return QStringLiteral("ifnull(%1,%2) COLLATE NOCASE = ? AND %2 = ?")
+        .arg(quoted(sortColumns::columnOf(m_fileDefs[field].name)), column);
 }
 
 // --- writing --------------------------------------------------------------------------------------
@@ -720,22 +737,35 @@ int Table::placeCurrentInOrder()
 void Table::writeInsert(const QVariantList &values)
 {
     requireWritable();
-    if (m_insertSql.isEmpty()) {
+    // A record whose texts need no sort text (plain ASCII) is written without the sort columns.
+    QList<QByteArray> sortTexts;
+    bool anySortText = false;
+    for (const int field : std::as_const(m_sortFieldIndexes)) {
+        sortTexts.append(sortColumns::valueFor(values.value(field)));
+        anySortText = anySortText || !sortTexts.back().isNull();
+    }
+    QString &sql = anySortText ? m_insertSortedSql : m_insertSql;
+    if (sql.isEmpty()) {
         QStringList columns;
-        QStringList marks;
-        for (const FieldDef &def : std::as_const(m_fileDefs)) {
+        for (const FieldDef &def : std::as_const(m_fileDefs))
             columns.append(quoted(def.name));
-            marks.append(QStringLiteral("?"));
+        if (anySortText) {
+            for (const QString &field : std::as_const(m_sortFields))
+                columns.append(quoted(sortColumns::columnOf(field)));
         }
-        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(inner, columns.join(u','), marks.join(u','));
+        const QStringList marks(columns.size(), QStringLiteral("?"));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
-    m_statements->use(m_statements->insert, m_insertSql, [&](SqliteStatement &s) {
-        s.bindAll(values);
-        s.step();
-        return 0;
-    });
+    m_statements->use(anySortText ? m_statements->insertSorted : m_statements->insert, sql,
+                      [&](SqliteStatement &s) {
+                          s.bindAll(values);
+                          for (int i = 0; anySortText && i < sortTexts.size(); ++i)
+                              sortColumns::bindValue(s.handle(), int(values.size()) + 1 + i, sortTexts[i]);
+                          s.step();
+                          return 0;
+                      });
     m_current = m_db->lastInsertRowId();
     if (m_count >= 0)
         ++m_count;
@@ -753,13 +783,18 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
     const bool keyChanged = keyFieldsDiffer(before, after);
     // The place the record had, read before its key changes.
     const int from = m_order.started() ? positionOf(m_current) : m_pos;
-    QStringList assignments;
-    for (const FieldDef &def : std::as_const(m_fileDefs))
-        assignments.append(quoted(def.name) + QStringLiteral("=?"));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u','));
-    const int changed = m_statements->use(sql, [&](SqliteStatement &s) {
+    if (m_updateSql.isEmpty()) {
+        QStringList assignments;
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            assignments.append(quoted(def.name) + QStringLiteral("=?"));
+        for (const QString &field : std::as_const(m_sortFields))
+            assignments.append(quoted(sortColumns::columnOf(field)) + QStringLiteral("=?"));
+        m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u','));
+    }
+    const int changed = m_statements->use(m_updateSql, [&](SqliteStatement &s) {
         s.bindAll(after);
-        s.bind(int(after.size()) + 1, m_current);
+        bindSortValues(s, int(m_fileDefs.size()) + 1, after);
+        s.bind(int(m_fileDefs.size() + m_sortFields.size()) + 1, m_current);
         s.step();
         return m_db->changes();
     });
@@ -863,44 +898,60 @@ void Table::findNearest(const QVariantList &values)
     const IndexDef *index = currentIndex();
     if (!index)
         throw Error(engineMessages::noPrimaryIndex());
-    QStringList left;
-    QVariantList binds;
+    const QList<KeyPart> &parts = keyParts();
+    QList<KeyValue> left;
     const int n = std::min<int>(int(values.size()), int(index->fields.size()));
-    for (int i = 0; i < n; ++i) {
+    int p = 0; // the first part of field i
+    for (int i = 0; i < n && p < parts.size(); ++i) {
+        const KeyPart &part = parts[p];
+        const bool paired = part.kind == KeyPart::Kind::SortText && p + 1 < parts.size() &&
+                            parts[p + 1].field == part.field && parts[p + 1].kind == KeyPart::Kind::Value;
         Field &field = fieldByName(index->fields[i]);
-        QVariant value = field.isNumeric() ? normalizedValue(field, values[i]) : values[i];
+        const QVariant value = field.isNumeric() ? normalizedValue(field, values[i]) : values[i];
         if (!value.isValid() || value.isNull() || value.toString().isEmpty())
             break; // an empty key part is the smallest: the search ends there
-        const QString expression = keyExpression(index->fields[i], index->caseInsensitive);
-        if (!field.isNumeric() && !index->caseInsensitive) {
+        const bool last = i + 1 == n;
+        if (field.isNumeric() || (part.kind != KeyPart::Kind::Collated && !paired) ||
+            (part.kind == KeyPart::Kind::Collated && index->caseInsensitive)) {
+            left.append({part, value});
+        } else {
             // Texts are compared without regard to case. The index keeps the spellings of one text
             // apart (exact order as the tie-break), so a leading field takes the spelling stored with
             // the fields before it: the one typed, else the first; the last field takes the smallest
             // spelling, so typing a prefix lands on its first record.
             const QString typed = value.toString();
-            value = SortCollation::lowestOfFold(typed);
-            if (i + 1 < n) {
-                const QString stored =
-                    storedSpelling(left, binds, quoted(index->fields[i]), expression, typed);
+            QString spelling = SortCollation::lowestOfFold(typed);
+            if (!last) {
+                const QString stored = storedSpelling(left, part, paired ? &parts[p + 1] : nullptr, typed);
                 if (!stored.isNull())
-                    value = stored;
+                    spelling = stored;
+            }
+            if (!paired) {
+                left.append({part, spelling});
+            } else {
+                left.append({part, last ? typed : spelling});
+                if (!last)
+                    left.append({parts[p + 1], spelling});
             }
         }
-        left.append(expression);
-        binds.append(value);
+        p += paired ? 2 : 1;
     }
     if (left.isEmpty()) {
         first();
         return;
     }
-    const QString placeholders = QStringList(QList<QString>(binds.size(), QStringLiteral("?"))).join(u',');
+    QStringList expressions;
+    for (const KeyValue &key : std::as_const(left))
+        expressions.append(key.part.expression);
+    const QString placeholders = QStringList(QList<QString>(left.size(), QStringLiteral("?"))).join(u',');
     const QString condition = left.size() == 1
-                                  ? left.front() + QStringLiteral(" >= ?")
-                                  : QStringLiteral("(%1) >= (%2)").arg(left.join(u','), placeholders);
+                                  ? expressions.front() + QStringLiteral(" >= ?")
+                                  : QStringLiteral("(%1) >= (%2)").arg(expressions.join(u','), placeholders);
     const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                             .arg(inner, condition, orderClause());
     const qint64 found = m_statements->use(sql, [&](SqliteStatement &s) {
-        s.bindAll(binds);
+        for (int k = 0; k < left.size(); ++k)
+            bindKeyValue(s, k + 1, left[k].part, left[k].value);
         return s.step() ? s.columnInt(0) : qint64(-1);
     });
     if (found < 0) { // past every key: the last record
@@ -916,26 +967,37 @@ void Table::findNearest(const QVariantList &values)
     resyncAfterMove(true);
 }
 
-QString Table::storedSpelling(const QStringList &equalExpressions, const QVariantList &equalValues,
-                              const QString &column, const QString &expression, const QString &typed)
+QString Table::storedSpelling(const QList<KeyValue> &equal, const KeyPart &part, const KeyPart *exact,
+                              const QString &typed)
 {
     QStringList conditions;
-    for (const QString &equal : equalExpressions)
-        conditions.append(equal + QStringLiteral(" = ?"));
-    const auto firstFrom = [&](const QString &comparison, const QString &value) {
-        const QString sql =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                .arg(column, inner,
-                     (QStringList(conditions) << expression + comparison).join(QStringLiteral(" AND ")),
-                     expression);
+    for (const KeyValue &key : equal)
+        conditions.append(key.part.expression + QStringLiteral(" = ?"));
+    const QString column = quoted(m_fileDefs[part.field].name);
+    // The first spelling among the records equal on the parts before whose part compares so with value.
+    const auto firstFrom = [&](const QStringList &tests, const QList<KeyValue> &values) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                .arg(column, inner, (conditions + tests).join(QStringLiteral(" AND ")),
+                                     exact ? part.expression + u',' + exact->expression : part.expression);
         return m_statements->use(sql, [&](SqliteStatement &s) {
-            s.bindAll(QVariantList(equalValues) << value);
+            int bound = 0;
+            for (const KeyValue &key : equal + values)
+                bindKeyValue(s, ++bound, key.part, key.value);
             return s.step() ? s.column(0).toString() : QString();
         });
     };
-    if (!firstFrom(QStringLiteral(" = ?"), typed).isNull())
+    if (exact) {
+        // The sort text finds the spellings of the text; the field itself the one typed.
+        if (!firstFrom({part.expression + QStringLiteral(" = ?"), exact->expression + QStringLiteral(" = ?")},
+                       {{part, typed}, {*exact, typed}})
+                 .isNull())
+            return typed;
+        return firstFrom({part.expression + QStringLiteral(" = ?")}, {{part, typed}});
+    }
+    if (!firstFrom({part.expression + QStringLiteral(" = ?")}, {{part, typed}}).isNull())
         return typed;
-    const QString first = firstFrom(QStringLiteral(" >= ?"), SortCollation::lowestOfFold(typed));
+    const QString first =
+        firstFrom({part.expression + QStringLiteral(" >= ?")}, {{part, SortCollation::lowestOfFold(typed)}});
     if (!first.isNull() && SortCollation::compareFolded(first.toUtf8(), typed.toUtf8()) == 0)
         return first;
     return {};

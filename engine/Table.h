@@ -3,6 +3,7 @@
 #include "engine/DataSet.h"
 #include "engine/FieldDef.h"
 #include "engine/RecordOrder.h"
+#include "engine/SortColumns.h"
 #include "engine/TableFile.h"
 
 #include <QByteArray>
@@ -15,11 +16,16 @@ namespace kv {
 
 class SqliteConnection;
 class SqliteStatement;
+namespace tableSchema {
+struct Opened;
+}
 
 // A table: one SQLite file holding one table under a fixed inner name. The file keeps the field kinds
 // and widths in its column types and the indexes as SQLite indexes; the primary index is unique on the
 // exact values. Indexes sort texts case-insensitively with umlauts beside their base letters and take
-// the exact order as the tie-break.
+// the exact order as the tie-break, through sort columns that any SQLite program can use (SortColumns.h).
+// A file of an earlier version, whose indexes use the engine's collations, gets them anew in this form
+// when it is first opened for writing while no other table uses it.
 //
 // Sharing: a table opened exclusively refuses every other table on the same file, in this and in other
 // processes (the sqlite3 shell included); changing indexes, emptying and packing need the table closed or
@@ -126,6 +132,11 @@ public:
     // Number of records without positioning anything.
     int recordCountFast();
 
+    // The terms of an ORDER BY that sort by one field as this file's indexes do, for a statement over the
+    // file (a Query names its columns so): through the field's sort column where the open file has one,
+    // else through the engine's collation.
+    QString sortTerms(const QString &field) const;
+
 protected:
     QList<FieldDef> doOpen() override;
     void doClose() override;
@@ -157,6 +168,23 @@ private:
     friend class BatchMove;
     friend class TableAppender;
     struct Statements;
+    // A value for one part of a key in a statement.
+    struct KeyValue {
+        KeyPart part;
+        QVariant value;
+    };
+    // The file of an earlier version opened with its indexes made anew, where it can be (see above).
+    tableSchema::Opened openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use);
+    void repairMarkedRows(SqliteConnection &db); // the sort texts of rows other programs wrote
+    void noteSortFields();
+    const QList<KeyPart> &keyParts() const; // of the current index
+    bool hasSortColumn(int field) const;
+    static void bindKeyValue(SqliteStatement &statement, int parameter, const KeyPart &part,
+                             const QVariant &value);
+    // Binds the sort columns' values for a record's values, from parameter first on.
+    void bindSortValues(SqliteStatement &statement, int first, const QVariantList &values);
+    // Equal to one text: the same text (the sort text first where the field has one, two parameters).
+    QString exactTextCondition(int field) const;
     void resetOrder();            // the places are read again from the start, as asked for
     void forgetOrderTexts();      // after the current index or the indexes changed
     void forgetStatements();      // after the file's layout changed
@@ -173,12 +201,12 @@ private:
     int readAfter(const SortKey &after, int limit, bool backwards, const QString &columns,
                   const std::function<void(SqliteStatement &)> &take);
     std::optional<SortKey> readKey(qint64 rowid); // none when the record is gone
-    // The spelling of a text key field stored among the records equal on the fields before it: the one
+    // The spelling of a text key field stored among the records equal on the parts before it: the one
     // typed when stored, else the first that equals it without regard to case; null when none does.
-    QString storedSpelling(const QStringList &equalExpressions, const QVariantList &equalValues,
-                           const QString &column, const QString &expression, const QString &typed);
+    // part: the field's first part; exact: the field itself after its sort text, if the index has it.
+    QString storedSpelling(const QList<KeyValue> &equal, const KeyPart &part, const KeyPart *exact,
+                           const QString &typed);
     QString orderClause(bool descending = false) const;
-    QString keyExpression(const QString &field, bool caseInsensitive) const;
     int fileFieldIndex(const QString &name) const;
     bool keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const;
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
@@ -205,8 +233,10 @@ private:
     std::unique_ptr<SqliteConnection> m_db; // goes before m_use
     std::unique_ptr<Statements> m_statements;
     QList<FieldDef> m_fileDefs; // as found in the file
-    QList<IndexDef> m_indexes;  // as found in the file
-    qint64 m_current = -1;      // rowid of the current record, -1 when none
+    QStringList m_sortFields;   // the fields with a sort column
+    QList<int> m_sortFieldIndexes;
+    QList<IndexDef> m_indexes; // as found in the file
+    qint64 m_current = -1;     // rowid of the current record, -1 when none
     RecordOrder m_order;
     int m_pos = -1;   // the place of m_current in the order, -1 when not known
     int m_count = -1; // -1 when not counted yet
@@ -216,8 +246,12 @@ private:
     qint64 m_batchCommitted = 0;
     // Statement texts built once per open table (the order clause once per order).
     mutable QString m_orderClause;
+    mutable QList<KeyPart> m_keyParts;
+    mutable bool m_keyPartsKnown = false;
     QString m_readSql;
-    QString m_insertSql;
+    QString m_insertSql;       // without the sort columns
+    QString m_insertSortedSql; // with them
+    QString m_updateSql;
     QString m_keySql;
     QString m_readRangeColumns;
     // The record just inserted, as it was written, for the read that follows the insert.

@@ -39,6 +39,10 @@ TableAppender::TableAppender(Table &table, const QStringList &fields, Failures f
         m_defs.append(&field.def());
     }
     m_record.resize(size_t(m_columns.size()));
+    for (int place = 0; place < m_columns.size(); ++place) {
+        if (m_table.hasSortColumn(m_columns[place]))
+            m_sortPlaces.append(place);
+    }
     const auto isUnique = [](const IndexDef &index) { return index.primary || index.unique; };
     const auto uniques = std::count_if(m_table.m_indexes.begin(), m_table.m_indexes.end(), isUnique);
     const auto unique = std::find_if(m_table.m_indexes.begin(), m_table.m_indexes.end(), isUnique);
@@ -204,9 +208,13 @@ bool TableAppender::present()
     std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].lookUp[empty];
     return statements.use(slot, slot ? QString() : lookUpSql(empty), [&](SqliteStatement &s) {
         int bound = 0;
-        for (const Value &value : m_held) {
-            if (value.kind != Value::Null)
-                bindHeld(s.handle(), ++bound, value);
+        for (int place = 0; place < int(m_held.size()); ++place) {
+            const Value &value = m_held[size_t(place)];
+            if (value.kind == Value::Null)
+                continue;
+            if (value.kind == Value::Text && m_sortPlaces.contains(place))
+                sortColumns::bindSortText(s.handle(), ++bound, heldText(value));
+            bindHeld(s.handle(), ++bound, value);
         }
         return s.step();
     });
@@ -222,8 +230,8 @@ QString TableAppender::lookUpSql(quint64 empty) const
             conditions.append(isTextType(def.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
                                                    : column + QStringLiteral(" IS NULL"));
         else
-            conditions.append(column + (isTextType(def.type) ? QStringLiteral(" COLLATE KVSORT = ?")
-                                                             : QStringLiteral(" = ?")));
+            conditions.append(isTextType(def.type) ? m_table.exactTextCondition(m_columns[i])
+                                                   : column + QStringLiteral(" = ?"));
     }
     return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
         .arg(inner, conditions.join(QStringLiteral(" AND ")));
@@ -249,13 +257,22 @@ int TableAppender::bindHeld(sqlite3_stmt *statement, int parameter, const Value 
     return SQLITE_OK;
 }
 
-QString TableAppender::insertSql(int rows, bool orIgnore) const
+QByteArray TableAppender::heldText(const Value &value) const
+{
+    return QByteArray::fromRawData(m_heldBytes.constData() + value.offset, value.length);
+}
+
+QString TableAppender::insertSql(int rows, bool orIgnore, bool sortTexts) const
 {
     QStringList columns;
     for (const FieldDef *def : m_defs)
         columns.append(quoted(def->name));
+    if (sortTexts) {
+        for (const int place : m_sortPlaces)
+            columns.append(quoted(sortColumns::columnOf(m_defs[place]->name)));
+    }
     const QString row =
-        u'(' + QStringList(QList<QString>(m_columns.size(), QStringLiteral("?"))).join(u',') + u')';
+        u'(' + QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(u',') + u')';
     // A failing row ends the statement and keeps the rows before it (OR FAIL): SQLite then needs no
     // statement journal, which would copy every page the statement touches.
     return QStringLiteral("INSERT %1 INTO %2 (%3) VALUES %4")
@@ -266,15 +283,41 @@ QString TableAppender::insertSql(int rows, bool orIgnore) const
 int TableAppender::writeRows(int first, int count, bool orIgnore)
 {
     const int fields = int(m_columns.size());
+    // The rows' sort texts; a group of texts that need none (plain ASCII) is written without the sort
+    // columns, which then stay null.
+    std::vector<QByteArray> sortTexts;
+    bool anySortText = false;
+    if (!m_sortPlaces.isEmpty()) {
+        sortTexts.reserve(size_t(count) * size_t(m_sortPlaces.size()));
+        for (int row = first; row < first + count; ++row) {
+            for (const int place : m_sortPlaces) {
+                const Value &value = m_held[size_t(row) * size_t(fields) + size_t(place)];
+                sortTexts.push_back(
+                    value.kind == Value::Text
+                        ? sortColumns::valueFor(m_heldBytes.constData() + value.offset, value.length)
+                        : QByteArray());
+                anySortText = anySortText || !sortTexts.back().isNull();
+            }
+        }
+    }
     Table::Statements &statements = *m_table.m_statements;
-    std::shared_ptr<SqliteStatement> &slot = statements.appending[m_columns].insert[{count, orIgnore}];
-    const int written =
-        statements.use(slot, slot ? QString() : insertSql(count, orIgnore), [&](SqliteStatement &s) {
+    std::shared_ptr<SqliteStatement> &slot =
+        statements.appending[m_columns].insert[{count, orIgnore, anySortText}];
+    const int written = statements.use(
+        slot, slot ? QString() : insertSql(count, orIgnore, anySortText), [&](SqliteStatement &s) {
             sqlite3_stmt *statement = s.handle();
             int parameter = 0;
-            for (size_t i = size_t(first) * size_t(fields); i < size_t(first + count) * size_t(fields); ++i) {
-                if (bindHeld(statement, ++parameter, m_held[i]) != SQLITE_OK)
-                    s.connection().fail();
+            size_t sortText = 0;
+            for (int row = first; row < first + count; ++row) {
+                const Value *values = &m_held[size_t(row) * size_t(fields)];
+                for (int place = 0; place < fields; ++place) {
+                    if (bindHeld(statement, ++parameter, values[place]) != SQLITE_OK)
+                        s.connection().fail();
+                }
+                if (!anySortText)
+                    continue;
+                for (qsizetype k = 0; k < m_sortPlaces.size(); ++k)
+                    sortColumns::bindValue(statement, ++parameter, sortTexts[sortText++]);
             }
             try {
                 s.step();

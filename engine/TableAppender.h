@@ -80,14 +80,16 @@ private:
     // Binds a held value (a record's field among the held rows); an SQLite result code.
     int bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const;
     // The statements' texts, made when the table has not prepared them yet (Table::Statements).
-    QString insertSql(int rows, bool orIgnore) const;
-    QString lookUpSql(quint64 empty) const; // empty: a bit for each field without a value
+    QString insertSql(int rows, bool orIgnore, bool sortTexts) const;
+    QString lookUpSql(quint64 empty) const;        // empty: a bit for each field without a value
+    QByteArray heldText(const Value &value) const; // a held text's bytes, where they are held
     int rowsPerGroup() const;
 
     Table &m_table;
     Failures m_failures;
     QList<int> m_columns; // the file's field index of each place
     QList<const FieldDef *> m_defs;
+    QList<int> m_sortPlaces; // the places whose fields have a sort column, written after the fields
     // The record being made.
     std::vector<Value> m_record;
     QByteArray m_recordBytes;

@@ -48,6 +48,11 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
         m_written = {};
         fn(*m_db);
         m_indexes = tableSchema::readIndexDefs(*m_db);
+        tableSchema::readFieldDefs(*m_db, &m_sortFields);
+        noteSortFields();
+        m_insertSql.clear();
+        m_insertSortedSql.clear();
+        m_updateSql.clear();
         forgetOrderTexts();
         forgetStatements();
         return;
@@ -55,9 +60,33 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
     tableSchema::Opened opened = tableSchema::open(filePath(), Use::Exclusive, false);
     if (opened.readOnly)
         throw Error(engineMessages::writeProtected(filePath()));
+    if (sortColumns::hasCollatedIndexes(opened.indexes))
+        opened = openUpgraded(std::move(opened), Use::Exclusive);
     m_fileDefs = opened.fields;
+    m_sortFields = opened.sortFields;
+    noteSortFields();
     fn(*opened.db);
 }
+
+namespace {
+
+// Runs a change of the file's layout as one transaction (within a batch's, as a part of it that is undone
+// on failure): a failure or a crash leaves the file as it was.
+template <typename Fn> void inOneStep(SqliteConnection &db, Fn fn)
+{
+    const bool own = sqlite3_get_autocommit(db.handle()) != 0;
+    db.exec(own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kv_layout"));
+    try {
+        fn();
+    } catch (...) {
+        sqlite3_exec(db.handle(), own ? "ROLLBACK" : "ROLLBACK TO kv_layout; RELEASE kv_layout", nullptr,
+                     nullptr, nullptr);
+        throw;
+    }
+    db.exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kv_layout"));
+}
+
+} // namespace
 
 void Table::createTable()
 {
@@ -117,7 +146,12 @@ void Table::packTable()
 
 void Table::rebuildIndexes()
 {
-    withExclusiveConnection([](SqliteConnection &db) { db.exec(QStringLiteral("REINDEX \"records\"")); });
+    withExclusiveConnection([this](SqliteConnection &db) {
+        inOneStep(db, [&] {
+            sortColumns::rewriteAll(db, m_sortFields);
+            db.exec(QStringLiteral("REINDEX \"records\""));
+        });
+    });
 }
 
 void Table::addIndex(const QString &name, const QString &semicolonFields, bool primary, bool unique,
@@ -137,32 +171,39 @@ void Table::addIndex(const IndexDef &index)
                 (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
                 throw Error(engineMessages::indexExists(shownName));
         }
-        QStringList keys;
+        QStringList texts;
         for (const QString &field : index.fields) {
-            if (fileFieldIndex(field) < 0)
+            const int i = fileFieldIndex(field);
+            if (i < 0)
                 throw Error(engineMessages::fieldNotFound(field.trimmed()));
-            keys.append(keyExpression(field, index.caseInsensitive));
+            if (tableSchema::isTextType(m_fileDefs[i].type))
+                texts.append(m_fileDefs[i].name);
         }
-        const bool unique = index.primary || index.unique;
-        // Refused before anything is written: the file stays as it was.
-        if (unique) {
-            const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
-            if (!duplicate.isEmpty()) {
-                QStringList texts;
-                for (const QVariant &value : duplicate)
-                    texts.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
-                throw Error(
-                    engineMessages::duplicateKey(shownName, texts.join(QStringLiteral(", ")), db.path()));
-            }
-        }
-        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
-        db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
-                         keys.join(QStringLiteral(", "))));
-        if (unique && index.fields.size() == 1) {
-            const QString column = quoted(m_fileDefs[fileFieldIndex(index.fields.first())].name);
-            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
-                        .arg(quoted(tableSchema::blankKeyPrefix + sqlName), inner, column));
+        const QStringList sortFieldsBefore = m_sortFields;
+        try {
+            inOneStep(db, [&] {
+                // Refused before anything is written: the file stays as it was.
+                if (index.primary || index.unique) {
+                    const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
+                    if (!duplicate.isEmpty()) {
+                        QStringList shown;
+                        for (const QVariant &value : duplicate)
+                            shown.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
+                        throw Error(engineMessages::duplicateKey(shownName, shown.join(QStringLiteral(", ")),
+                                                                 db.path()));
+                    }
+                }
+                sortColumns::addColumns(db, texts, m_sortFields);
+                noteSortFields();
+                IndexDef made = index;
+                made.collated = false;
+                sortColumns::createIndex(db, made, m_fileDefs, m_sortFields);
+                sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, tableSchema::readIndexDefs(db));
+            });
+        } catch (...) {
+            m_sortFields = sortFieldsBefore;
+            noteSortFields();
+            throw;
         }
     });
     if (active()) {
@@ -180,8 +221,12 @@ void Table::deleteIndex(const QString &name)
         });
         if (!found)
             throw Error(engineMessages::indexNotFound(name));
-        db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + name)));
+        inOneStep(db, [&] {
+            db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+            db.exec(
+                QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + name)));
+            sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, tableSchema::readIndexDefs(db));
+        });
     });
     if (active()) {
         if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
@@ -199,6 +244,8 @@ QVariantList Table::duplicateKey(const QStringList &fields, bool caseInsensitive
         return duplicateKey(*m_db, fields, caseInsensitive);
     tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
     m_fileDefs = opened.fields;
+    m_sortFields = opened.sortFields;
+    noteSortFields();
     return duplicateKey(*opened.db, fields, caseInsensitive);
 }
 
@@ -213,10 +260,17 @@ QVariantList Table::duplicateKey(SqliteConnection &db, const QStringList &fields
         if (fileFieldIndex(field) < 0)
             throw Error(engineMessages::fieldNotFound(field.trimmed()));
         columns.append(quoted(field.trimmed()));
-        groups.append(keyExpression(field, caseInsensitive));
         if (fields.size() > 1)
             present.append(quoted(field.trimmed()) + QStringLiteral(" IS NOT NULL"));
     }
+    // Grouped as the index would compare them, through the engine's collations: the sort columns the
+    // index needs may not be there yet.
+    IndexDef compared;
+    compared.fields = fields;
+    compared.caseInsensitive = caseInsensitive;
+    compared.collated = true;
+    for (const KeyPart &part : sortColumns::keyParts(compared, m_fileDefs, m_sortFields))
+        groups.append(part.expression);
     SqliteStatement find(
         db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
                 .arg(columns.join(u','), inner, present.join(QStringLiteral(" AND ")), groups.join(u',')));
@@ -266,7 +320,7 @@ int Table::recordCountFast()
     if (active())
         return cursorCount();
     tableSchema::Opened opened = tableSchema::open(filePath(), std::nullopt, true);
-    return int(opened.db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+    return int(opened.db->scalar(tableSchema::countSql(opened.fields)));
 }
 
 void Table::copyTable(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)

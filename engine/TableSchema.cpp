@@ -1,9 +1,11 @@
 #include "engine/TableSchema.h"
 
 #include "engine/EngineError.h"
+#include "engine/SortColumns.h"
 #include "engine/SqliteConnection.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@ namespace kv::tableSchema {
 const QString primaryIndexSqlName = QStringLiteral("kv_primary");
 const QString blankKeyPrefix = QStringLiteral("kv_blank_");
 const QString inner = QStringLiteral("\"records\"");
+const QString markedTableName = QStringLiteral("kv_marked");
 
 namespace {
 
@@ -117,6 +120,15 @@ QString declType(const FieldDef &def)
     return QStringLiteral("TEXT");
 }
 
+QString countSql(const QList<FieldDef> &fields)
+{
+    const bool narrowRows = std::none_of(fields.begin(), fields.end(), [](const FieldDef &def) {
+        return def.type == FieldType::Memo || def.type == FieldType::Binary;
+    });
+    return QStringLiteral("SELECT count(*) FROM %1%2")
+        .arg(inner, narrowRows ? QStringLiteral(" NOT INDEXED") : QString());
+}
+
 bool isTextType(FieldType type)
 {
     return type == FieldType::Text || type == FieldType::Memo;
@@ -133,12 +145,13 @@ Opened open(const QString &path, std::optional<tableFiles::FileUse::Kind> use, b
         opened.use = std::make_unique<tableFiles::FileUse>(path, *use);
     opened.db = std::make_unique<SqliteConnection>(path, modeFor(opened.access));
     SqliteConnection &db = *opened.db;
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     opened.wal = checkFileShape(db);
     // One read transaction for the whole layout: one round of locks instead of one per statement.
     db.exec(QStringLiteral("BEGIN"));
     try {
         requireTable(db);
-        opened.fields = readFieldDefs(db);
+        opened.fields = readFieldDefs(db, &opened.sortFields);
         opened.indexes = readIndexDefs(db);
     } catch (...) {
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -185,14 +198,78 @@ FieldDef fieldFromDeclared(const QString &name, const QString &declared)
     return def;
 }
 
-QList<FieldDef> readFieldDefs(SqliteConnection &db)
+QList<FieldDef> readFieldDefs(SqliteConnection &db, QStringList *sortFields)
 {
     QList<FieldDef> defs;
+    QStringList sortColumns;
     SqliteStatement info(db, QStringLiteral("PRAGMA table_info(\"records\")"));
-    while (info.step())
-        defs.append(fieldFromDeclared(info.column(1).toString(), info.column(2).toString()));
+    while (info.step()) {
+        const QString name = info.column(1).toString();
+        if (sortColumns::isSortColumn(name))
+            sortColumns.append(name);
+        else
+            defs.append(fieldFromDeclared(name, info.column(2).toString()));
+    }
+    if (sortFields) {
+        sortFields->clear();
+        for (const QString &column : std::as_const(sortColumns)) {
+            for (const FieldDef &def : std::as_const(defs)) {
+                if (sortColumns::columnOf(def.name).compare(column, Qt::CaseInsensitive) == 0)
+                    sortFields->append(def.name);
+            }
+        }
+    }
     return defs;
 }
+
+namespace {
+
+struct IndexColumn {
+    bool expression;
+    QString name;
+    QString collation;
+};
+
+// The fields whose sort texts an index's expressions sort by, in their order in its statement: the
+// expressions themselves are known only by their text.
+QStringList sortTextFields(SqliteConnection &db, const QString &sqlName)
+{
+    SqliteStatement statement(db,
+                              QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?"));
+    statement.bind(1, sqlName);
+    const QString sql = statement.step() ? statement.column(0).toString() : QString();
+    static const QRegularExpression sortText(
+        QStringLiteral("ifnull\\(\\s*\"%1((?:[^\"]|\"\")*)\"").arg(sortColumns::columnOf(QString())));
+    QStringList fields;
+    for (auto it = sortText.globalMatch(sql); it.hasNext();)
+        fields.append(it.next().captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+    return fields;
+}
+
+// An index sorting through sort columns: a field's sort text is followed by the field itself, unless the
+// index is case-insensitive; sort columns at the end only make it hold what a screen reads.
+void readSortedIndex(SqliteConnection &db, const QString &sqlName, const QList<IndexColumn> &columns,
+                     IndexDef &def)
+{
+    const QStringList sorted = sortTextFields(db, sqlName);
+    int expression = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const IndexColumn &column = columns[i];
+        if (column.expression) {
+            const QString field = sorted.value(expression++);
+            def.fields.append(field);
+            if (i + 1 < columns.size() && !columns[i + 1].expression &&
+                columns[i + 1].name.compare(field, Qt::CaseInsensitive) == 0)
+                ++i;
+            else
+                def.caseInsensitive = true;
+        } else if (!sortColumns::isSortColumn(column.name)) {
+            def.fields.append(column.name);
+        }
+    }
+}
+
+} // namespace
 
 QList<IndexDef> readIndexDefs(SqliteConnection &db)
 {
@@ -210,13 +287,24 @@ QList<IndexDef> readIndexDefs(SqliteConnection &db)
         def.primary = sqlName.compare(primaryIndexSqlName, Qt::CaseInsensitive) == 0;
         def.name = def.primary ? QString() : sqlName;
         def.unique = unique;
+        QList<IndexColumn> columns;
         SqliteStatement info(db, QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoted(sqlName)));
         while (info.step()) {
             if (info.column(5).toLongLong() == 0)
                 continue; // the rowid SQLite keeps at the end
-            def.fields.append(info.column(2).toString());
-            if (info.column(4).toString().compare(QLatin1String("KVNOCASE"), Qt::CaseInsensitive) == 0)
-                def.caseInsensitive = true;
+            columns.append({info.columnInt(1) == -2, info.column(2).toString(), info.column(4).toString()});
+        }
+        if (std::any_of(columns.begin(), columns.end(), [](const IndexColumn &c) { return c.expression; })) {
+            readSortedIndex(db, sqlName, columns, def);
+        } else {
+            for (const IndexColumn &column : std::as_const(columns)) {
+                def.fields.append(column.name);
+                const bool folded =
+                    column.collation.compare(QLatin1String("KVNOCASE"), Qt::CaseInsensitive) == 0;
+                def.caseInsensitive = def.caseInsensitive || folded;
+                def.collated = def.collated || folded ||
+                               column.collation.compare(QLatin1String("KVSORT"), Qt::CaseInsensitive) == 0;
+            }
         }
         indexes.append(def);
     }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace kv {
 
@@ -17,11 +18,12 @@ struct Table::Statements {
     SqliteConnection &db;
     QHash<QString, std::shared_ptr<SqliteStatement>> cache;     // by statement text
     QHash<QByteArray, std::shared_ptr<SqliteStatement>> locate; // by the search's shape
-    std::shared_ptr<SqliteStatement> insert, read, key;
-    // The appenders' inserts (by rows and "or ignore") and look-ups (by the pattern of empty values), for
-    // each list of the file's fields an appender gives values for: their texts name those fields.
+    std::shared_ptr<SqliteStatement> insert, insertSorted, read, key;
+    // The appenders' inserts (by rows, "or ignore" and whether they write sort texts) and look-ups (by the
+    // pattern of empty values), for each list of the file's fields an appender gives values for: their
+    // texts name those fields.
     struct Appending {
-        std::map<std::pair<int, bool>, std::shared_ptr<SqliteStatement>> insert;
+        std::map<std::tuple<int, bool, bool>, std::shared_ptr<SqliteStatement>> insert;
         std::map<quint64, std::shared_ptr<SqliteStatement>> lookUp;
     };
     std::map<QList<int>, Appending> appending;

@@ -441,7 +441,8 @@ void TDateiSuchenForm::sortierennachGre1Click()
 bool TDateiSuchenForm::openQuery(kv::filesearch::QueryOrder order)
 {
     return kv::runUserAction([&] {
-        kv::filesearch::prepareSubstringQuery(m_data.Query1, m_ui->DateiSuchenEdit->text(), order);
+        kv::filesearch::prepareSubstringQuery(m_data.Query1, m_ui->DateiSuchenEdit->text(), order,
+                                              m_data.ParadoxFiles);
         m_ui->DBGrid1->setDataSource(&m_data.DataSource2);
         m_data.Query1.open();
     });

@@ -1,6 +1,7 @@
 #include "cataloguer/files/FileSearchQuery.h"
 
 #include "engine/Query.h"
+#include "engine/Table.h"
 
 namespace kv::filesearch {
 
@@ -15,7 +16,7 @@ QString upperCased(const QString &text)
     return result;
 }
 
-QString substringStatement(QueryOrder order)
+QString substringStatement(QueryOrder order, const Table &fileList)
 {
     // kv_upper folds the column as upperCased folds the text: a to z and the umlauts.
     QString sql =
@@ -26,13 +27,13 @@ QString substringStatement(QueryOrder order)
     case QueryOrder::None:
         break;
     case QueryOrder::Dateiname:
-        sql += QStringLiteral(" ORDER BY Dateiname COLLATE KVSORT");
+        sql += QStringLiteral(" ORDER BY ") + fileList.sortTerms(QStringLiteral("Dateiname"));
         break;
     case QueryOrder::Verzeichnis:
-        sql += QStringLiteral(" ORDER BY Verzeichnis COLLATE KVSORT");
+        sql += QStringLiteral(" ORDER BY ") + fileList.sortTerms(QStringLiteral("Verzeichnis"));
         break;
     case QueryOrder::Erweiterung:
-        sql += QStringLiteral(" ORDER BY Erweiterung COLLATE KVSORT");
+        sql += QStringLiteral(" ORDER BY ") + fileList.sortTerms(QStringLiteral("Erweiterung"));
         break;
     case QueryOrder::Groesse:
         sql += QStringLiteral(" ORDER BY Groesse");
@@ -41,10 +42,10 @@ QString substringStatement(QueryOrder order)
     return sql;
 }
 
-void prepareSubstringQuery(Query &query, const QString &searchText, QueryOrder order)
+void prepareSubstringQuery(Query &query, const QString &searchText, QueryOrder order, const Table &fileList)
 {
     query.close();
-    query.setSql(substringStatement(order));
+    query.setSql(substringStatement(order, fileList));
     query.clearParams();
     query.setParam(QStringLiteral("Suchtext"), upperCased(searchText));
 }

@@ -336,9 +336,9 @@ TEST_F(QueryTest, MistakesInAStatementAreSaidInGerman)
              "result columns)")},
         {QStringLiteral("SELECT ") + deep,
          QStringLiteral("Die SQL-Anweisung ist zu tief verschachtelt. (SQLite: parser stack overflow)")},
-        {QStringLiteral("SELECT * FROM kv32list ORDER BY 9"),
-         QStringLiteral("Die 1. Angabe nach ORDER BY ist keine Spaltennummer zwischen 1 und 6. (SQLite: 1st "
-                        "ORDER BY term out of range - should be between 1 and 6)")},
+        {QStringLiteral("SELECT Label, VolID FROM kv32list ORDER BY 3"),
+         QStringLiteral("Die 1. Angabe nach ORDER BY ist keine Spaltennummer zwischen 1 und 2. (SQLite: 1st "
+                        "ORDER BY term out of range - should be between 1 and 2)")},
     };
     for (const auto &c : cases) {
         query.setSql(c.sql);

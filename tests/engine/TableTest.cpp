@@ -430,7 +430,10 @@ TEST_F(TableTest, AnEditWritingEveryFieldStoresTheWholeRecord)
     table.close();
 
     SqliteConnection db(catalogue, SqliteConnection::Mode::ReadOnly);
-    SqliteStatement stored(db, QStringLiteral("SELECT * FROM records"));
+    QStringList fields; // the record's fields, without the sort columns beside them
+    for (const FieldDef &def : catalogueFields())
+        fields.append(def.name);
+    SqliteStatement stored(db, QStringLiteral("SELECT %1 FROM records").arg(fields.join(u',')));
     ASSERT_TRUE(stored.step());
     ASSERT_EQ(stored.columnCount(), written.size());
     for (int i = 0; i < written.size(); ++i)

@@ -10,6 +10,26 @@ const QByteArray Done = QByteArrayLiteral("-- erledigt --");
 
 } // namespace
 
+ShellRun runSqliteShell(const QString &path, const QString &statements)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"),
+                                              QStringLiteral("-init"), QStringLiteral("/dev/null"), path});
+    process.write(statements.toUtf8());
+    process.closeWriteChannel();
+    ShellRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        run.error = QStringLiteral("the sqlite3 shell did not end");
+        return run;
+    }
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    run.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
 SqliteShell::SqliteShell(const QString &path)
 {
     m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});

@@ -6,6 +6,17 @@
 
 namespace kv::test {
 
+// What one run of the shell did.
+struct ShellRun {
+    bool ok = false; // ran every statement
+    QString output;
+    QString error;
+};
+
+// The sqlite3 shell as a user runs it on a file: its own start-up file left out, nothing loaded, the
+// statements on its input, stopping at the first failure.
+ShellRun runSqliteShell(const QString &path, const QString &statements);
+
 // Another program on a database file: the sqlite3 shell, fed statements one batch at a time, so a test
 // can hold a transaction open in it while the program under test works on the same file.
 class SqliteShell {

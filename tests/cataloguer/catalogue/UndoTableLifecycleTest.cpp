@@ -1,7 +1,9 @@
 #include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
@@ -36,6 +38,43 @@ TEST_F(UndoTableLifecycle, EveryStartMakesItEmptyAndEveryEndDeletesIt)
     EXPECT_EQ(window->Undo.fieldCount(), 15);
     window.reset();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The undo table is an ordinary SQLite file like a catalogue, also where an earlier version left one whose
+// index only it could read: the sqlite3 shell, nothing loaded, checks, counts and changes it, and the
+// program finds the shell's record by its key.
+TEST_F(UndoTableLifecycle, EveryProgramCanUseIt)
+{
+    DatenbankPfad = env.dataDir();
+    const QString path = env.programDir() + QStringLiteral("Undo.db");
+    {
+        kv::SqliteConnection old(path, kv::SqliteConnection::Mode::Create);
+        old.exec(QStringLiteral("CREATE TABLE records (Name VARCHAR(255)); CREATE UNIQUE INDEX kv_primary ON "
+                                "records (Name COLLATE KVSORT); INSERT INTO records VALUES ('Alt')"));
+    }
+    auto window = std::make_unique<TKelvarimondex32Main>();
+    ASSERT_TRUE(window->Undo.active());
+    const auto shell = [&](const QString &statements) {
+        const kv::test::ShellRun run = kv::test::runSqliteShell(path, statements);
+        EXPECT_TRUE(run.ok) << statements.toStdString() << ": " << run.error.toStdString();
+        return run.output;
+    };
+    EXPECT_EQ(shell(QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM records;")),
+              QStringLiteral("ok\n0"));
+    shell(QStringLiteral("INSERT INTO records (Name, DatentraegerNr) VALUES ('Zebra', 1), ('Äpfel', 2), "
+                         "('apfel', 3); DELETE FROM records WHERE Name = 'apfel';"));
+    EXPECT_EQ(shell(QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM records;")),
+              QStringLiteral("ok\n2"));
+    window->Undo.refresh();
+    ASSERT_TRUE(window->Undo.findKey({QStringLiteral("Äpfel")}));
+    EXPECT_EQ(window->Undo.fieldByName(QStringLiteral("DatentraegerNr")).asInteger(), 2);
+    EXPECT_EQ(window->Undo.recNo(), 1);
+    EXPECT_FALSE(window->Undo.findKey({QStringLiteral("apfel")}));
+    // The program wrote the sort text of the shell's record: the shell sorts as the program does.
+    EXPECT_EQ(
+        shell(QStringLiteral("SELECT Name FROM records ORDER BY ifnull(kv_sort_Name, Name) COLLATE NOCASE, "
+                             "Name;")),
+        QStringLiteral("Äpfel\nZebra"));
 }
 
 TEST_F(UndoTableLifecycle, AnUncreatableTableIsReportedAndTheStartGoesOn)

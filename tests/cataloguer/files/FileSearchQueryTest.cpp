@@ -1,6 +1,8 @@
 #include "cataloguer/files/FileSearchQuery.h"
+#include "cataloguer/scan/FileList.h"
 #include "cataloguer/shell/Globals.h"
 #include "engine/Query.h"
+#include "engine/Table.h"
 #include "tests/cataloguer/files/FilesFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +40,13 @@ protected:
     // The file names the search finds, in the order of the result.
     QStringList found(const QString &text, QueryOrder order = QueryOrder::None)
     {
+        Table fileList;
+        fileList.setTableName(filelist::tablePath(DatenbankPfad));
+        fileList.setReadOnly(true);
+        fileList.open();
         Query query;
         query.setDatabaseName(DatenbankPfad);
-        filesearch::prepareSubstringQuery(query, text, order);
+        filesearch::prepareSubstringQuery(query, text, order, fileList);
         query.open();
         QStringList names;
         for (query.first(); !query.eof(); query.next())

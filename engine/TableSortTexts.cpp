@@ -1,0 +1,126 @@
+// The table's sort columns: values bound for them and through them, the terms that sort as its indexes do,
+// the sort texts of other programs' rows, and the indexes of files of earlier versions made anew.
+#include "engine/Table.h"
+
+#include "engine/EngineError.h"
+#include "engine/SqliteConnection.h"
+#include "engine/TableSchema.h"
+
+#include <sqlite3.h>
+
+namespace kv {
+
+using tableSchema::quoted;
+
+tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use)
+{
+    const QString path = filePath();
+    const auto release = [](tableSchema::Opened &file) {
+        file.db.reset(); // before its use: closing the use's descriptor first would drop SQLite's locks
+        file.use.reset();
+    };
+    const auto reopen = [&](tableFiles::FileUse::Kind kind) {
+        release(opened);
+        opened = tableSchema::open(path, kind, m_readOnlyRequested);
+    };
+    // The indexes are made anew only while no other table uses the file: one that had it open would go
+    // on writing without sort texts. When another has it, this opening uses the old indexes.
+    if (use == tableFiles::FileUse::Kind::Shared) {
+        try {
+            reopen(tableFiles::FileUse::Kind::Exclusive);
+        } catch (const Error &) {
+            reopen(use);
+            return opened;
+        }
+    }
+    SqliteConnection &db = *opened.db;
+    try {
+        tableSchema::prepareForWriting(db, opened.wal);
+        opened.wal = true;
+        // One transaction: a crash or a failure on the way leaves the file as it was, and it opens as
+        // before.
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            sortColumns::upgrade(db, opened.fields, opened.sortFields, opened.indexes);
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const Error &) {
+        reopen(use);
+        return opened;
+    }
+    if (use == tableFiles::FileUse::Kind::Shared)
+        reopen(use);
+    return opened;
+}
+
+void Table::repairMarkedRows(SqliteConnection &db)
+{
+    if (m_sortFields.isEmpty())
+        return;
+    // Best done now; rows that cannot be written (another program holds the file) keep their place by
+    // NOCASE until the next opening or refresh.
+    try {
+        // Mostly there are none: the look costs a read of one page, the writing statements are not made.
+        if (!sortColumns::anyMarked(db))
+            return;
+        db.exec(QStringLiteral("SAVEPOINT kv_repair"));
+        try {
+            sortColumns::repairMarked(db, m_sortFields);
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK TO kv_repair", nullptr, nullptr, nullptr);
+            sqlite3_exec(db.handle(), "RELEASE kv_repair", nullptr, nullptr, nullptr);
+            throw;
+        }
+        db.exec(QStringLiteral("RELEASE kv_repair"));
+    } catch (const Error &) {
+    }
+}
+
+void Table::noteSortFields()
+{
+    m_sortFieldIndexes.clear();
+    for (const QString &field : std::as_const(m_sortFields)) {
+        const int i = fileFieldIndex(field);
+        if (i >= 0)
+            m_sortFieldIndexes.append(i);
+    }
+}
+
+bool Table::hasSortColumn(int field) const
+{
+    return m_sortFieldIndexes.contains(field);
+}
+
+void Table::bindKeyValue(SqliteStatement &statement, int parameter, const KeyPart &part,
+                         const QVariant &value)
+{
+    if (part.kind == KeyPart::Kind::SortText)
+        sortColumns::bindSortText(statement, parameter, value);
+    else
+        statement.bind(parameter, value);
+}
+
+void Table::bindSortValues(SqliteStatement &statement, int first, const QVariantList &values)
+{
+    for (int i = 0; i < m_sortFieldIndexes.size(); ++i)
+        sortColumns::bindValue(statement.handle(), first + i,
+                               sortColumns::valueFor(values.value(m_sortFieldIndexes[i])));
+}
+
+QString Table::sortTerms(const QString &field) const
+{
+    const int i = fileFieldIndex(field);
+    if (!active() || i < 0)
+        return quoted(field.trimmed()) + QStringLiteral(" COLLATE KVSORT");
+    IndexDef byField;
+    byField.fields = {m_fileDefs[i].name};
+    QStringList terms;
+    for (const KeyPart &part : sortColumns::keyParts(byField, m_fileDefs, m_sortFields))
+        terms.append(part.expression);
+    return terms.join(QStringLiteral(", "));
+}
+
+} // namespace kv

@@ -1,0 +1,249 @@
+// Table files are ordinary SQLite files for every SQLite program: the sqlite3 shell, with nothing of the
+// engine loaded, counts, checks, sorts and changes catalogues and file lists, before and after the engine
+// used them; the engine then shows what the shell changed in its place in every order, and keys stay
+// unique whoever writes them.
+#include "EngineFixtures.h"
+#include "TableFileChecks.h"
+
+#include "engine/Table.h"
+#include "engine/TableAppender.h"
+#include "tests/support/SqliteShell.h"
+#include "tests/support/TempEnvironment.h"
+
+namespace kv::test {
+namespace {
+
+class OtherProgramsTest : public IsolatedTest {
+protected:
+    QString catalogue = env.workDir() + QStringLiteral("Medien.db");
+
+    void makeCatalogue()
+    {
+        createTable(catalogue, catalogueFields(), QStringLiteral("Name"));
+        addCatalogueIndexes(catalogue);
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+        appendNamed(table, QStringLiteral("Doom"), 3, QStringLiteral("Spiele"), QStringLiteral("CD1"));
+        appendNamed(table, QStringLiteral("anno"), 1, QStringLiteral("spiele"), QStringLiteral("cd1"));
+        appendNamed(table, QStringLiteral("Äpfel"), 2, QStringLiteral("Büro"), QStringLiteral("ÖL"));
+        appendNamed(table, QStringLiteral("Zebra"), 2, QStringLiteral("büro"), QStringLiteral("öl"));
+        appendNamed(table, QStringLiteral("Straße"), 1, QStringLiteral("Buro"), QStringLiteral("Ol"));
+    }
+};
+
+// The shell counts, checks, sorts and changes a catalogue; the engine shows the changes in every order,
+// and the shell checks the file again after the engine used it.
+TEST_F(OtherProgramsTest, ShellUsesACatalogueAndTheEngineShowsItsChanges)
+{
+    makeCatalogue();
+    expectShellChecksAndCounts(catalogue, 5);
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT Name FROM records ORDER BY Name LIMIT 1;")),
+              QStringLiteral("Doom"));
+    shellMust(catalogue,
+              QStringLiteral("INSERT INTO records (Name, Kategorie, DatentraegerNr, Label) VALUES "
+                             "('ärger', 'Spiele', 2, 'CD2'), ('Apfel', 'BÜRO', 3, 'oel'), "
+                             "('Strasse', 'Ämter', 1, 'Öl'), ('STRASSE', NULL, NULL, NULL);"
+                             "UPDATE records SET Name = 'Zoo', Kategorie = 'Übrig' WHERE Name = 'Zebra';"
+                             "UPDATE records SET Kategorie = 'Ärger' WHERE Name = 'Doom';"
+                             "DELETE FROM records WHERE Name = 'anno';"));
+    expectShellChecksAndCounts(catalogue, 8);
+    {
+        Table table;
+        table.setTableName(catalogue);
+        table.open(); // writes the sort texts the shell left to it
+        table.findNearest({QStringLiteral("äp")});
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Apfel"));
+        EXPECT_EQ(table.recNo(), 1);
+        table.findNearest({QStringLiteral("ZO")});
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Zoo"));
+        EXPECT_TRUE(table.findKey({QStringLiteral("Straße")}));
+        EXPECT_FALSE(table.findKey({QStringLiteral("strasse")}));
+        appendNamed(table, QStringLiteral("Über"), 4, QStringLiteral("Spiele"), QStringLiteral("CD3"));
+    }
+    expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+    expectShellChecksAndCounts(catalogue, 9);
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")), QStringLiteral("0"));
+    // The shell sorts as the engine does by the sort column and the field.
+    EXPECT_EQ(
+        shellMust(catalogue, QStringLiteral("SELECT Name FROM records ORDER BY ifnull(kv_sort_Name, Name) "
+                                            "COLLATE NOCASE, Name;"))
+            .split(u'\n'),
+        inIndexOrder(catalogue, QString(), QStringLiteral("Name")));
+}
+
+// Rows the shell writes while the engine has the file open take their places at the next refresh.
+TEST_F(OtherProgramsTest, ShellChangesWhileOpenTakeTheirPlacesAtARefresh)
+{
+    makeCatalogue();
+    Table table;
+    table.setTableName(catalogue);
+    table.setIndexName(QStringLiteral("KategorieIndex"));
+    table.open();
+    ASSERT_EQ(table.recordCount(), 5);
+    shellMust(catalogue, QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Öde', 'Büro'), "
+                                        "('Oase', 'BURO');"
+                                        "UPDATE records SET Kategorie = 'Älter' WHERE Name = 'Doom';"));
+    table.refresh();
+    EXPECT_EQ(namesInOrder(table),
+              collatedOrder(catalogue, QStringLiteral("Name"),
+                            QStringLiteral("Kategorie COLLATE KVSORT, Name COLLATE KVSORT")));
+    table.close();
+    expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+}
+
+// A key is unique for every program: the shell's duplicate is refused whether its texts are ASCII or not,
+// and "OR IGNORE" skips an ASCII one as SQLite does.
+TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
+{
+    makeCatalogue();
+    const QString list = env.workDir() + QStringLiteral("KV32LIST.DB");
+    createTable(list, fileListFields(), fileListPrimaryFields());
+    {
+        Table files;
+        files.setTableName(list);
+        files.open();
+        TableAppender appender(files, fileListPrimaryFields().split(u';'));
+        appender.setText(0, QStringLiteral("C:\\Bücher\\"));
+        appender.setText(1, QStringLiteral("Straße.txt"));
+        appender.setText(2, QStringLiteral("txt"));
+        appender.setInteger(3, 10);
+        appender.setText(4, QStringLiteral("CD1"));
+        appender.setText(5, QStringLiteral("1A2B3C4D"));
+        appender.append();
+        appender.setText(0, QStringLiteral("C:\\Spiele\\"));
+        appender.setText(1, QStringLiteral("Doom.exe"));
+        appender.setText(2, QStringLiteral("exe"));
+        appender.setInteger(3, 20);
+        appender.setText(4, QStringLiteral("CD1"));
+        appender.setText(5, QStringLiteral("1A2B3C4D"));
+        appender.append();
+        appender.finish();
+    }
+    const struct {
+        const char *name;
+        QString path;
+        QString sql;
+    } refused[] = {
+        {"ascii name", catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Doom');")},
+        {"umlaut name", catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Äpfel');")},
+        {"renamed onto ascii", catalogue,
+         QStringLiteral("UPDATE records SET Name = 'Doom' WHERE Name = 'anno';")},
+        {"renamed onto umlaut", catalogue,
+         QStringLiteral("UPDATE records SET Name = 'Äpfel' WHERE Name = 'Zebra';")},
+        {"second of two new", catalogue,
+         QStringLiteral(
+             "INSERT INTO records (Name) VALUES ('Größe'); INSERT INTO records (Name) VALUES ('Größe');")},
+        {"ascii file", list,
+         QStringLiteral(
+             "INSERT INTO records (Verzeichnis, Dateiname, Erweiterung, Groesse, Label, VolID) VALUES "
+             "('C:\\Spiele\\', 'Doom.exe', 'exe', 20, 'CD1', '1A2B3C4D');")},
+        {"umlaut file", list,
+         QStringLiteral(
+             "INSERT INTO records (Verzeichnis, Dateiname, Erweiterung, Groesse, Label, VolID) VALUES "
+             "('C:\\Bücher\\', 'Straße.txt', 'txt', 10, 'CD1', '1A2B3C4D');")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const ShellRun run = runSqliteShell(c.path, c.sql);
+        EXPECT_FALSE(run.ok);
+        EXPECT_TRUE(run.error.contains(QStringLiteral("UNIQUE constraint failed")))
+            << run.error.toStdString();
+    }
+    expectShellChecksAndCounts(catalogue, 6); // "Größe" once
+    expectShellChecksAndCounts(list, 2);
+    shellMust(catalogue, QStringLiteral("INSERT OR IGNORE INTO records (Name) VALUES ('Doom');"));
+    expectShellChecksAndCounts(catalogue, 6);
+    // Different spellings are different keys.
+    shellMust(catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('DOOM'), ('äpfel');"));
+    expectShellChecksAndCounts(catalogue, 8);
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    table.close();
+    expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+}
+
+// The file list: the shell's files stand in their places in the primary and the secondary orders, folders
+// and names of every kind of letter.
+TEST_F(OtherProgramsTest, ShellUsesAFileListAndTheEngineShowsItsChanges)
+{
+    const QString list = env.workDir() + QStringLiteral("KV32LIST.DB");
+    createTable(list, fileListFields(), fileListPrimaryFields());
+    addFileListIndexes(list);
+    {
+        Table files;
+        files.setTableName(list);
+        files.open();
+        TableAppender appender(files, fileListPrimaryFields().split(u';'));
+        const char *const names[] = {"readme.txt", "README.TXT", "Ärger.doc", "arger.doc", "Zebra.exe"};
+        int size = 0;
+        for (const char *folder : {"C:\\Bücher\\", "C:\\Buecher\\", "c:\\BÜCHER\\"}) {
+            for (const char *name : names) {
+                appender.setText(0, QString::fromUtf8(folder));
+                appender.setText(1, QString::fromUtf8(name));
+                appender.setText(2, QString::fromUtf8(name).section(u'.', -1));
+                appender.setInteger(3, ++size % 4);
+                appender.setText(4, QStringLiteral("CD1"));
+                appender.setText(5, QStringLiteral("1A2B3C4D"));
+                appender.append();
+            }
+        }
+        appender.finish();
+    }
+    expectShellChecksAndCounts(list, 15);
+    shellMust(list, QStringLiteral(
+                        "INSERT INTO records (Verzeichnis, Dateiname, Erweiterung, Groesse, Label, VolID) "
+                        "VALUES ('C:\\Bücher\\', 'Öl.txt', 'txt', 3, 'CD2', 'FFFF0000'),"
+                        "('C:\\BUCHER\\', 'öl.TXT', 'TXT', 1, 'cd2', 'ffff0000'),"
+                        "('C:\\Büchel\\', 'Zebra.exe', 'exe', 2, 'CD2', 'FFFF0000');"
+                        "UPDATE records SET Dateiname = 'Ölkanne.txt' WHERE Dateiname = 'readme.txt';"
+                        "DELETE FROM records WHERE Dateiname = 'arger.doc';"));
+    expectShellChecksAndCounts(list, 15);
+    const QString byFolder =
+        QStringLiteral("Verzeichnis COLLATE KVSORT, Dateiname COLLATE KVSORT, Erweiterung "
+                       "COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT");
+    const QString byName =
+        QStringLiteral("Dateiname COLLATE KVSORT, Verzeichnis COLLATE KVSORT, Erweiterung "
+                       "COLLATE KVSORT, Groesse, Label COLLATE KVSORT, VolID COLLATE KVSORT");
+    const QString bySize =
+        QStringLiteral("Groesse, Dateiname COLLATE KVSORT, Verzeichnis COLLATE KVSORT, "
+                       "Erweiterung COLLATE KVSORT, Label COLLATE KVSORT, VolID COLLATE KVSORT");
+    {
+        Table files; // writes the sort texts the shell left to it
+        files.setTableName(list);
+        files.open();
+    }
+    EXPECT_EQ(inIndexOrder(list, QString(), QStringLiteral("Dateiname")),
+              collatedOrder(list, QStringLiteral("Dateiname"), byFolder));
+    EXPECT_EQ(inIndexOrder(list, QStringLiteral("DateinameIndex"), QStringLiteral("Verzeichnis")),
+              collatedOrder(list, QStringLiteral("Verzeichnis"), byName));
+    EXPECT_EQ(inIndexOrder(list, QStringLiteral("GroesseIndex"), QStringLiteral("Dateiname")),
+              collatedOrder(list, QStringLiteral("Dateiname"), bySize));
+    expectOrders(list, fileListOrders, QStringLiteral("Dateiname"));
+    expectShellChecksAndCounts(list, 15);
+    EXPECT_EQ(
+        shellMust(list, QStringLiteral("SELECT Dateiname FROM records ORDER BY ifnull(kv_sort_Dateiname, "
+                                       "Dateiname) COLLATE NOCASE, Dateiname LIMIT 3;"))
+            .split(u'\n'),
+        inIndexOrder(list, QStringLiteral("DateinameIndex"), QStringLiteral("Dateiname")).mid(0, 3));
+    {
+        Table files;
+        files.setTableName(list);
+        files.setIndexName(QStringLiteral("DateinameIndex"));
+        files.open();
+        files.findNearest({QStringLiteral("ol")});
+        EXPECT_EQ(files.fieldByName(QStringLiteral("Dateiname")).asString(), QStringLiteral("Öl.txt"));
+        EXPECT_TRUE(
+            files.locate(fileListPrimaryFields(),
+                         {QStringLiteral("C:\\BUCHER\\"), QStringLiteral("öl.TXT"), QStringLiteral("TXT"), 1,
+                          QStringLiteral("cd2"), QStringLiteral("ffff0000")}));
+        EXPECT_FALSE(
+            files.locate(fileListPrimaryFields(),
+                         {QStringLiteral("C:\\Bucher\\"), QStringLiteral("öl.TXT"), QStringLiteral("TXT"), 1,
+                          QStringLiteral("cd2"), QStringLiteral("ffff0000")}));
+    }
+}
+
+} // namespace
+} // namespace kv::test
