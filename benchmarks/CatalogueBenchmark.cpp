@@ -98,7 +98,7 @@ void openCatalogue(benchmark::State &state)
                 benchmark::DoNotOptimize(
                     plain.number(QStringLiteral("SELECT * FROM records ORDER BY Name LIMIT 1")));
             });
-        if (!CatalogueOpen || main.KV32.recordCount() != Records)
+        if (!main.state().CatalogueOpen() || main.KV32.recordCount() != Records)
             state.SkipWithError("the catalogue did not open");
     }
 }

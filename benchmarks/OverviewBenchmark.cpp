@@ -45,7 +45,7 @@ TKelvarimondex32Main &mainWindow()
         window = std::make_unique<TKelvarimondex32Main>();
         window->KV32.setTableName(path);
         window->KV32.open();
-        CatalogueOpen = true;
+        window->state().setCatalogueOpen(true);
     }
     return *window;
 }

@@ -106,7 +106,7 @@ TKelvarimondex32Main &mainWindowOnFreshCatalogue()
     window->KV32.setTableName(workingCatalogue());
     window->KV32.open();
     window->UndoStep();
-    CatalogueOpen = true;
+    window->state().setCatalogueOpen(true);
     return *window;
 }
 
