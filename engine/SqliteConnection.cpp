@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
 #include "engine/SystemErrorText.h"
+#include "engine/UnsyncedFiles.h"
 #include "engine/WholeNumberFunction.h"
 
 #include <QStringEncoder>
@@ -62,7 +63,8 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
             std::make_unique<tableFiles::SqliteName>(path, mode != Mode::Immutable, mode == Mode::Create);
         name = m_name->uri(access);
     }
-    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    const char *vfs = mode != Mode::Memory ? unsyncedFiles::vfsFor(path) : nullptr;
+    if (sqlite3_open_v2(name.constData(), &m_db, flags, vfs) != SQLITE_OK) {
         if (!m_db)
             throw Error(engineMessages::cannotOpen(m_path, systemErrorText(ENOMEM)));
         const int error =
