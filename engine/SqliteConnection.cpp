@@ -152,6 +152,23 @@ qint64 SqliteConnection::scalar(const QString &sql)
     return statement.step() ? statement.columnInt(0) : 0;
 }
 
+qint64 SqliteConnection::scalarPassingThrough(const QString &sql)
+{
+    // A negative size is in KiB, a positive one in pages: given back as it was.
+    const qint64 cacheBefore = scalar(QStringLiteral("PRAGMA cache_size"));
+    exec(QStringLiteral("PRAGMA cache_size=-64"));
+    struct Restore {
+        SqliteConnection &db;
+        qint64 size;
+        ~Restore()
+        {
+            sqlite3_exec(db.handle(), QByteArray("PRAGMA cache_size=" + QByteArray::number(size)).constData(),
+                         nullptr, nullptr, nullptr);
+        }
+    } restore{*this, cacheBefore};
+    return scalar(sql);
+}
+
 qint64 SqliteConnection::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);

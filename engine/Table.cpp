@@ -466,7 +466,7 @@ int Table::cursorCount()
     if (m_order.complete())
         return m_order.size();
     if (m_count < 0)
-        m_count = int(m_db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
+        m_count = int(m_db->scalarPassingThrough(QStringLiteral("SELECT count(*) FROM %1").arg(inner)));
     return m_count;
 }
 
