@@ -131,11 +131,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder, Origin 
                 throw unreadableFolder(nativeFolder, errno);
             break;
         }
-        const QByteArray nativeName(item->d_name);
-        if (nativeName == "." || nativeName == "..")
+        const char *name = item->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         struct stat info = {};
-        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             // An entry removed since the folder was read is no longer there to list. Any other failure
             // (a folder that may be listed but not entered) leaves the folder unread, not its files
             // silently out.
@@ -144,11 +144,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder, Origin 
             throw unreadableFolder(nativeFolder, errno);
         }
         FolderEntry entry;
-        entry.nativeName = nativeName;
+        entry.nativeName = QByteArray(name);
         if (S_ISLNK(info.st_mode)) {
             struct stat target = {};
-            if (::fstatat(fd, item->d_name, &target, 0) == 0) {
-                if (S_ISDIR(target.st_mode) || !onThisDrive(nativeFolder, item->d_name, target.st_dev))
+            if (::fstatat(fd, name, &target, 0) == 0) {
+                if (S_ISDIR(target.st_mode) || !onThisDrive(nativeFolder, name, target.st_dev))
                     continue;
                 info = target;
             } else {
@@ -165,11 +165,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder, Origin 
         entry.modifiedMsecs = modifiedMsecs(info);
         if (!(info.st_mode & S_IWUSR))
             entry.attributes |= fileattr::ReadOnly;
-        if (nativeName.startsWith('.'))
+        if (name[0] == '.')
             entry.attributes |= fileattr::Hidden;
         if (fat)
-            entry.attributes |= fatAttributes(fd, item->d_name);
-        entries.append(entry);
+            entry.attributes |= fatAttributes(fd, name);
+        entries.append(std::move(entry));
     }
     return entries;
 }
