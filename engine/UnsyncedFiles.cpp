@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -17,16 +16,18 @@ namespace {
 
 constexpr const char *vfsName = "kv32-unsynced";
 
+// Made once and never freed, as the file methods below: connections still open when the process ends
+// are closed after the static objects have gone.
 std::mutex &lock()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto *const mutex = new std::mutex;
+    return *mutex;
 }
 
 QSet<QString> &markedPaths()
 {
-    static QSet<QString> paths;
-    return paths;
+    static auto *const paths = new QSet<QString>;
+    return *paths;
 }
 
 QString normalised(const QString &path)
@@ -43,16 +44,16 @@ int syncNothing(sqlite3_file *, int)
 // few sets, by the kind of locking the file system allows).
 const sqlite3_io_methods *withoutSync(const sqlite3_io_methods *methods)
 {
-    static std::vector<std::pair<const sqlite3_io_methods *, std::unique_ptr<sqlite3_io_methods>>> copies;
+    static auto *const copies = new std::vector<std::pair<const sqlite3_io_methods *, sqlite3_io_methods *>>;
     const std::lock_guard guard(lock());
-    for (const auto &[original, copy] : copies) {
+    for (const auto &[original, copy] : *copies) {
         if (original == methods)
-            return copy.get();
+            return copy;
     }
-    auto copy = std::make_unique<sqlite3_io_methods>(*methods);
+    auto *copy = new sqlite3_io_methods(*methods);
     copy->xSync = syncNothing;
-    copies.emplace_back(methods, std::move(copy));
-    return copies.back().second.get();
+    copies->emplace_back(methods, copy);
+    return copy;
 }
 
 sqlite3_vfs *defaultVfs()
