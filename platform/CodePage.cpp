@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -142,17 +143,29 @@ char *encodeComposed(const Reverse &reverse, QStringView text, char *out)
     return out;
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 template <typename Bytes> void appendEncoded(CodePage::Id page, QStringView text, Bytes &bytes)
 {
+    using Size = decltype(bytes.size());
+    const Size at = bytes.size();
+    bytes.resize(at + Size(text.size()));
+    // Most texts are plain ASCII, which is the same in every page.
+    if (isAscii(text)) {
+        std::transform(text.begin(), text.end(), bytes.data() + at,
+                       [](QChar c) { return char(c.unicode()); });
+        return;
+    }
     // Text from file names and other programs may carry letters in decomposed form.
     QString composed;
     if (!isComposed(text)) {
         composed = text.toString().normalized(QString::NormalizationForm_C);
         text = composed;
+        bytes.resize(at + Size(text.size()));
     }
-    using Size = decltype(bytes.size());
-    const Size at = bytes.size();
-    bytes.resize(at + Size(text.size()));
     const char *end = encodeComposed(reverseTable(page), text, bytes.data() + at);
     bytes.resize(Size(end - bytes.data()));
 }
