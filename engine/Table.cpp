@@ -467,7 +467,7 @@ int Table::cursorCount()
     if (m_order.complete())
         return m_order.size();
     if (m_count < 0)
-        m_count = int(m_db->scalar(tableSchema::countSql(m_fileDefs)));
+        m_count = int(m_db->scalarPassingThrough(tableSchema::countSql(m_fileDefs)));
     return m_count;
 }
 

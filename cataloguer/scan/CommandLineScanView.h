@@ -40,10 +40,13 @@ public:
 
     // How often at most queued messages run.
     static constexpr int messageIntervalMs = 100;
+    // A walk asks twice for every file: the clock is read only at every so many askings.
+    static constexpr int askingsPerClockReading = 64;
 
 private:
     TKelvarimondex32Main &m_main;
     QElapsedTimer m_sinceMessages;
+    int m_askings = 0;
     bool m_ending = false;
     SessionEndHold m_hold;
 };
