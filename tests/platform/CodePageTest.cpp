@@ -132,10 +132,11 @@ TEST(CodePage, DecomposedLettersAreComposedFirst)
     EXPECT_EQ(CodePage::encode(CodePage::Dos850, decomposed), QByteArray("M\x81ller"));
     EXPECT_EQ(CodePage::encode(CodePage::Windows1252, decomposed), QByteArray("M\xFCller"));
     // Characters that composing replaces by another one (the ångström sign by "Å"), and one it replaces
-    // by two (a Greek mark that has no place in any of the pages).
+    // by two marks (a Greek mark): the first joins the letter before it to "ä", the second has no place
+    // in any of the pages.
     EXPECT_EQ(CodePage::encode(CodePage::Windows1252, u"\u212B!"), QByteArray("\xC5!"));
     EXPECT_EQ(CodePage::encode(CodePage::Dos850, u"\u212B!"), QByteArray("\x8F!"));
-    EXPECT_EQ(CodePage::encode(CodePage::Windows1252, u"a\u0344b"), QByteArray("a??b"));
+    EXPECT_EQ(CodePage::encode(CodePage::Windows1252, u"a\u0344b"), QByteArray("\xE4?b"));
 }
 
 TEST(CodePage, AppendAddsTheSameBytesAfterWhatIsThere)
