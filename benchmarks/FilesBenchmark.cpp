@@ -1,17 +1,19 @@
 // Speed of finding files in a file list of 1,000,000 records (ten media of 100,000 files), as the user
-// feels it, each figure beside plain SQLite doing the same work on the same file, run in turn pair by
-// pair (counters sqlite_ms and ratio_sqlite; BenchmarkSupport.h):
-// - opening the file search (the file list in name order) and painting its first rows, beside a
-//   connection that opens the file and reads the first screen of rows in the same order (goal: < 0.5 s);
-// - one keystroke of the incremental search with the grid bound and painted, beside the plain look-up
-//   of the nearest name and the screen of rows after it (goal: < 50 ms);
-// - the substring query's first screen and count when it matches 500,000 files, beside the same
-//   statement stepped for one screen of rows and counted (goal: < 0.5 s, the result never read whole);
+// feels it, each figure beside a plain reference doing the same visible work on the same rows, run in
+// turn pair by pair (BenchmarkSupport.h). The visible work is a grid painted with its first screen: the
+// window counts a long result in the background and keeps the places of an order, so neither reference
+// counts. Each reference reads its screen of rows from a plain copy of the file list (a plain index on
+// the name order's columns) into a plain QTableView of the grid's size, painted (PlainGrid.h).
+// - opening the file search (the file list in name order) (goal: < 0.5 s);
+// - one keystroke of the incremental search: the screen from the nearest name on (goal: < 50 ms);
+// - the substring query's first screen when it matches 500,000 files (goal: < 0.5 s, the result never
+//   read whole);
 // - removing a medium of 100,000 records from the file list and the check file through the removal
 //   dialog's own steps, beside one plain DELETE of the same rows (goal: at most 1.5 times as long),
 //   with the longest time the window waited for its events meanwhile.
-// The file list is built once per run in the scratch folder (BenchmarkSupport.h).
+// The file list and its plain copy are built once per run in the scratch folder (BenchmarkSupport.h).
 #include "BenchmarkSupport.h"
+#include "PlainGrid.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/files/DateiSuchen.h"
@@ -39,7 +41,6 @@ namespace {
 
 constexpr int Media = 10;
 constexpr int FilesPerMedium = 100000;
-constexpr int ScreenRows = 40;
 
 QString label(int medium)
 {
@@ -117,6 +118,14 @@ QString searchFolder()
     return folder;
 }
 
+// The plain copy of the search's file list, with a plain index on the name order's columns.
+const QString nameOrder = QStringLiteral("Dateiname, Verzeichnis, Erweiterung, Groesse, Label, VolID");
+
+QString plainFileList()
+{
+    return bench::plainCopy(searchFolder() + QStringLiteral("KV32LIST.DB"), {nameOrder});
+}
+
 // The main window with the file search open on the file list, made once and gone before the application.
 std::unique_ptr<TKelvarimondex32Main> window;
 
@@ -145,39 +154,13 @@ sqlite3 *plainConnection(const QString &path)
     return db;
 }
 
-// Steps a statement through one screen of rows, reading every column.
-void readScreen(sqlite3_stmt *statement)
-{
-    for (int row = 0; row < ScreenRows && sqlite3_step(statement) == SQLITE_ROW; ++row) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-    }
-    sqlite3_reset(statement);
-}
-
-void openFileSearchPlainSqlite()
-{
-    const QString path = searchFolder() + QStringLiteral("KV32LIST.DB");
-    sqlite3 *db = plainConnection(path);
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT * FROM records ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
-        "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
-        "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
-        "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE NOCASE, "
-        "VolID",
-        -1, &statement, nullptr);
-    readScreen(statement);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-}
-
 void openFileSearch(benchmark::State &state)
 {
     TKelvarimondex32Main &main = mainWindow();
     main.DateisuchenItemClick(); // the window made once, as the first opening of a run does
-    bench::Pairs pairs(state, "sqlite");
+    plainFileList();             // made before the clock starts
+    const QSize gridSize = grid()->size();
+    bench::Pairs pairs(state, "plain_grid");
     for (auto _ : state) {
         DateiSuchenForm->close();
         pairs.run(
@@ -185,7 +168,10 @@ void openFileSearch(benchmark::State &state)
                 main.DateisuchenItemClick();
                 benchmark::DoNotOptimize(grid()->grab());
             },
-            openFileSearchPlainSqlite);
+            [&] {
+                bench::PlainGrid plain(plainFileList(), gridSize);
+                plain.show(QStringLiteral("SELECT * FROM records ORDER BY %1").arg(nameOrder));
+            });
     }
 }
 
@@ -197,44 +183,12 @@ QString prefix(int i)
     return name.left(4 + i % 5);
 }
 
-// The plain look-up of the nearest name and the screen of rows after it, prepared once.
-class IncrementalSearchPlainSqlite {
-public:
-    IncrementalSearchPlainSqlite() : db(plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB")))
-    {
-        sqlite3_prepare_v2(
-            db,
-            "SELECT * FROM records WHERE ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE >= ? "
-            "ORDER BY ifnull(kv_sort_Dateiname, Dateiname) COLLATE NOCASE, Dateiname, "
-            "ifnull(kv_sort_Verzeichnis, Verzeichnis) COLLATE NOCASE, Verzeichnis, "
-            "ifnull(kv_sort_Erweiterung, Erweiterung) COLLATE NOCASE, Erweiterung, Groesse, "
-            "ifnull(kv_sort_Label, Label) COLLATE NOCASE, Label, ifnull(kv_sort_VolID, VolID) COLLATE "
-            "NOCASE, VolID",
-            -1, &statement, nullptr);
-    }
-    ~IncrementalSearchPlainSqlite()
-    {
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-    }
-    void keystroke(const QString &typed)
-    {
-        const QByteArray text = typed.toUtf8();
-        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        readScreen(statement);
-    }
-
-private:
-    sqlite3 *db;
-    sqlite3_stmt *statement = nullptr;
-};
-
 void incrementalSearchKeystroke(benchmark::State &state)
 {
     mainWindow().DateisuchenItemClick();
     auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
-    IncrementalSearchPlainSqlite plain;
-    bench::Pairs pairs(state, "sqlite");
+    bench::PlainGrid plain(plainFileList(), grid()->size());
+    bench::Pairs pairs(state, "plain_grid");
     int i = 0;
     for (auto _ : state) {
         const QString typed = prefix(i++);
@@ -243,25 +197,12 @@ void incrementalSearchKeystroke(benchmark::State &state)
                 edit->setText(typed);
                 benchmark::DoNotOptimize(grid()->grab());
             },
-            [&] { plain.keystroke(typed); });
+            [&] {
+                plain.show(
+                    QStringLiteral("SELECT * FROM records WHERE Dateiname >= ? ORDER BY %1").arg(nameOrder),
+                    {typed});
+            });
     }
-}
-
-void substringQueryPlainSqlite(sqlite3 *db)
-{
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
-                       &statement, nullptr);
-    sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
-    readScreen(statement);
-    sqlite3_finalize(statement);
-    // The window shows the result's count beside its first screen.
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'", -1,
-                       &statement, nullptr);
-    sqlite3_bind_text(statement, 1, "ILD", 3, SQLITE_STATIC);
-    sqlite3_step(statement);
-    benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
-    sqlite3_finalize(statement);
 }
 
 void substringQueryFirstScreen(benchmark::State &state)
@@ -270,8 +211,9 @@ void substringQueryFirstScreen(benchmark::State &state)
     auto *edit = DateiSuchenForm->findChild<QLineEdit *>(QStringLiteral("DateiSuchenEdit"));
     auto *search = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BeginSuchenBtn"));
     auto *back = DateiSuchenForm->findChild<QPushButton *>(QStringLiteral("BackBtn"));
-    sqlite3 *db = plainConnection(searchFolder() + QStringLiteral("KV32LIST.DB"));
-    bench::Pairs pairs(state, "sqlite");
+    bench::PlainGrid plain(plainFileList(), grid()->size());
+    const QString matching = QStringLiteral("FROM records WHERE UPPER(Dateiname) LIKE '%' || ? || '%'");
+    bench::Pairs pairs(state, "plain_grid");
     for (auto _ : state) {
         back->click();
         edit->setText(QStringLiteral("ild"));
@@ -280,10 +222,9 @@ void substringQueryFirstScreen(benchmark::State &state)
                 search->click();
                 benchmark::DoNotOptimize(grid()->grab());
             },
-            [&] { substringQueryPlainSqlite(db); });
+            [&] { plain.show(QStringLiteral("SELECT * ") + matching, {QStringLiteral("ILD")}); });
     }
     back->click();
-    sqlite3_close(db);
 }
 
 // One plain DELETE of the medium's rows from a fresh copy; the copy is made before the clock starts.

@@ -4,9 +4,11 @@
 //   (goal < 0.3 s). Reference: the same statement in plain SQLite, its first screen of rows and its
 //   row count (what a grid needs).
 // - Deleting a result of 10,000 records with the wait box (goal < 10 s), with the longest pause of the
-//   event loop (the wait box's responsiveness) and the time from "Abbrechen" to the end of the run
-//   (goal < 0.2 s). Reference: plain SQLite finding each record by name, copying it into an undo file
-//   and deleting it, in transactions of the same size.
+//   event loop (the wait box's responsiveness). Reference: plain SQLite finding each record by name,
+//   copying it into an undo file and deleting it, in transactions of the same size, with the engine's
+//   durability settings (the catalogue synced, the undo file, made anew at every start, not).
+// - The same deletion cancelled by "Abbrechen" once 5,000 records are gone, with the time from the click
+//   to the end of the run (goal < 0.2 s). Reference: the same plain deletion of 5,000 records.
 #include "BenchmarkSupport.h"
 #include "CatalogueData.h"
 
@@ -39,6 +41,7 @@ namespace {
 constexpr int Records = 100000;
 constexpr int Categories = 10; // one category holds a tenth of the records: the 10,000 to delete
 constexpr int FirstScreen = 40;
+constexpr int CancelledAfter = 5000; // records deleted when "Abbrechen" is clicked
 
 // Names of six kinds ("Dos-Werkzeug" among them), ten categories, the rest as the other benchmarks'.
 void fillSearchRecord(kv::DataSet &record, int n)
@@ -220,7 +223,7 @@ void searchFirstScreen(benchmark::State &state)
 }
 
 // The deletion of the 10,000 records of one category through "Datenmenge löschen", timed; with cancel,
-// "Abbrechen" is pressed in the wait box after half a second.
+// "Abbrechen" is clicked in the wait box as soon as CancelledAfter records are gone.
 struct DeletionFigures {
     qint64 deleted = 0;
     double longestPauseMs = 0;
@@ -239,14 +242,12 @@ double deleteResultOnce(bool cancel, DeletionFigures &figures)
     QElapsedTimer pause;
     QTimer beat;
     beat.setInterval(0);
+    qint64 cancelledAt = -1;
     QObject::connect(&beat, &QTimer::timeout, [&] {
         figures.longestPauseMs = std::max(figures.longestPauseMs, pause.nsecsElapsed() / 1e6);
         pause.restart();
-    });
-    qint64 cancelledAt = -1;
-    QObject pressLife; // the press goes with the run
-    QTimer::singleShot(500, &pressLife, [&] {
-        if (cancel && Form1 != nullptr) {
+        if (cancel && cancelledAt < 0 && Form1 != nullptr &&
+            before - main.KV32.recordCount() >= CancelledAfter) {
             cancelledAt = clock.nsecsElapsed();
             Form1->findChild<QToolButton *>(QStringLiteral("RxSpeedButton1"))->click();
         }
@@ -264,10 +265,10 @@ double deleteResultOnce(bool cancel, DeletionFigures &figures)
     return seconds;
 }
 
-// Plain SQLite: for each name of the result, the record is found by its name, copied into an undo file
-// and deleted, in groups of 256 rows, with the engine's durability settings; timed from the first
-// statement on.
-double deleteResultPlainSqliteOnce()
+// Plain SQLite: for each name of the result, up to limit of them, the record is found by its name,
+// copied into an undo file and deleted, in groups of 256 rows, with the engine's durability settings;
+// timed from the first statement on.
+double deleteResultPlainSqliteOnce(int limit)
 {
     mainWindowOnFreshCatalogue();
     window->KV32.close();
@@ -279,6 +280,7 @@ double deleteResultPlainSqliteOnce()
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, ("ATTACH DATABASE '" + undo.toStdString() + "' AS undo").c_str(), nullptr, nullptr,
                  nullptr);
+    sqlite3_exec(db, "PRAGMA undo.synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "CREATE TABLE undo.records AS SELECT * FROM main.records WHERE 0", nullptr, nullptr,
                  nullptr);
     QList<QByteArray> names;
@@ -286,7 +288,7 @@ double deleteResultPlainSqliteOnce()
         sqlite3_stmt *select = nullptr;
         sqlite3_prepare_v2(db, "SELECT Name FROM records WHERE Kategorie = 'Kategorie 7'", -1, &select,
                            nullptr);
-        while (sqlite3_step(select) == SQLITE_ROW)
+        while (names.size() < limit && sqlite3_step(select) == SQLITE_ROW)
             names.append(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
         sqlite3_finalize(select);
     }
@@ -332,7 +334,8 @@ void deleteResult(benchmark::State &state)
     DeletionFigures figures;
     bench::Pairs pairs(state, "sqlite");
     for (auto _ : state)
-        pairs.run([&] { return deleteResultOnce(cancel, figures); }, deleteResultPlainSqliteOnce);
+        pairs.run([&] { return deleteResultOnce(cancel, figures); },
+                  [&] { return deleteResultPlainSqliteOnce(cancel ? CancelledAfter : Records); });
     state.counters["deleted"] = double(figures.deleted);
     state.counters["longest_pause_ms"] = figures.longestPauseMs;
     if (cancel)

@@ -22,7 +22,12 @@ SpeedItem *SpeedBar::addItem(const QString &name, int section, const QString &ca
     auto *item = new SpeedItem(this, section, caption, hint, glyph, left);
     item->setObjectName(name);
     m_items.append(item);
-    fitCaptions();
+    // Fitting measures every caption at every size it tries: done once for all the buttons a bar gets
+    // before it shows, and at once for a button added later.
+    if (isVisible())
+        fitCaptions();
+    else
+        m_captionsFitted = false;
     return item;
 }
 
@@ -31,6 +36,13 @@ void SpeedBar::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitCaptions();
+}
+
+void SpeedBar::showEvent(QShowEvent *event)
+{
+    if (!m_captionsFitted)
+        fitCaptions();
+    QWidget::showEvent(event);
 }
 
 void SpeedBar::fitCaptions()
@@ -52,6 +64,7 @@ void SpeedBar::fitCaptions()
     }
     for (SpeedItem *item : m_items)
         item->setFont(captionFont);
+    m_captionsFitted = true;
 }
 
 QList<SpeedItem *> SpeedBar::sectionItems(int section) const

@@ -35,6 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // One caption font for all buttons, narrowed and if need be shrunk until every caption fits its
@@ -47,6 +48,7 @@ private:
     int m_btnOffsetVert;
     QList<SpeedItem *> m_items;
     QPixmap m_wallpaper;
+    bool m_captionsFitted = true;
 };
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "engine/DbaseWriter.h"
 
 #include "engine/SystemErrorText.h"
+#include "platform/BackgroundWrites.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/ReplacementFile.h"
@@ -92,7 +93,9 @@ DbaseWriter::DbaseWriter(const QString &path, const QList<Field> &fields) : m_pa
         fail(QStringLiteral("angelegt"), temporary.error);
     m_fd = temporary.fd;
     m_tempName = temporary.path;
+    m_writes = std::make_unique<BackgroundWrites>(m_fd);
     m_buffer = header();
+    m_buffer.reserve(flushSize + m_recordLength);
 }
 
 DbaseWriter::~DbaseWriter()
@@ -110,14 +113,16 @@ void DbaseWriter::append(const QStringList &values)
                         .arg(m_fields.size()));
     m_buffer.append(' '); // not deleted
     for (qsizetype i = 0; i < values.size(); ++i) {
-        QByteArray value = CodePage::encode(CodePage::Dos850, values[i]);
-        const int width = m_fields[i].width;
-        if (value.size() > width) {
-            value.truncate(width);
+        // Encoded straight into the buffer, then cut or padded to the field's width there.
+        const qsizetype start = m_buffer.size();
+        CodePage::append(CodePage::Dos850, values[i], m_buffer);
+        const qsizetype end = start + m_fields[i].width;
+        if (m_buffer.size() > end) {
+            m_buffer.truncate(end);
             ++m_cutValueCount;
+        } else if (m_buffer.size() < end) {
+            m_buffer.append(end - m_buffer.size(), ' ');
         }
-        m_buffer.append(value);
-        m_buffer.append(width - value.size(), ' ');
     }
     ++m_recordCount;
     if (m_buffer.size() >= flushSize)
@@ -130,9 +135,12 @@ void DbaseWriter::close()
         throw Error(QStringLiteral("Die dBase-Datei „%1“ ist nicht mehr geöffnet.").arg(m_path));
     m_buffer.append('\x1A');
     writeBuffer();
+    if (const int error = m_writes->finish(); error != 0)
+        fail(QStringLiteral("geschrieben"), error);
     writeAll(header(), 0);
     if (::fsync(m_fd) != 0)
         fail(QStringLiteral("geschrieben"), errno);
+    m_writes.reset();
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
@@ -177,25 +185,18 @@ QByteArray DbaseWriter::header() const
 
 void DbaseWriter::writeBuffer()
 {
-    writeAll(m_buffer, m_written);
-    m_written += m_buffer.size();
-    m_buffer.clear();
+    // The records after these are put together while these are written.
+    const qsizetype size = m_buffer.size();
+    if (const int error = m_writes->write(m_buffer, m_written); error != 0)
+        fail(QStringLiteral("geschrieben"), error);
+    m_written += size;
+    m_buffer.reserve(flushSize + m_recordLength);
 }
 
 void DbaseWriter::writeAll(const QByteArray &bytes, qint64 offset)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::pwrite(m_fd, data, size_t(left), off_t(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            fail(QStringLiteral("geschrieben"), done < 0 ? errno : ENOSPC);
-        data += done;
-        left -= done;
-        offset += done;
-    }
+    if (const int error = writeAllAt(m_fd, bytes.constData(), bytes.size(), offset); error != 0)
+        fail(QStringLiteral("geschrieben"), error);
 }
 
 void DbaseWriter::fail(const QString &what, int errorNumber)
@@ -207,6 +208,7 @@ void DbaseWriter::fail(const QString &what, int errorNumber)
 
 void DbaseWriter::discard()
 {
+    m_writes.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

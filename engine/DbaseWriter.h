@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kv {
+
+class BackgroundWrites;
 
 // Writes a dBase IV table of character fields, for exports that other database and spreadsheet
 // programs read. Independent of the table engine: the caller gives the fields and then the rows.
@@ -56,6 +60,7 @@ private:
     QByteArray m_replaced; // the file close() replaces, encoded for the system calls
     QByteArray m_tempName;
     int m_fd = -1;
+    std::unique_ptr<BackgroundWrites> m_writes; // while m_fd is open
     QByteArray m_buffer;
     qint64 m_written = 0;
     qint64 m_recordCount = 0;

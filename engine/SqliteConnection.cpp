@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
 #include "engine/SystemErrorText.h"
+#include "engine/UnsyncedFiles.h"
 #include "engine/WholeNumberFunction.h"
 
 #include <QStringEncoder>
@@ -118,7 +119,8 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
             std::make_unique<tableFiles::SqliteName>(path, mode != Mode::Immutable, mode == Mode::Create);
         name = m_name->uri(access);
     }
-    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    const char *vfs = mode != Mode::Memory ? unsyncedFiles::vfsFor(path) : nullptr;
+    if (sqlite3_open_v2(name.constData(), &m_db, flags, vfs) != SQLITE_OK) {
         if (!m_db)
             throw Error(engineMessages::cannotOpen(m_path, systemErrorText(ENOMEM)));
         const int error =
@@ -229,6 +231,23 @@ qint64 SqliteConnection::scalar(const QString &sql)
 {
     SqliteStatement statement(*this, sql);
     return statement.step() ? statement.columnInt(0) : 0;
+}
+
+qint64 SqliteConnection::scalarPassingThrough(const QString &sql)
+{
+    // A negative size is in KiB, a positive one in pages: given back as it was.
+    const qint64 cacheBefore = scalar(QStringLiteral("PRAGMA cache_size"));
+    exec(QStringLiteral("PRAGMA cache_size=-64"));
+    struct Restore {
+        SqliteConnection &db;
+        qint64 size;
+        ~Restore()
+        {
+            sqlite3_exec(db.handle(), QByteArray("PRAGMA cache_size=" + QByteArray::number(size)).constData(),
+                         nullptr, nullptr, nullptr);
+        }
+    } restore{*this, cacheBefore};
+    return scalar(sql);
 }
 
 qint64 SqliteConnection::lastInsertRowId() const

@@ -42,6 +42,9 @@ public:
     QByteArray openName() const;
     void exec(const QString &sql);     // statements without results
     qint64 scalar(const QString &sql); // first column of the first row as an integer
+    // The same for a statement that reads many pages once (a count over a whole index): with a cache of
+    // a few pages meanwhile, so that it leaves no megabytes of pages behind that nothing reads again.
+    qint64 scalarPassingThrough(const QString &sql);
     qint64 lastInsertRowId() const;
     int changes() const;
     // Raises the last failure of this connection as the engine's error.

@@ -170,16 +170,33 @@ void prepareForWriting(SqliteConnection &db, bool wal)
         db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
+namespace {
+
+// The digits of the first "(digits)" in a declared type ("VARCHAR(255)"); 0 without them. Read by hand:
+// every table that opens reads its fields' types.
+int declaredWidth(const QString &type)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype open = type.indexOf(u'('); open >= 0; open = type.indexOf(u'(', open + 1)) {
+        qsizetype end = open + 1;
+        while (end < type.size() && isDigit(type[end]))
+            ++end;
+        if (end > open + 1 && end < type.size() && type[end] == u')')
+            return type.mid(open + 1, end - open - 1).toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
 FieldDef fieldFromDeclared(const QString &name, const QString &declared)
 {
     FieldDef def;
     def.name = name;
     const QString type = declared.toUpper();
-    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
     if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))) {
         def.type = FieldType::Text;
-        const auto match = width.match(type);
-        def.size = match.hasMatch() ? match.captured(1).toInt() : 0;
+        def.size = declaredWidth(type);
     } else if (type == QLatin1String("SMALLINT")) {
         def.type = FieldType::SmallInt;
     } else if (type.contains(QLatin1String("INT"))) {

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -109,13 +110,64 @@ const Reverse &reverseTable(CodePage::Id page)
     return *r1252;
 }
 
-bool isAscii(QStringView text)
+// No character below U+0300 decomposes or composes with the one before it: a text of them alone is in
+// composed form already, and most texts are.
+bool isComposed(QStringView text)
 {
     for (QChar c : text) {
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x300)
             return false;
     }
     return true;
+}
+
+// Writes the composed text's bytes to out, which has room for one byte per UTF-16 unit; returns the
+// end of what was written.
+char *encodeComposed(const Reverse &reverse, QStringView text, char *out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        if (const unsigned char byte = reverse[c]; byte != 0) {
+            *out++ = char(byte);
+            continue;
+        }
+        // A surrogate pair is one character and gets one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        *out++ = '?';
+    }
+    return out;
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+template <typename Bytes> void appendEncoded(CodePage::Id page, QStringView text, Bytes &bytes)
+{
+    using Size = decltype(bytes.size());
+    const Size at = bytes.size();
+    bytes.resize(at + Size(text.size()));
+    // Most texts are plain ASCII, which is the same in every page.
+    if (isAscii(text)) {
+        std::transform(text.begin(), text.end(), bytes.data() + at,
+                       [](QChar c) { return char(c.unicode()); });
+        return;
+    }
+    // Text from file names and other programs may carry letters in decomposed form.
+    QString composed;
+    if (!isComposed(text)) {
+        composed = text.toString().normalized(QString::NormalizationForm_C);
+        text = composed;
+        bytes.resize(at + Size(text.size()));
+    }
+    const char *end = encodeComposed(reverseTable(page), text, bytes.data() + at);
+    bytes.resize(Size(end - bytes.data()));
 }
 
 } // namespace
@@ -134,31 +186,19 @@ QString CodePage::decode(Id page, QByteArrayView bytes)
 
 QByteArray CodePage::encode(Id page, QStringView text)
 {
-    if (isAscii(text))
-        return text.toLatin1();
-
-    // Text from file names and other programs may carry letters in decomposed form.
-    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
-    const Reverse &reverse = reverseTable(page);
     QByteArray bytes;
-    bytes.reserve(composed.size());
-    for (qsizetype i = 0; i < composed.size(); ++i) {
-        const char16_t c = composed[i].unicode();
-        if (c < 0x80) {
-            bytes.append(char(c));
-            continue;
-        }
-        const unsigned char byte = reverse[c];
-        if (byte != 0) {
-            bytes.append(char(byte));
-            continue;
-        }
-        // A surrogate pair is one character and gets one "?".
-        if (QChar::isHighSurrogate(c) && i + 1 < composed.size() && composed[i + 1].isLowSurrogate())
-            ++i;
-        bytes.append('?');
-    }
+    append(page, text, bytes);
     return bytes;
+}
+
+void CodePage::append(Id page, QStringView text, QByteArray &bytes)
+{
+    appendEncoded(page, text, bytes);
+}
+
+void CodePage::append(Id page, QStringView text, std::string &bytes)
+{
+    appendEncoded(page, text, bytes);
 }
 
 } // namespace kv

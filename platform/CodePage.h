@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 namespace kv {
 
 // The three 8-bit character sets of the program's byte files: Windows ANSI (1252) for its own text
@@ -25,6 +27,9 @@ public:
 
     static QString decode(Id page, QByteArrayView bytes);
     static QByteArray encode(Id page, QStringView text);
+    // The same bytes added to the end of a buffer that writers keep, without a buffer of their own.
+    static void append(Id page, QStringView text, QByteArray &bytes);
+    static void append(Id page, QStringView text, std::string &bytes);
 };
 
 } // namespace kv

@@ -30,11 +30,9 @@ Error unreadableFolder(const QByteArray &nativeFolder, int error)
                      .arg(QFile::decodeName(nativeFolder), systemMessage(error)));
 }
 
-// In UTC: a local time would consult the time-zone files for every entry of a walk.
-QDateTime modifiedTime(const struct stat &info)
+qint64 modifiedMsecs(const struct stat &info)
 {
-    return QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    return static_cast<qint64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
 // The attribute byte that FAT keeps for each entry; 0 when it cannot be read.
@@ -75,6 +73,9 @@ DriveWalk::DriveWalk(const QString &root) : m_root(root)
         throw Error(
             QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden: %2").arg(root, systemMessage(errno)));
     m_device = info.st_dev;
+    struct statfs fileSystem = {};
+    m_fat = ::statfs(QFile::encodeName(root).constData(), &fileSystem) == 0 &&
+            fileSystem.f_type == MSDOS_SUPER_MAGIC;
     if (char *canonical = ::realpath(QFile::encodeName(root).constData(), nullptr)) {
         m_canonicalRoot = canonical;
         ::free(canonical);
@@ -104,7 +105,7 @@ QList<FolderEntry> DriveWalk::list(const QString &folder) const
     return listNative(QFile::encodeName(folder));
 }
 
-QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
+QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder, Origin origin) const
 {
     const int fd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -115,8 +116,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
         throw unreadableFolder(nativeFolder, error);
     }
     const FolderHandle handle(dir);
+    // A folder that is not a listed one may be another file system mounted inside the drive.
     struct statfs fileSystem = {};
-    const bool fat = ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == MSDOS_SUPER_MAGIC;
+    const bool fat = origin == Origin::Listing
+                         ? m_fat
+                         : ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == MSDOS_SUPER_MAGIC;
 
     QList<FolderEntry> entries;
     for (;;) {
@@ -127,11 +131,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
                 throw unreadableFolder(nativeFolder, errno);
             break;
         }
-        const QByteArray nativeName(item->d_name);
-        if (nativeName == "." || nativeName == "..")
+        const char *name = item->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         struct stat info = {};
-        if (::fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             // An entry removed since the folder was read is no longer there to list. Any other failure
             // (a folder that may be listed but not entered) leaves the folder unread, not its files
             // silently out.
@@ -140,11 +144,11 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
             throw unreadableFolder(nativeFolder, errno);
         }
         FolderEntry entry;
-        entry.nativeName = nativeName;
+        entry.nativeName = QByteArray(name);
         if (S_ISLNK(info.st_mode)) {
             struct stat target = {};
-            if (::fstatat(fd, item->d_name, &target, 0) == 0) {
-                if (S_ISDIR(target.st_mode) || !onThisDrive(nativeFolder, item->d_name, target.st_dev))
+            if (::fstatat(fd, name, &target, 0) == 0) {
+                if (S_ISDIR(target.st_mode) || !onThisDrive(nativeFolder, name, target.st_dev))
                     continue;
                 info = target;
             } else {
@@ -158,14 +162,14 @@ QList<FolderEntry> DriveWalk::listNative(const QByteArray &nativeFolder) const
         }
         if (!entry.isFolder())
             entry.size = static_cast<qint64>(info.st_size);
-        entry.modified = modifiedTime(info);
+        entry.modifiedMsecs = modifiedMsecs(info);
         if (!(info.st_mode & S_IWUSR))
             entry.attributes |= fileattr::ReadOnly;
-        if (nativeName.startsWith('.'))
+        if (name[0] == '.')
             entry.attributes |= fileattr::Hidden;
         if (fat)
-            entry.attributes |= fatAttributes(fd, item->d_name);
-        entries.append(entry);
+            entry.attributes |= fatAttributes(fd, name);
+        entries.append(std::move(entry));
     }
     return entries;
 }

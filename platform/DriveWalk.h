@@ -29,8 +29,11 @@ public:
     // returns. Raises kv::Error when the folder cannot be read, also when its entries cannot be examined
     // (a folder that may be listed but not entered).
     QList<FolderEntry> list(const QString &folder) const;
+    // Where a listed folder comes from: any folder, or a folder entry of a listing of this walk, which
+    // lies on the drive's own file system (its kind is then not asked again).
+    enum class Origin { Any, Listing };
     // The same for a folder named by its bytes (names that are not valid in the locale's encoding).
-    QList<FolderEntry> listNative(const QByteArray &nativeFolder) const;
+    QList<FolderEntry> listNative(const QByteArray &nativeFolder, Origin origin = Origin::Any) const;
 
 private:
     bool onThisDrive(const QByteArray &folder, const char *name, dev_t device) const;
@@ -38,6 +41,7 @@ private:
     QString m_root;
     QByteArray m_canonicalRoot; // ends in "/"
     dev_t m_device = 0;
+    bool m_fat = false; // the drive's file system keeps FAT attributes
 };
 
 } // namespace kv

@@ -266,4 +266,25 @@ void Registry::writeMultiString(const QString &name, const QStringList &value)
     write({.name = name, .type = RegistryType::MultiString, .strings = value});
 }
 
+void Registry::writeDefaultStrings(const QList<std::pair<QString, QString>> &valuesByKey)
+{
+    closeKey();
+    QList<std::pair<QStringList, RegistryValue>> writes;
+    for (const auto &[key, text] : valuesByKey) {
+        QStringList path;
+        if (!resolve(QLatin1Char('\\') + key, path) || path.isEmpty())
+            throw Error(QStringLiteral("Der Registry-Schlüssel „%1“ kann nicht angelegt werden.").arg(key));
+        writes.append({path, {.name = QString(), .type = RegistryType::String, .text = text}});
+    }
+    RegistryHive(m_root).update([&](RegistryNode &root) {
+        bool changed = false;
+        for (const auto &[path, value] : writes) {
+            bool created = false;
+            RegistryNode *key = root.create(path, &created);
+            changed = key->setValue(value) || created || changed;
+        }
+        return changed;
+    });
+}
+
 } // namespace kv

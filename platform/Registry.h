@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace kv {
 
 // A registry object as the programs use one: a root key, and a current key within it that values are
@@ -71,6 +73,11 @@ public:
     void writeBool(const QString &name, bool value); // as the integer 1 or 0
     void writeBinaryData(const QString &name, const QByteArray &value);
     void writeMultiString(const QString &name, const QStringList &value);
+    // Writes the default value (the empty name) of each key, taken from the root, as a string, creating
+    // the keys that are missing, in one change of the hive: several keys written together (a program's
+    // registration) are stored as a whole, or not at all when the store fails. The current key is the
+    // root afterwards. Raises kv::Error for an invalid key path, writing nothing.
+    void writeDefaultStrings(const QList<std::pair<QString, QString>> &valuesByKey);
 
 protected:
     // The names of a key path after the rules above, or false for an invalid path.

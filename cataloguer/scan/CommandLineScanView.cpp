@@ -48,7 +48,8 @@ void CommandLineScanView::addDescription(const QString &name, const QString &mem
 void CommandLineScanView::letMessagesRun()
 {
     // At the first entry of the walk, then every interval.
-    if (!m_sinceMessages.isValid() || m_sinceMessages.elapsed() >= messageIntervalMs) {
+    if (!m_sinceMessages.isValid() ||
+        (++m_askings % askingsPerClockReading == 0 && m_sinceMessages.elapsed() >= messageIntervalMs)) {
         QCoreApplication::processEvents();
         m_sinceMessages.start();
     }

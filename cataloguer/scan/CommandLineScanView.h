@@ -41,11 +41,14 @@ public:
 
     // How often at most queued messages run.
     static constexpr int messageIntervalMs = 100;
+    // A walk asks twice for every file: the clock is read only at every so many askings.
+    static constexpr int askingsPerClockReading = 64;
 
 private:
     ScanCommands &m_commands;
     StatusBarSigns &m_signs;
     QElapsedTimer m_sinceMessages;
+    int m_askings = 0;
     bool m_ending = false;
     SessionEndHold m_hold;
 };

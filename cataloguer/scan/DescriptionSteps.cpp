@@ -45,13 +45,15 @@ DescriptionSteps::DescriptionSteps(ScanView &view, bool showStatus, std::functio
 void DescriptionSteps::run(const QString &folderText, const QByteArray &hostFolder, const QString &name,
                            const QByteArray &nativeName, const QString &extension)
 {
-    if (ReadFilesBBS && CatalogueOpen && name.toUpper() == QLatin1String("FILES.BBS")) {
+    // Asked for every file of a scan: the settings first, and upper-casing (which never shortens a name)
+    // only for names short enough.
+    if (ReadFilesBBS && CatalogueOpen && name.size() <= 9 && name.toUpper() == QLatin1String("FILES.BBS")) {
         if (m_showStatus)
             m_view.status(QStringLiteral("Files.bbs wird gelesen..."));
         GetFileBBS(hostFolder + nativeName, folderText + name);
     }
     // The working folder has no short form to ask for: the folder itself is used, for every archive.
-    if (fileIdDiz::archiveKind(extension) && CatalogueOpen && ReadFileIDDIZ)
+    if (ReadFileIDDIZ && CatalogueOpen && fileIdDiz::archiveKind(extension))
         readFileIdDiz(hostFolder, name, nativeName, extension);
 }
 

@@ -49,17 +49,18 @@ bool MediumWalk::stopRequested() const
 
 void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
 {
-    walkFolder(folderText, hostFolder, m_options.startFolderMustBeRead);
+    walkFolder(folderText, hostFolder, DriveWalk::Origin::Any, m_options.startFolderMustBeRead);
 }
 
-void MediumWalk::walkFolder(const QString &folderText, const QByteArray &hostFolder, bool raiseListingFailure)
+void MediumWalk::walkFolder(const QString &folderText, const QByteArray &hostFolder, DriveWalk::Origin origin,
+                            bool raiseListingFailure)
 {
     if (stopRequested())
         return;
     QList<FolderEntry> entries;
     try {
         // The listing is read whole and closed before the entries are handled.
-        entries = m_drive.listNative(hostFolder);
+        entries = m_drive.listNative(hostFolder, origin);
     } catch (const std::exception &) {
         if (raiseListingFailure)
             throw;
@@ -75,7 +76,7 @@ void MediumWalk::walkFolder(const QString &folderText, const QByteArray &hostFol
                     try {
                         walkFolder(folderText + storedFileName::fromNative(entry.nativeName) +
                                        QLatin1Char('\\'),
-                                   hostFolder + entry.nativeName + '/', false);
+                                   hostFolder + entry.nativeName + '/', DriveWalk::Origin::Listing, false);
                     } catch (const Abort &) {
                         throw;
                     } catch (const std::exception &) {

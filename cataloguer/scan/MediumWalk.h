@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/DriveWalk.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace kv {
 
 class DescriptionSteps;
-class DriveWalk;
 class ScanView;
 namespace filelist {
 class FileRecordAdder;
@@ -52,7 +53,8 @@ public:
 
 private:
     // The walk of one folder; raiseListingFailure: a listing that fails goes to the caller.
-    void walkFolder(const QString &folderText, const QByteArray &hostFolder, bool raiseListingFailure);
+    void walkFolder(const QString &folderText, const QByteArray &hostFolder, DriveWalk::Origin origin,
+                    bool raiseListingFailure);
     void reportFolderFailure(const QString &folderText);
     bool stopRequested() const;
     void handleFile(const QString &folderText, const QByteArray &hostFolder, const struct FolderEntry &entry);

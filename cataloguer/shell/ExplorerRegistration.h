@@ -12,8 +12,8 @@ class Registry;
 namespace explorerRegistration {
 
 // Switches the registry object to HKEY_CLASSES_ROOT (closing its current key) and writes every entry,
-// each key opened from the root and created when missing. Raises kv::Error at the first entry that
-// cannot be written; the entries after it are not written.
+// each key taken from the root and created when missing, in one change of the hive. Raises kv::Error when
+// they cannot be written; none is written then.
 void write(Registry &registry, const QString &programDir);
 
 } // namespace explorerRegistration

@@ -7,6 +7,7 @@
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/Warten.h"
 #include "controls/ScreenCentre.h"
+#include "engine/UnsyncedFiles.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -209,6 +210,9 @@ void TKelvarimondex32Main::createUndoTable()
         Undo.close();
         Undo.setTableName(QStringLiteral("Undo.db"));
         Undo.setDatabaseName(ProgramDir);
+        // Made anew at every start and read only in this run: nothing in it is needed after a crash of
+        // the system, so its writes never wait for the device.
+        kv::unsyncedFiles::mark(Undo.filePath());
         Undo.createTable();
         Undo.setExclusive(true);
         Undo.open();

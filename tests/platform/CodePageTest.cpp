@@ -131,6 +131,29 @@ TEST(CodePage, DecomposedLettersAreComposedFirst)
     const QString decomposed = QString::fromUtf16(u"Mu\u0308ller");
     EXPECT_EQ(CodePage::encode(CodePage::Dos850, decomposed), QByteArray("M\x81ller"));
     EXPECT_EQ(CodePage::encode(CodePage::Windows1252, decomposed), QByteArray("M\xFCller"));
+    // Characters that composing replaces by another one (the ångström sign by "Å"), and one it replaces
+    // by two marks (a Greek mark): the first joins the letter before it to "ä", the second has no place
+    // in any of the pages.
+    EXPECT_EQ(CodePage::encode(CodePage::Windows1252, u"\u212B!"), QByteArray("\xC5!"));
+    EXPECT_EQ(CodePage::encode(CodePage::Dos850, u"\u212B!"), QByteArray("\x8F!"));
+    EXPECT_EQ(CodePage::encode(CodePage::Windows1252, u"a\u0344b"), QByteArray("\xE4?b"));
+}
+
+TEST(CodePage, AppendAddsTheSameBytesAfterWhatIsThere)
+{
+    const QString texts[] = {QString(), QStringLiteral("plain"), QStringLiteral("Grüße €"),
+                             QString::fromUtf16(u"Mu\u0308ller a\u0344 \U0001F600"), QString(300, u'ä')};
+    for (CodePage::Id page : {CodePage::Windows1252, CodePage::Dos850, CodePage::Dos437}) {
+        QByteArray bytes("vorher");
+        std::string string("vorher");
+        for (const QString &text : texts) {
+            const QByteArray expected = bytes + CodePage::encode(page, text);
+            CodePage::append(page, text, bytes);
+            CodePage::append(page, text, string);
+            EXPECT_EQ(bytes, expected) << int(page) << " " << text.toStdString();
+            EXPECT_EQ(QByteArray::fromStdString(string), expected) << int(page) << " " << text.toStdString();
+        }
+    }
 }
 
 TEST(CodePage, ControlCharactersPassUnchanged)

@@ -84,7 +84,7 @@ TEST_F(DriveWalkTest, ListsEveryEntryWithItsAttributes)
         EXPECT_EQ(entry.symLink, e.symLink) << e.name;
         EXPECT_EQ(entry.nativeName, QByteArray(e.name));
     }
-    EXPECT_EQ(entries.value("README.TXT").modified, QFileInfo(medium + "/README.TXT").lastModified());
+    EXPECT_EQ(entries.value("README.TXT").modified(), QFileInfo(medium + "/README.TXT").lastModified());
 }
 
 TEST_F(DriveWalkTest, WalkReachesEveryFolderOnceAndNoLinkedFolder)

@@ -523,3 +523,38 @@ TEST_F(RegistryTest, StoreFailuresRaiseClearErrors)
               QStringLiteral("Der Ordner „%1“ für die Registry kann nicht angelegt werden.")
                   .arg(env.workDir() + QStringLiteral("datei/kv32/")));
 }
+
+TEST_F(RegistryTest, DefaultStringsOfSeveralKeysAreWrittenTogetherOrNotAtAll)
+{
+    Registry registry(RootKey::ClassesRoot);
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\.kv"), true));
+    registry.writeString(QStringLiteral("Content Type"), QStringLiteral("text/plain"));
+    registry.writeString(QString(), QStringLiteral("Alt"));
+
+    registry.writeDefaultStrings(
+        {{QStringLiteral(".KV"), QStringLiteral("Neu")},
+         {QStringLiteral("Klasse\\shell\\open\\command"), QStringLiteral("kv32 %1")}});
+    EXPECT_TRUE(registry.currentPath().isEmpty());
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\.kv"), false));
+    EXPECT_EQ(registry.readString(QString()), QStringLiteral("Neu"));
+    EXPECT_EQ(registry.readString(QStringLiteral("Content Type")), QStringLiteral("text/plain"));
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\Klasse\\shell\\open\\command"), false));
+    EXPECT_EQ(registry.readString(QString()), QStringLiteral("kv32 %1"));
+
+    // The same values again leave the hive file as it is.
+    const QFileInfo before(hiveFile(RootKey::ClassesRoot));
+    const QByteArray contents = test::readFile(hiveFile(RootKey::ClassesRoot));
+    registry.writeDefaultStrings({{QStringLiteral(".kv"), QStringLiteral("Neu")}});
+    EXPECT_EQ(QFileInfo(hiveFile(RootKey::ClassesRoot)).fileTime(QFileDevice::FileModificationTime),
+              before.fileTime(QFileDevice::FileModificationTime));
+    EXPECT_EQ(test::readFile(hiveFile(RootKey::ClassesRoot)), contents);
+
+    // A key that cannot be made stops all of them, also those before it.
+    EXPECT_EQ(errorOf([&] {
+                  registry.writeDefaultStrings({{QStringLiteral("Vorher"), QStringLiteral("x")},
+                                                {QStringLiteral("Leer\\\\Name"), QStringLiteral("y")}});
+              }),
+              QStringLiteral("Der Registry-Schlüssel „Leer\\\\Name“ kann nicht angelegt werden."));
+    EXPECT_FALSE(registry.keyExists(QStringLiteral("\\Vorher")));
+    EXPECT_EQ(test::readFile(hiveFile(RootKey::ClassesRoot)), contents);
+}

@@ -1,0 +1,235 @@
+// Writing the table: inserts, updates and deletes kept in the current order, and batches of appends
+// committed in groups.
+#include "engine/Table.h"
+
+#include "engine/EngineError.h"
+#include "engine/RecordStream.h"
+#include "engine/SortCollation.h"
+#include "engine/SqliteConnection.h"
+#include "engine/TableSchema.h"
+#include "engine/TableStatements.h"
+
+#include <QDir>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <climits>
+#include <sqlite3.h>
+#include <utility>
+
+namespace kv {
+
+using tableSchema::inner;
+using tableSchema::isTextType;
+using tableSchema::quoted;
+
+bool Table::keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const
+{
+    const IndexDef *index = currentIndex();
+    if (!index)
+        return false;
+    for (const QString &field : index->fields) {
+        const int i = fileFieldIndex(field);
+        if (i >= 0 && before.value(i) != after.value(i))
+            return true;
+    }
+    return false;
+}
+
+int Table::placeCurrentInOrder()
+{
+    // A record beyond the places read so far takes its place when the order is read on.
+    m_pos = -1;
+    const std::optional<SortKey> key = readKey(m_current);
+    if (!key || !m_order.covers(*key))
+        return m_order.size();
+    m_pos = m_order.insertionPoint(*key);
+    m_order.insert(m_pos, *key);
+    return m_pos;
+}
+
+void Table::writeInsert(const QVariantList &values)
+{
+    requireWritable();
+    // A record whose texts need no sort text (plain ASCII) is written without the sort columns.
+    QList<QByteArray> sortTexts;
+    bool anySortText = false;
+    for (const int field : std::as_const(m_sortFieldIndexes)) {
+        sortTexts.append(sortColumns::valueFor(values.value(field)));
+        anySortText = anySortText || !sortTexts.back().isNull();
+    }
+    QString &sql = anySortText ? m_insertSortedSql : m_insertSql;
+    if (sql.isEmpty()) {
+        QStringList columns;
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            columns.append(quoted(def.name));
+        if (anySortText) {
+            for (const QString &field : std::as_const(m_sortFields))
+                columns.append(quoted(sortColumns::columnOf(field)));
+        }
+        const QStringList marks(columns.size(), QStringLiteral("?"));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(inner, columns.join(u','), marks.join(u','));
+    }
+    m_written = {};
+    m_statements->use(anySortText ? m_statements->insertSorted : m_statements->insert, sql,
+                      [&](SqliteStatement &s) {
+                          s.bindAll(values);
+                          for (int i = 0; anySortText && i < sortTexts.size(); ++i)
+                              sortColumns::bindValue(s.handle(), int(values.size()) + 1 + i, sortTexts[i]);
+                          s.step();
+                          return 0;
+                      });
+    m_current = m_db->lastInsertRowId();
+    if (m_count >= 0)
+        ++m_count;
+    m_pos = -1;
+    const int position = m_order.started() ? placeCurrentInOrder() : m_order.size();
+    m_written = {m_current, values};
+    noteRowChange(RowChange::Kind::Inserted, -1, position, m_current);
+    commitBatchIfFull();
+}
+
+void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
+{
+    requireWritable();
+    m_written = {};
+    const bool keyChanged = keyFieldsDiffer(before, after);
+    // The place the record had, read before its key changes.
+    const int from = m_order.started() ? positionOf(m_current) : m_pos;
+    if (m_updateSql.isEmpty()) {
+        QStringList assignments;
+        for (const FieldDef &def : std::as_const(m_fileDefs))
+            assignments.append(quoted(def.name) + QStringLiteral("=?"));
+        for (const QString &field : std::as_const(m_sortFields))
+            assignments.append(quoted(sortColumns::columnOf(field)) + QStringLiteral("=?"));
+        m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u','));
+    }
+    const int changed = m_statements->use(m_updateSql, [&](SqliteStatement &s) {
+        s.bindAll(after);
+        bindSortValues(s, int(m_fileDefs.size()) + 1, after);
+        s.bind(int(m_fileDefs.size() + m_sortFields.size()) + 1, m_current);
+        s.step();
+        return m_db->changes();
+    });
+    if (changed == 0)
+        throw Error(engineMessages::recordNotFound());
+    if (!keyChanged) {
+        noteRowChange(RowChange::Kind::Updated, from, from, m_current);
+    } else if (!m_order.started() || from < 0) {
+        m_pos = -1;
+        noteRowChange(RowChange::Kind::Moved, std::max(from, 0), m_order.size(), m_current);
+    } else {
+        m_order.remove(from);
+        noteRowChange(RowChange::Kind::Moved, from, placeCurrentInOrder(), m_current);
+    }
+    commitBatchIfFull();
+}
+
+void Table::writeDelete()
+{
+    requireWritable();
+    m_written = {};
+    const qint64 deleted = m_current;
+    const std::optional<SortKey> key = readKey(deleted);
+    const int position = m_order.started() ? positionOf(deleted) : m_pos;
+    m_statements->use(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(inner), [&](SqliteStatement &s) {
+        s.bind(1, deleted);
+        s.step();
+        return 0;
+    });
+    if (m_count >= 0)
+        --m_count;
+    m_current = -1;
+    m_pos = -1;
+    if (m_order.started() && position >= 0) {
+        m_order.remove(position);
+        readOrderUntil(position + 1);
+        if (m_order.size() > 0) {
+            m_pos = std::min(position, m_order.size() - 1);
+            m_current = m_order.at(m_pos);
+        }
+    } else if (key) {
+        // The successor (or, after the last record, the predecessor) found through the index.
+        const auto take = [&](qint64 rowid) { m_current = rowid; };
+        if (readRowidsAfter(*key, 1, false, take) > 0)
+            m_pos = position;
+        else
+            readRowidsAfter(*key, 1, true, take);
+    }
+    noteRowChange(RowChange::Kind::Removed, std::max(position, 0), -1, deleted);
+    commitBatchIfFull();
+}
+
+void Table::beginBatch(int rowsPerCommit)
+{
+    requireActive();
+    if (m_batchSize > 0)
+        return;
+    requireWritable();
+    checkBrowseMode();
+    // Within a batch a commit is not synced to the disk: a commit reaches the file (and survives a crash of
+    // the program) without waiting for the device; the batch's last commit syncs all of it.
+    m_db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Long runs touch the same index pages again and again: keep more of them in memory and copy the log
+    // into the file less often. The cache stays small enough that a run over a million records needs no
+    // more memory than one over a hundred thousand; a page it misses comes from the system's file cache.
+    m_db->exec(QStringLiteral("PRAGMA cache_size=-8192"));
+    m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=2048"));
+    m_db->exec(QStringLiteral("BEGIN"));
+    m_batchSize = std::max(1, rowsPerCommit);
+    m_batchPending = 0;
+    m_batchCommitted = 0;
+}
+
+void Table::endBatch()
+{
+    if (m_batchSize == 0)
+        return;
+    m_batchSize = 0;
+    m_db->exec(QStringLiteral("COMMIT"));
+    m_batchCommitted += std::exchange(m_batchPending, 0);
+    m_db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    m_db->exec(QStringLiteral("PRAGMA cache_size=-2000"));
+    m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
+    // A checkpoint syncs the log before it copies it into the file, and the file after.
+    m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void Table::commitBatch()
+{
+    if (m_batchSize == 0 || m_batchPending == 0)
+        return;
+    m_db->exec(QStringLiteral("COMMIT"));
+    m_batchCommitted += std::exchange(m_batchPending, 0);
+    m_db->exec(QStringLiteral("BEGIN"));
+}
+
+int Table::rowsUntilCommit() const
+{
+    return m_batchSize > 0 ? m_batchSize - m_batchPending : INT_MAX;
+}
+
+void Table::noteAppended(int rows)
+{
+    if (rows <= 0)
+        return;
+    m_written = {};
+    if (m_count >= 0)
+        m_count += rows;
+    if (m_order.started())
+        resetOrder();
+    if (m_batchSize > 0) {
+        m_batchPending += rows;
+        if (m_batchPending >= m_batchSize)
+            commitBatch();
+    }
+}
+
+void Table::commitBatchIfFull()
+{
+    if (m_batchSize == 0 || ++m_batchPending < m_batchSize)
+        return;
+    commitBatch();
+}
+
+} // namespace kv
