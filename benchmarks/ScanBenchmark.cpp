@@ -14,6 +14,7 @@
 // read once before timing, so that they are in the page cache as a medium read twice is.
 #include "BenchmarkSupport.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
@@ -170,6 +171,13 @@ void forgetScans(const QString &dataDir)
     QFile::remove(ProgramDir + QStringLiteral("kv32list.chk"));
 }
 
+// The state of the benchmark's scans, as the main window's would be.
+kv::CatalogueState &scanState()
+{
+    static kv::CatalogueState state;
+    return state;
+}
+
 int backgroundScan(const QString &root, const QString &dataDir)
 {
     pinDrive(root);
@@ -177,8 +185,8 @@ int backgroundScan(const QString &root, const QString &dataDir)
     SilentView view;
     kv::Table fileList;
     std::optional<kv::FileListGuard::Lease> lease = kv::FileListGuard::take(kv::FileListGuard::User::Scan);
-    kv::DriveScan('E', view, fileList, std::move(*lease)).NewBaum3();
-    return NewFileCount;
+    kv::DriveScan('E', view, scanState(), fileList, std::move(*lease)).NewBaum3();
+    return scanState().NewFileCount();
 }
 
 // One background scan of the tree, timed; from a fresh start (no file list, no medium known) or as the
@@ -188,7 +196,7 @@ double timedScan(const QString &root, const QString &data, Start start)
 {
     if (start == Start::Fresh)
         forgetScans(data);
-    NewFileCount = 0;
+    scanState().setNewFileCount(0);
     return bench::secondsOf([&] { backgroundScan(root, data); });
 }
 
@@ -288,7 +296,7 @@ void scanIntoEmptyFileList(benchmark::State &state)
             findSeconds = find();
             floorSeconds = floor();
         }
-        if (NewFileCount != files)
+        if (scanState().NewFileCount() != files)
             state.SkipWithError("the scan did not list every file");
         toFind.add(scanSeconds, findSeconds);
         toFloor.add(scanSeconds, floorSeconds);
@@ -308,7 +316,7 @@ void rescanUnchangedTree(benchmark::State &state)
     for (auto _ : state) {
         const double first = timedScan(root, data, Start::Fresh);
         const double rescan = timedScan(root, data, Start::AsLeft);
-        if (NewFileCount != 0)
+        if (scanState().NewFileCount() != 0)
             state.SkipWithError("the rescan listed a file twice");
         toFirst.add(rescan, first);
         toFind.add(rescan, findOver(root).seconds);

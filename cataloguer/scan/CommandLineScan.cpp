@@ -31,7 +31,10 @@ ScanMedium mediumOf(const DriveTable &drives, QChar letter)
 
 } // namespace
 
-CommandLineScan::CommandLineScan(Table &fileList, ScanView &view) : m_fileList(fileList), m_view(view) {}
+CommandLineScan::CommandLineScan(Table &fileList, CatalogueState &state, ScanView &view)
+    : m_fileList(fileList), m_state(state), m_view(view)
+{
+}
 
 QString CommandLineScan::driveList()
 {
@@ -62,7 +65,8 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
     // the same index pages fewer times.
     m_fileList.beginBatch(10000);
     try {
-        MediumWalk(driveWalk, adder, m_view, medium, walkOptions).walk(path, QFile::encodeName(host));
+        MediumWalk(driveWalk, adder, m_view, m_state, medium, walkOptions)
+            .walk(path, QFile::encodeName(host));
     } catch (...) {
         // What was walked stays: the session ended, or the walk failed.
         adder.finalWrite();
@@ -107,7 +111,7 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
                 const ScanMedium medium = mediumOf(DriveTable::load(), path[0]);
                 if (!path.endsWith(QLatin1Char('\\')))
                     path += QLatin1Char('\\');
-                DescriptionSteps descriptions(m_view, false);
+                DescriptionSteps descriptions(m_view, m_state, false);
                 if (!walk(path, medium, MediumWalk::baum(false, &descriptions))) {
                     filelist::closeFileList(m_fileList);
                     return scanText::recordNotWritten();

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class ScanView;
 class Table;
 
@@ -23,8 +24,9 @@ class CommandLineScan {
 public:
     enum class Target { Drive, Folder }; // "DRIVE" or "DIR"
 
-    // fileList: the table object the scans work on (the main window's ParadoxFiles).
-    CommandLineScan(Table &fileList, ScanView &view);
+    // fileList: the table object the scans work on (the main window's ParadoxFiles); state: the main
+    // window's (its open catalogue takes the descriptions; the walk counts its new files there).
+    CommandLineScan(Table &fileList, CatalogueState &state, ScanView &view);
 
     // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik"). Empty when the path was
     // scanned; otherwise why not (German), for whoever started the run: a start folder that cannot be
@@ -49,6 +51,7 @@ private:
     void buildSecondaryIndexes();
 
     Table &m_fileList;
+    CatalogueState &m_state;
     ScanView &m_view;
 };
 

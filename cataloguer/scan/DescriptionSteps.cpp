@@ -1,10 +1,10 @@
 #include "cataloguer/scan/DescriptionSteps.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/FileIdDiz.h"
 #include "cataloguer/scan/FilesBbs.h"
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -37,8 +37,9 @@ QByteArray readNative(const QByteArray &path, qint64 limit)
 
 } // namespace
 
-DescriptionSteps::DescriptionSteps(ScanView &view, bool showStatus, std::function<bool()> stopRequested)
-    : m_view(view), m_showStatus(showStatus), m_stopRequested(std::move(stopRequested))
+DescriptionSteps::DescriptionSteps(ScanView &view, const CatalogueState &state, bool showStatus,
+                                   std::function<bool()> stopRequested)
+    : m_view(view), m_state(state), m_showStatus(showStatus), m_stopRequested(std::move(stopRequested))
 {
 }
 
@@ -47,13 +48,14 @@ void DescriptionSteps::run(const QString &folderText, const QByteArray &hostFold
 {
     // Asked for every file of a scan: the settings first, and upper-casing (which never shortens a name)
     // only for names short enough.
-    if (ReadFilesBBS && CatalogueOpen && name.size() <= 9 && name.toUpper() == QLatin1String("FILES.BBS")) {
+    if (ReadFilesBBS && m_state.CatalogueOpen() && name.size() <= 9 &&
+        name.toUpper() == QLatin1String("FILES.BBS")) {
         if (m_showStatus)
             m_view.status(QStringLiteral("Files.bbs wird gelesen..."));
         GetFileBBS(hostFolder + nativeName, folderText + name);
     }
     // The working folder has no short form to ask for: the folder itself is used, for every archive.
-    if (ReadFileIDDIZ && CatalogueOpen && fileIdDiz::archiveKind(extension))
+    if (ReadFileIDDIZ && m_state.CatalogueOpen() && fileIdDiz::archiveKind(extension))
         readFileIdDiz(hostFolder, name, nativeName, extension);
 }
 

@@ -7,17 +7,19 @@
 
 namespace kv {
 
+class CatalogueState;
 class ScanView;
 
 // The description steps a walk takes for each file it handles: a FILES.BBS becomes one catalogue
 // record per entry (ReadFilesBBS), an archive one record from its FILE_ID.DIZ (ReadFileIDDIZ), both
-// only while a catalogue is open. The records go through the view (hinzu2 on the main thread). A file
-// on the medium is only ever read: archives are unpacked into the private temporary folder.
+// only while the state says a catalogue is open. The records go through the view (hinzu2 on the main thread).
+// A file on the medium is only ever read: archives are unpacked into the private temporary folder.
 class DescriptionSteps {
 public:
     // showStatus: "Files.bbs wird gelesen..." in the status line (not in a "DRIVE"/"DIR" run).
     // stopRequested: a cancelled scan; asked while a list is read or an unpacker runs.
-    DescriptionSteps(ScanView &view, bool showStatus, std::function<bool()> stopRequested = {});
+    DescriptionSteps(ScanView &view, const CatalogueState &state, bool showStatus,
+                     std::function<bool()> stopRequested = {});
 
     // folderText: the folder as the file list records it ("E:\BBS\"); hostFolder: its bytes on this
     // system, ending in "/"; name: the file's name as stored; nativeName: its bytes.
@@ -44,6 +46,7 @@ private:
     bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
 
     ScanView &m_view;
+    const CatalogueState &m_state;
     bool m_showStatus;
     std::function<bool()> m_stopRequested;
     bool m_unpackerFailureLogged = false;

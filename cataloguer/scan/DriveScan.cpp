@@ -1,11 +1,11 @@
 #include "cataloguer/scan/DriveScan.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/scan/DescriptionSteps.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/MediumPresent.h"
 #include "engine/Table.h"
@@ -86,8 +86,10 @@ QString backgroundDone()
 
 } // namespace scanText
 
-DriveScan::DriveScan(QChar letter, ScanView &view, Table &fileList, FileListGuard::Lease lease)
-    : m_letter(letter.toUpper()), m_view(view), m_fileList(fileList), m_lease(std::move(lease))
+DriveScan::DriveScan(QChar letter, ScanView &view, CatalogueState &state, Table &fileList,
+                     FileListGuard::Lease lease)
+    : m_letter(letter.toUpper()), m_view(view), m_state(state), m_fileList(fileList),
+      m_lease(std::move(lease))
 {
 }
 
@@ -129,11 +131,11 @@ void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &option
 {
     filelist::FileRecordAdder adder(m_fileList, medium.label, medium.serialText);
     if (options.showProgress)
-        m_view.counts(NewFileCount, adder.recordCount());
+        m_view.counts(m_state.NewFileCount(), adder.recordCount());
     // Records are written in groups: a group that is committed survives a crash of the program.
     m_fileList.beginBatch();
     try {
-        MediumWalk(*m_drive, adder, m_view, medium, options)
+        MediumWalk(*m_drive, adder, m_view, m_state, medium, options)
             .walk(QString(m_letter) + QStringLiteral(":\\"), m_root.endsWith('/') ? m_root : m_root + '/');
     } catch (...) {
         adder.finalWrite();
@@ -159,7 +161,7 @@ void DriveScan::releaseFileList()
 
 void DriveScan::NewBaum()
 {
-    NewFileCount = 0;
+    m_state.setNewFileCount(0);
     m_view.status(QStringLiteral("Scanner bereit..."));
     const std::optional<ScanMedium> medium = readMedium();
     if (!medium) {
@@ -177,7 +179,7 @@ void DriveScan::NewBaum()
         if (m_view.box(MessageBoxKind::Question, scanText::rescanQuestion()) != MessageBoxButton::Yes) {
             m_view.windowState(ScanView::WindowState::Idle);
             releaseFileList();
-            ScanAbort = false;
+            m_state.setScanAbort(false);
             return;
         }
         m_view.windowState(ScanView::WindowState::Scanning);
@@ -192,25 +194,25 @@ void DriveScan::NewBaum()
     }
     filelist::PrepareFileListIndexes(m_fileList, [this](const QString &text) { m_view.status(text); });
 
-    ScanInProgress = true;
+    m_state.setScanInProgress(true);
     // A scan for the file manager ("DRIVE", "DIR") shows no path and no counters.
     const bool showProgress = !commandLine::startedForExplorerScan();
-    DescriptionSteps descriptions(m_view, showProgress, [] { return bool(ScanAbort); });
+    DescriptionSteps descriptions(m_view, m_state, showProgress, [this] { return m_state.ScanAbort(); });
     walk(*medium, MediumWalk::baum(showProgress, &descriptions));
 
     if (m_finalWriteFailed) {
-        if (!ScanInProgress) {
+        if (!m_state.ScanInProgress()) {
             m_view.windowState(ScanView::WindowState::CancelAsked);
-            ScanAbort = true;
+            m_state.setScanAbort(true);
         } else if (m_view.box(MessageBoxKind::Question, listed ? scanText::finalWriteScannedMedium()
                                                                : scanText::finalWriteNewMedium()) !=
                    MessageBoxButton::Yes) {
             closeFileList();
             m_view.windowState(ScanView::WindowState::Idle);
             m_view.showSearchMenus();
-            ScanInProgress = false;
+            m_state.setScanInProgress(false);
             releaseFileList();
-            ScanAbort = false;
+            m_state.setScanAbort(false);
             return;
         }
     }
@@ -238,25 +240,25 @@ void DriveScan::NewBaum()
             m_view.showWindowsAfterIndexing();
     }
     closeFileList();
-    m_view.status(ScanAbort ? QStringLiteral("Vorgang vom Anwender abgebrochen!")
-                            : QStringLiteral("Laufwerk gescannt!"));
+    m_view.status(m_state.ScanAbort() ? QStringLiteral("Vorgang vom Anwender abgebrochen!")
+                                      : QStringLiteral("Laufwerk gescannt!"));
     m_view.windowState(ScanView::WindowState::Idle);
     m_view.showSearchMenus();
-    ScanInProgress = false;
+    m_state.setScanInProgress(false);
     releaseFileList();
     m_view.box(MessageBoxKind::Information, scanText::foregroundDone());
-    ScanAbort = false;
+    m_state.setScanAbort(false);
 }
 
 void DriveScan::NewBaum3()
 {
-    BackgroundScanRunning = true;
+    m_state.setBackgroundScanRunning(true);
     const std::optional<ScanMedium> medium = readMedium();
     if (!medium) {
         m_view.box(MessageBoxKind::Error, scanText::noMedium());
         m_view.windowState(ScanView::WindowState::Idle);
         releaseFileList();
-        BackgroundScanRunning = false;
+        m_state.setBackgroundScanRunning(false);
         return;
     }
     const bool listed = m_checkFile.FindInCheckFile(medium->label, medium->serialText);
@@ -264,21 +266,21 @@ void DriveScan::NewBaum3()
         if (m_view.box(MessageBoxKind::Question, scanText::rescanQuestionBackground()) !=
             MessageBoxButton::Yes) {
             m_view.windowState(ScanView::WindowState::Idle);
-            BackgroundScanRunning = false;
+            m_state.setBackgroundScanRunning(false);
             releaseFileList();
-            ScanAbort = false;
+            m_state.setScanAbort(false);
             return;
         }
-        BackgroundScanRunning = true;
+        m_state.setBackgroundScanRunning(true);
     }
-    m_view.hideFileSearch(CatalogueOpen);
+    m_view.hideFileSearch(m_state.CatalogueOpen());
     if (!listed)
         m_checkFile.AppendToCheckFile(medium->label, medium->serialText);
 
     if (!openFileList(listed ? QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum3")
                              : QStringLiteral("Datenbank kann nicht angelegt werden."))) {
         m_view.box(MessageBoxKind::Notice, scanText::cannotCreate());
-        BackgroundScanRunning = false;
+        m_state.setBackgroundScanRunning(false);
         releaseFileList();
         // The file-search items hidden above come back: the file list is as it was.
         m_view.showSearchMenus();
@@ -295,8 +297,8 @@ void DriveScan::NewBaum3()
         closeFileList();
         m_view.showSearchMenus();
         releaseFileList();
-        BackgroundScanRunning = false;
-        ScanAbort = false;
+        m_state.setBackgroundScanRunning(false);
+        m_state.setScanAbort(false);
         return;
     }
 
@@ -315,9 +317,9 @@ void DriveScan::NewBaum3()
     closeFileList();
     m_view.showSearchMenus();
     releaseFileList();
-    BackgroundScanRunning = false;
+    m_state.setBackgroundScanRunning(false);
     m_view.box(MessageBoxKind::Information, scanText::backgroundDone());
-    ScanAbort = false;
+    m_state.setScanAbort(false);
 }
 
 void DriveScan::windUp()
@@ -333,7 +335,7 @@ void DriveScan::windUp()
     }
     m_checkFile.CloseCheckFile();
     m_lease.release();
-    ScanInProgress = false;
+    m_state.setScanInProgress(false);
 }
 
 } // namespace kv

@@ -11,6 +11,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class ScanView;
 class Table;
 
@@ -19,13 +20,14 @@ class Table;
 // the file list and finally builds the file list's secondary indexes. NewBaum is the foreground scan
 // (progress in the scan window, "&Abbrechen", descriptions into the open catalogue), NewBaum3 the
 // background scan (the window closes, nothing is shown until the end). Both run in a worker thread
-// and reach the screen only through the view.
+// and reach the screen only through the view; the scan flags and the count of new files are the state's.
 //
 // The scan holds the file list from its start (the lease) and gives it back when it has closed it.
 class DriveScan {
 public:
     // fileList: a table object of the scan's own, made in the thread that runs the scan.
-    DriveScan(QChar letter, ScanView &view, Table &fileList, FileListGuard::Lease lease);
+    DriveScan(QChar letter, ScanView &view, CatalogueState &state, Table &fileList,
+              FileListGuard::Lease lease);
     ~DriveScan();
 
     void NewBaum();
@@ -44,6 +46,7 @@ private:
 
     QChar m_letter;
     ScanView &m_view;
+    CatalogueState &m_state;
     Table &m_fileList;
     FileListGuard::Lease m_lease;
     CheckFile m_checkFile;

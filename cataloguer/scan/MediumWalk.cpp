@@ -1,10 +1,10 @@
 #include "cataloguer/scan/MediumWalk.h"
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/DescriptionSteps.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "platform/DriveWalk.h"
 #include "platform/Error.h"
@@ -37,14 +37,14 @@ MediumWalk::Options MediumWalk::baum2()
 }
 
 MediumWalk::MediumWalk(const DriveWalk &drive, filelist::FileRecordAdder &adder, ScanView &view,
-                       const ScanMedium &medium, const Options &options)
-    : m_drive(drive), m_adder(adder), m_view(view), m_medium(medium), m_options(options)
+                       CatalogueState &state, const ScanMedium &medium, const Options &options)
+    : m_drive(drive), m_adder(adder), m_view(view), m_state(state), m_medium(medium), m_options(options)
 {
 }
 
 bool MediumWalk::stopRequested() const
 {
-    return m_options.honourAbort && ScanAbort;
+    return m_options.honourAbort && m_state.ScanAbort();
 }
 
 void MediumWalk::walk(const QString &folderText, const QByteArray &hostFolder)
@@ -130,7 +130,7 @@ void MediumWalk::handleFile(const QString &folderText, const QByteArray &hostFol
                                         : filelist::FileRecordAdder::LookUp::WhenNeeded;
     if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText,
                               lookUp)) {
-        const int added = ++NewFileCount;
+        const int added = m_state.countNewFile();
         if (m_options.showProgress)
             m_view.counts(added, m_adder.recordCount());
         m_view.letMessagesRun();

@@ -7,6 +7,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class DescriptionSteps;
 class ScanView;
 namespace filelist {
@@ -20,11 +21,11 @@ struct ScanMedium {
 };
 
 // The recursive walk of a scan over one medium: every file goes into the file list through the
-// duplicate rule. Folders are walked before the next entry of their parent; a folder whose name starts
-// with "." is not walked, other hidden folders are; with the Hidden setting on, hidden files (names
-// starting with "." and files the file system marks hidden) are skipped. The walk never leaves the
-// medium's file system and never follows a link off it (DriveWalk). Entries come in the order the file
-// system gives them.
+// duplicate rule, and each one added is counted in the state's NewFileCount. Folders are walked before the
+// next entry of their parent; a folder whose name starts with "." is not walked, other hidden folders are;
+// with the Hidden setting on, hidden files (names starting with "." and files the file system marks hidden)
+// are skipped. The walk never leaves the medium's file system and never follows a link off it (DriveWalk).
+// Entries come in the order the file system gives them.
 class MediumWalk {
 public:
     struct Options {
@@ -44,7 +45,7 @@ public:
     static Options baum2();
 
     MediumWalk(const DriveWalk &drive, filelist::FileRecordAdder &adder, ScanView &view,
-               const ScanMedium &medium, const Options &options);
+               CatalogueState &state, const ScanMedium &medium, const Options &options);
 
     // Walks a folder and its sub-folders. folderText is the folder as the file list records it, ending
     // in a backslash ("E:\" + sub-folders); hostFolder is the same folder's bytes on this system,
@@ -62,6 +63,7 @@ private:
     const DriveWalk &m_drive;
     filelist::FileRecordAdder &m_adder;
     ScanView &m_view;
+    CatalogueState &m_state;
     ScanMedium m_medium;
     Options m_options;
     bool m_backslashSeen = false; // a folder or file name holding a backslash has come

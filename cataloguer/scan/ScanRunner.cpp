@@ -50,10 +50,10 @@ bool ScanRunner::start(QChar letter, bool background)
     ScanWorker *worker = nullptr;
     if (background) {
         m_links.state.setBackgroundScanRunning(true);
-        worker = new ScanThread2(letter, *m_view, std::move(*lease));
+        worker = new ScanThread2(letter, *m_view, m_links.state, std::move(*lease));
     } else {
         m_links.state.setForegroundScanRunning(true);
-        worker = new ScanThread(letter, *m_view, std::move(*lease));
+        worker = new ScanThread(letter, *m_view, m_links.state, std::move(*lease));
     }
     m_thread = worker;
     connect(worker, &QThread::finished, this, &ScanRunner::threadFinished);

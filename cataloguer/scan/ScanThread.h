@@ -7,6 +7,7 @@
 
 namespace kv {
 
+class CatalogueState;
 class DriveScan;
 class ScanView;
 
@@ -16,7 +17,7 @@ class ScanView;
 class ScanWorker : public QThread {
     Q_OBJECT
 public:
-    ScanWorker(QChar letter, ScanView &view, FileListGuard::Lease lease);
+    ScanWorker(QChar letter, ScanView &view, CatalogueState &state, FileListGuard::Lease lease);
 
 protected:
     void run() override;
@@ -26,6 +27,7 @@ protected:
     virtual void clearRunningFlag() = 0;
 
     ScanView &m_view;
+    CatalogueState &m_state;
 
 private:
     QChar m_letter;

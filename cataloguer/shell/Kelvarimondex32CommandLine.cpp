@@ -133,13 +133,13 @@ void TKelvarimondex32Main::FormShow()
 QString TKelvarimondex32Main::prompt()
 {
     kv::CommandLineScanView view(*this, *this);
-    return kv::CommandLineScan(ParadoxFiles, view).prompt();
+    return kv::CommandLineScan(ParadoxFiles, m_state, view).prompt();
 }
 
 QString TKelvarimondex32Main::PromptThisDrive(const QString &path)
 {
     kv::CommandLineScanView view(*this, *this);
-    return kv::CommandLineScan(ParadoxFiles, view)
+    return kv::CommandLineScan(ParadoxFiles, m_state, view)
         .PromptThisDrive(path, kv::commandLine::word(1) == DriveWord ? kv::CommandLineScan::Target::Drive
                                                                      : kv::CommandLineScan::Target::Folder);
 }

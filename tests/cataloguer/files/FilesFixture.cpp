@@ -51,7 +51,7 @@ void FilesTest::scan(QChar letter)
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::Scan);
     ASSERT_TRUE(lease) << "the file list is held";
     QuietScanView view;
-    DriveScan(letter, view, fileList, std::move(*lease)).NewBaum3();
+    DriveScan(letter, view, scanState(), fileList, std::move(*lease)).NewBaum3();
     ASSERT_TRUE(FileListGuard::isFree());
 }
 

@@ -56,8 +56,10 @@ protected:
 
     // A folder drive holding these files; returns its root ("/.../drive_E/").
     QString addMedium(QChar letter, const QString &label, const QString &serial, const MediumFiles &files);
-    // The background scan of the drive, as the scan window runs it, on this thread.
+    // The background scan of the drive, as the scan window runs it, on this thread, with the main
+    // window's state once the window is made.
     void scan(QChar letter);
+    CatalogueState &scanState() { return window ? window->state() : m_scanState; }
     // The file list's records, "Verzeichnis|Dateiname|Erweiterung|Groesse|Label|VolID", sorted.
     QStringList fileListRows() const;
     QStringList checkFileLines() const;
@@ -73,6 +75,9 @@ protected:
     FolderDrives drives{env};
     ScriptedDialogs dialogs;
     std::unique_ptr<TKelvarimondex32Main> window;
+
+private:
+    CatalogueState m_scanState;
 };
 
 } // namespace kv::test

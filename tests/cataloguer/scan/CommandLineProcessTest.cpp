@@ -302,11 +302,11 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
         test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
         writer.KV32.setTableName(env.workDir() + "Quelle.db");
         writer.KV32.open();
-        CatalogueOpen = true;
+        writer.state().setCatalogueOpen(true);
         QDir().mkpath(env.workDir() + "Kataloge");
         writer.ExportToKV(env.workDir() + "Kataloge/Alt.KV");
         writer.KV32.close();
-        CatalogueOpen = false;
+        writer.state().setCatalogueOpen(false);
     }
     start({"Kataloge/Alt.KV"});
     const QString catalogue = env.workDir() + "Kataloge/Alt.db";

@@ -33,12 +33,12 @@ protected:
 
     void promptThisDrive(const QString &path, Target target)
     {
-        CommandLineScan(fileList, view).PromptThisDrive(path, target);
+        CommandLineScan(fileList, scanState, view).PromptThisDrive(path, target);
         expectLeftAlone();
     }
     void prompt()
     {
-        CommandLineScan(fileList, view).prompt();
+        CommandLineScan(fileList, scanState, view).prompt();
         expectLeftAlone();
     }
     // What every command-line scan leaves: the file list closed and given back, no scan flag, no check
@@ -48,10 +48,10 @@ protected:
         EXPECT_FALSE(fileList.active());
         EXPECT_TRUE(FileListGuard::isFree());
         EXPECT_EQ(messagesWithoutLease, 0);
-        EXPECT_FALSE(ForegroundScanRunning);
-        EXPECT_FALSE(BackgroundScanRunning);
-        EXPECT_FALSE(ScanInProgress);
-        EXPECT_FALSE(ScanAbort);
+        EXPECT_FALSE(scanState.ForegroundScanRunning());
+        EXPECT_FALSE(scanState.BackgroundScanRunning());
+        EXPECT_FALSE(scanState.ScanInProgress());
+        EXPECT_FALSE(scanState.ScanAbort());
         EXPECT_FALSE(QFileInfo::exists(CheckFile::path()));
         EXPECT_TRUE(view.statuses.isEmpty());
         EXPECT_TRUE(view.states.isEmpty());
@@ -140,8 +140,8 @@ TEST_F(CommandLineScanTest, AFileListHeldByAnotherUserIsLeftAloneAndReportedAsNo
 {
     std::optional<FileListGuard::Lease> search = FileListGuard::take(FileListGuard::User::FileSearch);
     ASSERT_TRUE(search);
-    CommandLineScan(fileList, view).PromptThisDrive("E:\\", Target::Drive);
-    CommandLineScan(fileList, view).prompt();
+    CommandLineScan(fileList, scanState, view).PromptThisDrive("E:\\", Target::Drive);
+    CommandLineScan(fileList, scanState, view).prompt();
     EXPECT_EQ(FileListGuard::holder(), FileListGuard::User::FileSearch);
     EXPECT_FALSE(QFileInfo::exists(filelist::tablePath(DatenbankPfad)));
     EXPECT_EQ(logLines(), QStringList({"Scanne folgendes Laufwerk: E:\\",
@@ -160,10 +160,10 @@ TEST_F(CommandLineScanTest, DescriptionsGoIntoTheOpenCatalogueWithoutAStatusLine
     table.setTableName(catalogue);
     table.open();
     view.catalogue = &table;
-    CatalogueOpen = true;
+    scanState.setCatalogueOpen(true);
     ReadFilesBBS = true;
     promptThisDrive("E:\\BBS", Target::Folder);
-    CatalogueOpen = false;
+    scanState.setCatalogueOpen(false);
     table.post();
     EXPECT_EQ(view.descriptions, (QList<QPair<QString, QString>>{{"TOOLS.ZIP", " Packer\r\n for DOS\r\n"}}));
     EXPECT_EQ(test::namesIn(catalogue), QStringList{"TOOLS.ZIP"});
@@ -179,7 +179,7 @@ TEST_F(CommandLineScanTest, AnEndingSessionStopsTheWalkAndKeepsWhatItListed)
         if (++calls == 20)
             throw Abort();
     };
-    EXPECT_THROW(CommandLineScan(fileList, view).PromptThisDrive("E:\\", Target::Drive), Abort);
+    EXPECT_THROW(CommandLineScan(fileList, scanState, view).PromptThisDrive("E:\\", Target::Drive), Abort);
     EXPECT_FALSE(fileList.active());
     EXPECT_TRUE(FileListGuard::isFree());
     const int listed = sortedRows().size();

@@ -44,10 +44,7 @@ protected:
     {
         window.reset();
         commandLine::setArguments(QCoreApplication::arguments());
-        CatalogueOpen = false;
-        CatalogueSaved = true;
         FileToLoad.clear();
-        CurrentFile.clear();
     }
 
     // A new main window for these arguments (after the program's name), shown once.
@@ -93,15 +90,15 @@ TEST_F(CommandLineWindowTest, DirWithoutCloseMakesDrivescanTheCatalogueScansAndL
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 3);
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_FALSE(CatalogueBusy);
-    EXPECT_EQ(CurrentFile, driveScan());
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_FALSE(window->state().CatalogueBusy());
+    EXPECT_EQ(window->state().CurrentFile(), driveScan());
     EXPECT_EQ(main.KV32.filePath(), driveScan());
     EXPECT_EQ(main.windowTitle(), "Kelvarimondex/32 V.3.20  [drivescan.db]");
     EXPECT_EQ(fileToLoadSetting(), driveScan());
     EXPECT_TRUE(main.SaveItem->isVisible()) << "the commands of an open catalogue";
     // The descriptions wait in the open catalogue to be saved.
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_FALSE(window->state().CatalogueSaved());
     EXPECT_EQ(main.StatusBar->panelText(1), "geändert");
     main.SaveItemClick();
     EXPECT_EQ(test::namesIn(driveScan()), QStringList({"DOOM.ZIP", "TOOLS.ZIP"}));
@@ -112,7 +109,7 @@ TEST_F(CommandLineWindowTest, DriveWithCloseSavesTheScanCatalogueAndClosesWithou
     TKelvarimondex32Main &main = start({"DRIVE", "E:\\", "close"});
     show();
     EXPECT_FALSE(main.isVisible());
-    EXPECT_TRUE(CatalogueSaved);
+    EXPECT_TRUE(window->state().CatalogueSaved());
     EXPECT_EQ(test::namesIn(driveScan()), QStringList({"DOOM.ZIP", "TOOLS.ZIP"}));
     EXPECT_EQ(logLines(),
               QStringList({"Scanne folgendes Laufwerk: E:\\", "Laufwerk E:\\ erfolgreich gescannt."}));
@@ -127,7 +124,7 @@ TEST_F(CommandLineWindowTest, ScanAllScansEveryDriveAndClosesWithoutAsking)
     EXPECT_EQ(logLines(),
               QStringList({"Scanne folgende Laufwerke: E:\\ F:\\ ", "Laufwerk E:\\ erfolgreich gescannt.",
                            "Kein Datenträger in Laufwerk F:\\!", "Laufwerksscan beendet."}));
-    EXPECT_FALSE(CatalogueOpen) << "SCANALL takes no descriptions";
+    EXPECT_FALSE(window->state().CatalogueOpen()) << "SCANALL takes no descriptions";
     EXPECT_FALSE(QFileInfo::exists(driveScan()));
 }
 
@@ -138,7 +135,7 @@ TEST_F(CommandLineWindowTest, LaterShowingsNeitherScanAgainNorReopenTheScanCatal
     const QStringList log = logLines();
     ASSERT_EQ(log.size(), 2);
     main.SchliessenItemClick();
-    ASSERT_FALSE(CatalogueOpen);
+    ASSERT_FALSE(window->state().CatalogueOpen());
     // Back from the tray, and again after a scan hid the window for its indexes.
     for (int i = 0; i < 2; ++i) {
         main.hide();
@@ -147,7 +144,7 @@ TEST_F(CommandLineWindowTest, LaterShowingsNeitherScanAgainNorReopenTheScanCatal
     }
     main.FormShow();
     EXPECT_EQ(logLines(), log);
-    EXPECT_FALSE(CatalogueOpen);
+    EXPECT_FALSE(window->state().CatalogueOpen());
 }
 
 TEST_F(CommandLineWindowTest, ACatalogueOpenedAtStartKeepsItsNameAndTakesTheDescriptions)
@@ -157,13 +154,13 @@ TEST_F(CommandLineWindowTest, ACatalogueOpenedAtStartKeepsItsNameAndTakesTheDesc
     test::createCatalogue(own, {"AAA"});
     main.KV32.setTableName(own);
     main.KV32.open();
-    CatalogueOpen = true;
-    CurrentFile = own;
+    window->state().setCatalogueOpen(true);
+    window->state().setCurrentFile(own);
     show();
     EXPECT_EQ(logLines(),
               QStringList({"Fehler bei Tabellenoperationen: Erzeugen fuer Explorer",
                            "Scanne folgendes Laufwerk: E:\\", "Laufwerk E:\\ erfolgreich gescannt."}));
-    EXPECT_EQ(CurrentFile, own);
+    EXPECT_EQ(window->state().CurrentFile(), own);
     main.SaveItemClick();
     EXPECT_EQ(test::namesIn(own), QStringList({"AAA", "DOOM.ZIP", "TOOLS.ZIP"}));
     EXPECT_FALSE(QFileInfo::exists(driveScan()));
@@ -185,7 +182,7 @@ TEST_F(CommandLineWindowTest, WithoutAPathAMediumOrAKnownFileNothingHappens)
         show();
         EXPECT_TRUE(main.isVisible()) << arguments.join(' ').toStdString();
         EXPECT_TRUE(main.windowState() & Qt::WindowMaximized) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(CatalogueOpen) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(window->state().CatalogueOpen()) << arguments.join(' ').toStdString();
     }
     EXPECT_EQ(logLines(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(DatenbankPfad + "KV32LIST.DB"));
@@ -208,7 +205,7 @@ TEST_F(CommandLineWindowTest, AKvArgumentIsReadIntoItsCatalogueOnceAndNotRemembe
     test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
     writer.KV32.setTableName(env.workDir() + "Quelle.db");
     writer.KV32.open();
-    CatalogueOpen = true;
+    window->state().setCatalogueOpen(true);
     QDir().mkpath(env.workDir() + "Kataloge");
     writer.ExportToKV(env.workDir() + "Kataloge/Alt.KV");
     writer.SchliessenItemClick();
@@ -217,8 +214,8 @@ TEST_F(CommandLineWindowTest, AKvArgumentIsReadIntoItsCatalogueOnceAndNotRemembe
     TKelvarimondex32Main &main = start({env.workDir() + "Kataloge/Alt.KV"});
     show();
     const QString catalogue = QDir(env.workDir()).canonicalPath() + "/Kataloge/Alt.db";
-    EXPECT_TRUE(CatalogueOpen);
-    EXPECT_EQ(CurrentFile, catalogue);
+    EXPECT_TRUE(window->state().CatalogueOpen());
+    EXPECT_EQ(window->state().CurrentFile(), catalogue);
     EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
     EXPECT_EQ(fileToLoadSetting(), remembered);
     // A record deleted now stays deleted when the window is shown again.
@@ -240,7 +237,7 @@ TEST_F(CommandLineWindowTest, ADbArgumentOpensTheCatalogueInItsOwnFolder)
          {env.workDir() + "Kataloge/Spiele.db", QStringLiteral("../Kataloge/Spiele.db")}) {
         TKelvarimondex32Main &main = start({argument});
         show();
-        EXPECT_TRUE(CatalogueOpen);
+        EXPECT_TRUE(window->state().CatalogueOpen());
         EXPECT_EQ(main.KV32.filePath(), QDir(env.workDir()).canonicalPath() + "/Kataloge/Spiele.db");
         EXPECT_EQ(fileToLoadSetting(), main.KV32.filePath());
     }

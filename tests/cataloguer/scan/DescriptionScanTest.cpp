@@ -40,7 +40,7 @@ protected:
         catalogue.createTable();
         catalogue.addIndex(QString(), QStringLiteral("Name"), true);
         catalogue.open();
-        CatalogueOpen = true;
+        scanState.setCatalogueOpen(true);
         ReadFilesBBS = true;
         ReadFileIDDIZ = true;
         view.catalogue = &catalogue;
@@ -62,7 +62,7 @@ protected:
         std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::Scan);
         ASSERT_TRUE(lease);
         dialogs.expectExactBox(MessageBoxKind::Information, scanText::foregroundDone(), MessageBoxButton::Ok);
-        DriveScan('E', view, fileList, std::move(*lease)).NewBaum();
+        DriveScan('E', view, scanState, fileList, std::move(*lease)).NewBaum();
         if (catalogue.isEditing())
             catalogue.post();
     }
@@ -151,14 +151,14 @@ TEST_F(DescriptionScanTest, NothingIsReadWithoutACatalogueOrTheSettingsAndHidden
     QFile::remove(ProgramDir + "kv32list.chk");
     ReadFileIDDIZ = true;
     ReadFilesBBS = true;
-    CatalogueOpen = false;
+    scanState.setCatalogueOpen(false);
     scan();
     EXPECT_TRUE(records().isEmpty());
     EXPECT_FALSE(QFile::exists(env.workDir() + "gestartet"));
 
     QFile::remove(DatenbankPfad + "KV32LIST.DB");
     QFile::remove(ProgramDir + "kv32list.chk");
-    CatalogueOpen = true;
+    scanState.setCatalogueOpen(true);
     Hidden = true;
     scan();
     EXPECT_EQ(records().keys(), QStringList({"EINS.ZIP"}));
@@ -182,16 +182,16 @@ TEST_F(DescriptionScanTest, AHangingUnpackerIsEndedAndTheWalkGoesOn)
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 2);
 
     // "&Abbrechen" while the unpacker hangs: it is ended within a moment, not at its limit.
-    DescriptionSteps steps(view, true, [] { return bool(ScanAbort); });
-    std::thread cancel([] {
+    DescriptionSteps steps(view, scanState, true, [this] { return scanState.ScanAbort(); });
+    std::thread cancel([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ScanAbort = true;
+        scanState.setScanAbort(true);
     });
     clock.restart();
     steps.readFileIdDiz(QFile::encodeName(medium), "A.ZIP", "A.ZIP", "ZIP");
     const qint64 took = clock.elapsed();
     cancel.join();
-    ScanAbort = false;
+    scanState.setScanAbort(false);
     EXPECT_LT(took, 300 + 200);
     EXPECT_TRUE(records().isEmpty());
 }
@@ -224,7 +224,7 @@ TEST_F(DescriptionScanTest, AnUnpackerThatCannotStartIsLoggedOnce)
             QFile::setPermissions(fakes + "lsar", c.permissions);
         }
         const test::PathOnly path(fakes);
-        DescriptionSteps steps(view, false);
+        DescriptionSteps steps(view, scanState, false);
         steps.readFileIdDiz(QFile::encodeName(medium), "A.ZIP", "A.ZIP", "ZIP");
         steps.readFileIdDiz(QFile::encodeName(medium), "B.ZIP", "B.ZIP", "ZIP");
         EXPECT_EQ(logLines(), QStringList({"Anwendung ist nicht ausführbar: Make it run", c.reason}));
@@ -248,7 +248,8 @@ TEST_F(DescriptionScanTest, AListBeyondTheLimitIsCutWhereAnEntryEnds)
     }
     test::makeFile(medium + "FILES.BBS", list);
     test::RecordingScanView recording;
-    DescriptionSteps(recording, false).GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
+    DescriptionSteps(recording, scanState, false)
+        .GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
 
     const int whole = int(DescriptionSteps::maximumListSize / 1000);
     ASSERT_EQ(recording.descriptions.size(), whole);
@@ -266,7 +267,7 @@ TEST_F(DescriptionScanTest, AListThatFailsIsLoggedAndKeepsWhatWasAdded)
 {
     test::makeFile(medium + "FILES.BBS", "EINS.ZIP eins\r\nZWEI.ZIP zwei\r\nDREI.ZIP drei\r\n");
     int added = 0;
-    DescriptionSteps steps(view, false);
+    DescriptionSteps steps(view, scanState, false);
     view.catalogue = nullptr;
     struct Refusing : test::RecordingScanView {
         int *count = nullptr;
@@ -278,7 +279,8 @@ TEST_F(DescriptionScanTest, AListThatFailsIsLoggedAndKeepsWhatWasAdded)
         }
     } refusing;
     refusing.count = &added;
-    DescriptionSteps(refusing, false).GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
+    DescriptionSteps(refusing, scanState, false)
+        .GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
     EXPECT_EQ(refusing.descriptions.size(), 1);
     EXPECT_EQ(refusing.progress, QStringList({"start 3", "end"}));
     EXPECT_TRUE(logLines().contains("E:\\FILES.BBS konnte nicht gelesen werden: Get FileBBS"));

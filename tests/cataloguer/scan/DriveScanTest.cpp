@@ -34,7 +34,7 @@ protected:
         Table fileList;
         std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::Scan);
         ASSERT_TRUE(lease);
-        DriveScan drive(letter, view, fileList, std::move(*lease));
+        DriveScan drive(letter, view, scanState, fileList, std::move(*lease));
         (drive.*scan)();
         EXPECT_FALSE(fileList.active());
     }
@@ -42,9 +42,9 @@ protected:
     void expectWoundUp()
     {
         EXPECT_TRUE(FileListGuard::isFree());
-        EXPECT_FALSE(ScanInProgress);
-        EXPECT_FALSE(ScanAbort);
-        EXPECT_FALSE(BackgroundScanRunning);
+        EXPECT_FALSE(scanState.ScanInProgress());
+        EXPECT_FALSE(scanState.ScanAbort());
+        EXPECT_FALSE(scanState.BackgroundScanRunning());
     }
 
     QString medium;
@@ -70,7 +70,7 @@ TEST_F(DriveScanTest, AFirstScanRegistersTheMediumListsItsFilesAndSaysWhereTheyA
     EXPECT_EQ(view.states, QList<State>({State::Scanning, State::Idle}));
     EXPECT_EQ(view.lastCounts, qMakePair(3, 3));
     EXPECT_TRUE(view.steps.contains("showSearchMenus"));
-    EXPECT_EQ(NewFileCount, 3);
+    EXPECT_EQ(scanState.NewFileCount(), 3);
     expectWoundUp();
 }
 
@@ -95,7 +95,7 @@ TEST_F(DriveScanTest, ARescanAsksFirstAndNeverListsAFileTwice)
     foreground();
     EXPECT_EQ(view.states, QList<State>({State::Asking, State::Scanning, State::Idle}));
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 3);
-    EXPECT_EQ(NewFileCount, 0);
+    EXPECT_EQ(scanState.NewFileCount(), 0);
     EXPECT_EQ(checkFileLines(), QStringList{"SPIELE11A2B3C4D"});
 
     // A file whose size changed gets a record of its own; a record was written, so nothing is asked.
@@ -105,7 +105,7 @@ TEST_F(DriveScanTest, ARescanAsksFirstAndNeverListsAFileTwice)
     dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
     foreground();
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 4);
-    EXPECT_EQ(NewFileCount, 1);
+    EXPECT_EQ(scanState.NewFileCount(), 1);
     expectWoundUp();
 }
 
@@ -142,12 +142,12 @@ TEST_F(DriveScanTest, AWalkEndingOnAListedFileAsksNothing)
         test::makeFile(twins + "a/b/x.txt", "x");
         test::makeFile(twins + "a\\b/x.txt", "x");
         view = {};
-        NewFileCount = 0;
+        scanState.setNewFileCount(0);
         if (!c.inBackground)
             dialogs.expectExactBox(Kind::ConfirmYesNo, scanText::indexQuestion(), Button::No);
         dialogs.expectExactBox(Kind::Information, c.closingBox, Button::Ok);
         c.inBackground ? background(c.letter) : foreground(c.letter);
-        EXPECT_EQ(NewFileCount, 1);
+        EXPECT_EQ(scanState.NewFileCount(), 1);
         EXPECT_TRUE(filelist::secondaryIndexesExist(DatenbankPfad));
         expectWoundUp();
     }
@@ -163,8 +163,8 @@ TEST_F(DriveScanTest, CancellingStopsTheWalkKeepsTheMediumAndStillSaysWhereTheFi
     view.onMessages = [&] {
         // What "&Abbrechen" does on the main thread.
         if (++messages == 4) {
-            ScanInProgress = false;
-            ScanAbort = true;
+            scanState.setScanInProgress(false);
+            scanState.setScanAbort(true);
         }
     };
     dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
@@ -215,7 +215,7 @@ TEST_F(DriveScanTest, WithSecondaryIndexesOnTheWindowsGoWhileTheyAreBuilt)
 
 TEST_F(DriveScanTest, TheBackgroundScanClosesTheWindowAndSaysOnlyThatItEnded)
 {
-    CatalogueOpen = true;
+    scanState.setCatalogueOpen(true);
     dialogs.expectExactBox(Kind::Information, scanText::backgroundDone(), Button::Ok);
     background();
     EXPECT_EQ(test::fileListRows(DatenbankPfad).size(), 3);
@@ -247,8 +247,8 @@ TEST_F(DriveScanTest, AnEndingProgramAsksNothingAndKeepsTheRecords)
 {
     SekIndexActive = true;
     view.onMessages = [&] {
-        ScanAbort = true;
-        ScanInProgress = false;
+        scanState.setScanAbort(true);
+        scanState.setScanInProgress(false);
         view.endingNow = true;
     };
     foreground();

@@ -73,7 +73,7 @@ protected:
         }();
         filelist::FileRecordAdder adder(table, Medium.label, Medium.serialText);
         const DriveWalk drive(root);
-        MediumWalk(drive, adder, view, Medium, options).walk("E:\\", QFile::encodeName(root));
+        MediumWalk(drive, adder, view, scanState, Medium, options).walk("E:\\", QFile::encodeName(root));
         adder.finalWrite();
         table.close();
         return test::fileListRows(DatenbankPfad);
@@ -108,7 +108,7 @@ TEST_F(MediumWalkTest, ListsEveryFileOfTheMediumOnceAndNeverLeavesIt)
     EXPECT_EQ(sortedRows, expected);
     // The name that is not UTF-8 turns back into its bytes.
     EXPECT_EQ(storedFileName::toNative(storedFileName::fromNative("caf\xe9.txt")), QByteArray("caf\xe9.txt"));
-    EXPECT_EQ(NewFileCount, expected.size());
+    EXPECT_EQ(scanState.NewFileCount(), expected.size());
     EXPECT_EQ(view.lastCounts, qMakePair(int(expected.size()), int(expected.size())));
     EXPECT_TRUE(view.statuses.contains("E:\\SPIELE\\doom.exe"));
     EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -133,10 +133,10 @@ TEST_F(MediumWalkTest, NamesWithBackslashesNeverGiveTheSameRecordTwice)
         QFile::remove(DatenbankPfad + "KV32LIST.DB");
         for (const QString &file : c.files)
             test::makeFile(root + file);
-        NewFileCount = 0;
+        scanState.setNewFileCount(0);
         const QStringList rows = walk(MediumWalk::baum3());
         EXPECT_EQ(rows.size(), c.records) << rows.join('\n').toStdString();
-        EXPECT_EQ(NewFileCount, c.records);
+        EXPECT_EQ(scanState.NewFileCount(), c.records);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(MediumWalkTest, AbortStopsBeforeTheNextEntryButTheCommandLineWalkGoesOn)
     int seen = 0;
     view.onMessages = [&] {
         if (++seen == 5)
-            ScanAbort = true;
+            scanState.setScanAbort(true);
     };
     const int stopped = int(walk(MediumWalk::baum(false, nullptr)).size());
     EXPECT_LT(stopped, 8);
@@ -168,7 +168,7 @@ TEST_F(MediumWalkTest, AbortStopsBeforeTheNextEntryButTheCommandLineWalkGoesOn)
 
     QFile::remove(DatenbankPfad + "KV32LIST.DB");
     seen = 0;
-    ScanAbort = true;
+    scanState.setScanAbort(true);
     EXPECT_EQ(walk(MediumWalk::baum2()).size(), 62);
 }
 
@@ -183,6 +183,7 @@ TEST(WalkChild, DISABLED_Run)
     DatenbankPfad = ProgramDir;
     CreateLogFile = true;
     test::RecordingScanView view;
+    CatalogueState scanState;
     test::ScriptedDialogs dialogs;
     for (int folder = 0; folder < 2; ++folder)
         dialogs.expectExactBox(MessageBoxKind::Notice,
@@ -192,7 +193,7 @@ TEST(WalkChild, DISABLED_Run)
     ASSERT_TRUE(filelist::OpenFileList(table, {}));
     filelist::PrepareFileListIndexes(table);
     filelist::FileRecordAdder adder(table);
-    MediumWalk(DriveWalk(root), adder, view, Medium, MediumWalk::baum(true, nullptr))
+    MediumWalk(DriveWalk(root), adder, view, scanState, Medium, MediumWalk::baum(true, nullptr))
         .walk("E:\\", QFile::encodeName(root));
     adder.finalWrite();
     table.close();

@@ -44,20 +44,12 @@ ScanTest::ScanTest()
     ProgramDir = env.programDir();
     DatenbankPfad = env.dataDir();
     CreateLogFile = true;
-    ForegroundScanRunning = false;
-    BackgroundScanRunning = false;
-    ScanInProgress = false;
-    ScanAbort = false;
-    NewFileCount = 0;
-    ChangeCount = 0;
 }
 
 ScanTest::~ScanTest()
 {
     clearSettingsGlobals();
     ProgramDir.clear();
-    ScanAbort = false;
-    ScanInProgress = false;
 }
 
 QStringList ScanTest::logLines() const

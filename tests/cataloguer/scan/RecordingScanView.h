@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/scan/ScanView.h"
 #include "tests/cataloguer/support/Media.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -64,8 +65,8 @@ public:
     bool endingNow = false;
 };
 
-// Private folders and the scan's program-wide state at a fresh start: ProgramDir and DatenbankPfad in
-// the test's folders, every setting off, no flag set.
+// Private folders at a fresh start: ProgramDir and DatenbankPfad in the test's folders, every setting
+// off, and a fresh state for the scans a test runs without a main window.
 class ScanTest : public IsolatedTest {
 protected:
     ScanTest();
@@ -75,6 +76,7 @@ protected:
     QStringList checkFileLines() const;
 
     FolderDrives drives{env};
+    CatalogueState scanState;
 };
 
 } // namespace kv::test

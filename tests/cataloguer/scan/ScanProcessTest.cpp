@@ -56,7 +56,7 @@ TEST(ScanProcessChild, DISABLED_Run)
         test::createCatalogue(qEnvironmentVariable("KV32_SCAN_CATALOGUE"), {});
         main->KV32.setTableName(qEnvironmentVariable("KV32_SCAN_CATALOGUE"));
         main->KV32.open();
-        CatalogueOpen = true;
+        main->state().setCatalogueOpen(true);
         ReadFileIDDIZ = true;
     }
     main->ScanBtnClick();
@@ -64,14 +64,15 @@ TEST(ScanProcessChild, DISABLED_Run)
     test::findNamed<QToolButton>(Programmdateneinlesen, "scanbtn")->click();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (NewFileCount > 0) {
+        if (main->state().NewFileCount() > 0) {
             std::cout << "scanning" << std::endl;
             watch.stop();
         }
     });
     watch.start(5);
     QApplication::exec();
-    std::cout << "ended " << NewFileCount << (ForegroundScanRunning ? " running" : " idle") << std::endl;
+    std::cout << "ended " << main->state().NewFileCount()
+              << (main->state().ForegroundScanRunning() ? " running" : " idle") << std::endl;
 }
 
 class ScanProcessTest : public test::ScanTest {

@@ -153,16 +153,16 @@ TEST_F(ScanWindowTest, AForegroundScanRunsInItsThreadAndEndsIdleWithTheMenusShow
     pick('E');
     dialogs.whileShown = [&](const QString &) {
         // The worker waits for the closing box; the window is as the scan left it.
-        EXPECT_TRUE(ForegroundScanRunning);
+        EXPECT_TRUE(main->state().ForegroundScanRunning());
         EXPECT_EQ(ui().Label2->text(), "Laufwerk gescannt!");
     };
     dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
     start();
     EXPECT_TRUE(ui().Abbr->isVisibleTo(Programmdateneinlesen));
     EXPECT_FALSE(ui().closebtn->isVisibleTo(Programmdateneinlesen));
-    EXPECT_TRUE(ForegroundScanRunning);
+    EXPECT_TRUE(main->state().ForegroundScanRunning());
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(ForegroundScanRunning);
+    EXPECT_FALSE(main->state().ForegroundScanRunning());
     EXPECT_EQ(ui().Label6->text(), "3");
     EXPECT_EQ(ui().Label4->text(), "3");
     EXPECT_TRUE(ui().scanbtn->isEnabled());
@@ -230,22 +230,22 @@ TEST_F(ScanWindowTest, ClosingIsRefusedWhileScanningAndCancelStopsTheWalk)
     dialogs.expectExactBox(Kind::Information, scanText::foregroundDone(), Button::Ok);
     start();
     EXPECT_FALSE(main->close());
-    EXPECT_TRUE(ForegroundScanRunning);
+    EXPECT_TRUE(main->state().ForegroundScanRunning());
 
     // Some files in, then the user cancels.
     QElapsedTimer clock;
     clock.start();
-    while (NewFileCount < 200 && clock.elapsed() < 10000)
+    while (main->state().NewFileCount() < 200 && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     ui().Abbr->click();
     EXPECT_TRUE(ui().closebtn->isVisibleTo(Programmdateneinlesen));
-    EXPECT_FALSE(ScanInProgress);
-    const int atCancel = NewFileCount;
+    EXPECT_FALSE(main->state().ScanInProgress());
+    const int atCancel = main->state().NewFileCount();
     ASSERT_TRUE(waitForEnd());
-    EXPECT_LT(NewFileCount, 10003);
-    EXPECT_LT(NewFileCount - atCancel, 2000) << "the walk went on long after the cancel";
+    EXPECT_LT(main->state().NewFileCount(), 10003);
+    EXPECT_LT(main->state().NewFileCount() - atCancel, 2000) << "the walk went on long after the cancel";
     EXPECT_EQ(ui().Label2->text(), "Vorgang vom Anwender abgebrochen!");
-    EXPECT_FALSE(ScanAbort);
+    EXPECT_FALSE(main->state().ScanAbort());
 
     // Now the program closes (after its question).
     dialogs.expectExactBox(Kind::ConfirmYesNo, "Wollen Sie das Programm wirklich schon beenden?", Button::No);
@@ -257,13 +257,13 @@ TEST_F(ScanWindowTest, ClosingIsRefusedWhileScanningAndCancelStopsTheWalk)
 TEST_F(ScanWindowTest, TheBackgroundScanWorksOutOfSight)
 {
     ScanBackground = true;
-    CatalogueOpen = false;
+    main->state().setCatalogueOpen(false);
     // Registered already: its questions let the test look while the worker waits.
     CheckFile().AppendToCheckFile("SPIELE1", "1A2B3C4D");
     pick('E');
     dialogs.whileShown = [&](const QString &text) {
         EXPECT_EQ(text, scanText::rescanQuestionBackground());
-        EXPECT_TRUE(BackgroundScanRunning);
+        EXPECT_TRUE(main->state().BackgroundScanRunning());
         dialogs.expectExactBox(Kind::WarningCancel, "Der Scanthread ist noch im Hintergrund aktiv!",
                                Button::Cancel);
         main->ScanBtnClick();
@@ -278,7 +278,7 @@ TEST_F(ScanWindowTest, TheBackgroundScanWorksOutOfSight)
     };
     start();
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(BackgroundScanRunning);
+    EXPECT_FALSE(main->state().BackgroundScanRunning());
     EXPECT_TRUE(main->DateisuchenItem->isVisible());
     EXPECT_TRUE(main->Dateisuchen1->isVisible());
 }
@@ -304,8 +304,8 @@ TEST_F(ScanWindowTest, AnEscapingFailureIsReportedAndLeavesTheWindowIdle)
     dialogs.expectBox(Kind::Error, "Der Laufwerksscan wurde wegen eines Fehlers beendet:", Button::Cancel);
     start();
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(ForegroundScanRunning);
-    EXPECT_FALSE(ScanInProgress);
+    EXPECT_FALSE(main->state().ForegroundScanRunning());
+    EXPECT_FALSE(main->state().ScanInProgress());
     EXPECT_TRUE(ui().scanbtn->isEnabled());
     EXPECT_TRUE(ui().closebtn->isVisibleTo(Programmdateneinlesen));
     EXPECT_TRUE(FileListGuard::isFree());
@@ -324,8 +324,8 @@ TEST_F(ScanWindowTest, DescriptionsGoIntoTheOpenCatalogueAndDriveTheChangeAutosa
     test::createCatalogue(catalogue, {"Vorhanden"});
     main->KV32.setTableName(catalogue);
     main->KV32.open();
-    CatalogueOpen = true;
-    CatalogueSaved = true;
+    main->state().setCatalogueOpen(true);
+    main->state().setCatalogueSaved(true);
     main->AktiviereControls();
     ReadFilesBBS = true;
     AutoSave = true;
@@ -337,15 +337,15 @@ TEST_F(ScanWindowTest, DescriptionsGoIntoTheOpenCatalogueAndDriveTheChangeAutosa
     start();
     ASSERT_TRUE(waitForEnd());
     // The autosave after the second wrote both; the third waits, the catalogue changed.
-    EXPECT_EQ(ChangeCount, 1);
-    EXPECT_FALSE(CatalogueSaved);
+    EXPECT_EQ(main->state().ChangeCount(), 1);
+    EXPECT_FALSE(main->state().CatalogueSaved());
     EXPECT_EQ(main->StatusBar->panelText(1), "geändert");
     QStringList saved = test::namesIn(catalogue);
     saved.sort();
     EXPECT_EQ(saved, QStringList({"EINS.ZIP", "Vorhanden", "ZWEI.ZIP"}));
     main->KV32.post();
     EXPECT_EQ(main->KV32.fieldByName("Memo").asString(), " drei\r\n");
-    EXPECT_FALSE(CatalogueBusy);
+    EXPECT_FALSE(main->state().CatalogueBusy());
 }
 
 TEST_F(ScanWindowTest, WithoutADatabaseFolderTheSettingsComeFirst)

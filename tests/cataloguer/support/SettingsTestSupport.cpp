@@ -24,7 +24,6 @@ void clearSettingsGlobals()
         *flag = false;
     AutoSaveValue = 0;
     AutoSaveValueZeit = 0;
-    CatalogueOpen = false;
 }
 
 SettingsTest::SettingsTest()
