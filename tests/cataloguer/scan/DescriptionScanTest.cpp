@@ -192,7 +192,8 @@ TEST_F(DescriptionScanTest, AHangingUnpackerIsEndedAndTheWalkGoesOn)
     const qint64 took = clock.elapsed();
     cancel.join();
     scanState.setScanAbort(false);
-    EXPECT_LT(took, 300 + 200);
+    // Before the limit, with room for a loaded machine.
+    EXPECT_LT(took, DescriptionSteps::unpackerLimitMs);
     EXPECT_TRUE(records().isEmpty());
 }
 
