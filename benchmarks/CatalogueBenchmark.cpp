@@ -10,7 +10,6 @@
 #include "PlainGrid.h"
 
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBStatusLabel.h"
 

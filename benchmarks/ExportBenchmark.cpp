@@ -11,7 +11,6 @@
 #include "cataloguer/export/ExportSections.h"
 #include "cataloguer/print/ListReport.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/Query.h"
 

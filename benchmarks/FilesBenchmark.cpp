@@ -21,7 +21,6 @@
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBGrid.h"
 #include "engine/SortCollation.h"

@@ -20,7 +20,6 @@
 #include "cataloguer/kv/KvRecord.h"
 #include "cataloguer/kv/KvWriter.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/tree/TreeNodeModel.h"
 #include "cataloguer/tree/Uebers.h"

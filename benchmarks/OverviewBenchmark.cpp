@@ -9,7 +9,6 @@
 #include "PlainGrid.h"
 
 #include "cataloguer/catalogue/DBUebersicht.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDBGrid.h"
 

@@ -17,7 +17,6 @@
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "controls/TDBGrid.h"

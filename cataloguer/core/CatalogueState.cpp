@@ -1,7 +1,5 @@
 #include "cataloguer/core/CatalogueState.h"
 
-#include "cataloguer/shell/Globals.h"
-
 namespace kv {
 
 CatalogueState::CatalogueState(QObject *parent) : QObject(parent) {}
@@ -14,146 +12,146 @@ void CatalogueState::set(std::atomic<bool> &flag, bool value)
 
 bool CatalogueState::CatalogueOpen() const
 {
-    return ::CatalogueOpen;
+    return m_catalogueOpen;
 }
 void CatalogueState::setCatalogueOpen(bool open)
 {
-    set(::CatalogueOpen, open);
+    set(m_catalogueOpen, open);
 }
 bool CatalogueState::CatalogueSaved() const
 {
-    return ::CatalogueSaved;
+    return m_catalogueSaved;
 }
 void CatalogueState::setCatalogueSaved(bool saved)
 {
-    set(::CatalogueSaved, saved);
+    set(m_catalogueSaved, saved);
 }
 bool CatalogueState::CatalogueBusy() const
 {
-    return ::CatalogueBusy;
+    return m_catalogueBusy;
 }
 void CatalogueState::setCatalogueBusy(bool busy)
 {
-    set(::CatalogueBusy, busy);
+    set(m_catalogueBusy, busy);
 }
 bool CatalogueState::TreeBuildRunning() const
 {
-    return ::TreeBuildRunning;
+    return m_treeBuildRunning;
 }
 void CatalogueState::setTreeBuildRunning(bool running)
 {
-    set(::TreeBuildRunning, running);
+    set(m_treeBuildRunning, running);
 }
 bool CatalogueState::ForegroundScanRunning() const
 {
-    return ::ForegroundScanRunning;
+    return m_foregroundScanRunning;
 }
 void CatalogueState::setForegroundScanRunning(bool running)
 {
-    set(::ForegroundScanRunning, running);
+    set(m_foregroundScanRunning, running);
 }
 bool CatalogueState::BackgroundScanRunning() const
 {
-    return ::BackgroundScanRunning;
+    return m_backgroundScanRunning;
 }
 void CatalogueState::setBackgroundScanRunning(bool running)
 {
-    set(::BackgroundScanRunning, running);
+    set(m_backgroundScanRunning, running);
 }
 bool CatalogueState::ScanInProgress() const
 {
-    return ::ScanInProgress;
+    return m_scanInProgress;
 }
 void CatalogueState::setScanInProgress(bool inProgress)
 {
-    set(::ScanInProgress, inProgress);
+    set(m_scanInProgress, inProgress);
 }
 bool CatalogueState::ScanAbort() const
 {
-    return ::ScanAbort;
+    return m_scanAbort;
 }
 void CatalogueState::setScanAbort(bool abort)
 {
-    set(::ScanAbort, abort);
+    set(m_scanAbort, abort);
 }
 bool CatalogueState::CancelRequested() const
 {
-    return ::CancelRequested;
+    return m_cancelRequested;
 }
 void CatalogueState::setCancelRequested(bool requested)
 {
-    set(::CancelRequested, requested);
+    set(m_cancelRequested, requested);
 }
 bool CatalogueState::OverviewSQLMode() const
 {
-    return ::OverviewSQLMode;
+    return m_overviewSQLMode;
 }
 void CatalogueState::setOverviewSQLMode(bool sqlMode)
 {
-    set(::OverviewSQLMode, sqlMode);
+    set(m_overviewSQLMode, sqlMode);
 }
 bool CatalogueState::FileSearchSQLMode() const
 {
-    return ::FileSearchSQLMode;
+    return m_fileSearchSQLMode;
 }
 void CatalogueState::setFileSearchSQLMode(bool sqlMode)
 {
-    set(::FileSearchSQLMode, sqlMode);
+    set(m_fileSearchSQLMode, sqlMode);
 }
 bool CatalogueState::OpenedResult() const
 {
-    return ::OpenedResult;
+    return m_openedResult;
 }
 void CatalogueState::setOpenedResult(bool open)
 {
-    set(::OpenedResult, open);
+    set(m_openedResult, open);
 }
 
 int CatalogueState::ChangeCount() const
 {
-    return ::ChangeCount;
+    return m_changeCount;
 }
 void CatalogueState::setChangeCount(int count)
 {
-    ::ChangeCount = count;
+    m_changeCount = count;
 }
 int CatalogueState::countChange()
 {
-    return ++::ChangeCount;
+    return ++m_changeCount;
 }
 int CatalogueState::NewFileCount() const
 {
-    return ::NewFileCount;
+    return m_newFileCount;
 }
 void CatalogueState::setNewFileCount(int count)
 {
-    ::NewFileCount = count;
+    m_newFileCount = count;
 }
 int CatalogueState::countNewFile()
 {
-    return ++::NewFileCount;
+    return ++m_newFileCount;
 }
 
 QString CatalogueState::CurrentFile() const
 {
-    return ::CurrentFile;
+    return m_currentFile;
 }
 void CatalogueState::setCurrentFile(const QString &path)
 {
-    if (::CurrentFile == path)
+    if (m_currentFile == path)
         return;
-    ::CurrentFile = path;
+    m_currentFile = path;
     emit changed();
 }
 QString CatalogueState::KeptCatalogueName() const
 {
-    return ::KeptCatalogueName;
+    return m_keptCatalogueName;
 }
 void CatalogueState::setKeptCatalogueName(const QString &path)
 {
-    if (::KeptCatalogueName == path)
+    if (m_keptCatalogueName == path)
         return;
-    ::KeptCatalogueName = path;
+    m_keptCatalogueName = path;
     emit changed();
 }
 

@@ -75,6 +75,23 @@ signals:
 
 private:
     void set(std::atomic<bool> &flag, bool value);
+
+    std::atomic<bool> m_catalogueOpen{false};
+    std::atomic<bool> m_catalogueSaved{true};
+    std::atomic<bool> m_catalogueBusy{false};
+    std::atomic<bool> m_treeBuildRunning{false};
+    std::atomic<bool> m_foregroundScanRunning{false};
+    std::atomic<bool> m_backgroundScanRunning{false};
+    std::atomic<bool> m_scanInProgress{false};
+    std::atomic<bool> m_scanAbort{false};
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<bool> m_overviewSQLMode{false};
+    std::atomic<bool> m_fileSearchSQLMode{false};
+    std::atomic<bool> m_openedResult{false};
+    std::atomic<int> m_changeCount{0};
+    std::atomic<int> m_newFileCount{0};
+    QString m_currentFile;
+    QString m_keptCatalogueName;
 };
 
 } // namespace kv

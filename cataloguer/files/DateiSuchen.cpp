@@ -11,7 +11,6 @@
 #include "cataloguer/files/Laufw.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Warten.h"

@@ -6,7 +6,7 @@
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 

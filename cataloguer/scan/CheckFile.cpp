@@ -1,6 +1,6 @@
 #include "cataloguer/scan/CheckFile.h"
 
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 
 #include <QFile>
 

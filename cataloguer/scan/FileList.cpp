@@ -2,7 +2,6 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/FieldRules.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"

@@ -7,7 +7,6 @@
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/MediumPresent.h"

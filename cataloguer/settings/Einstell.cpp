@@ -1,9 +1,10 @@
 #include "cataloguer/settings/Einstell.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/settings/Settings.h"
 #include "cataloguer/settings/TableCommands.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "controls/TDirectoryEdit.h"

@@ -1,6 +1,7 @@
 #include "cataloguer/settings/Settings.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/shell/ExplorerRegistration.h"
 #include "cataloguer/shell/Log.h"
 #include "platform/DialogService.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+QString DatenbankPfad;
 QString Email;
 QString URL;
 QString UserSQL;

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "cataloguer/settings/SettingsView.h"
-#include "cataloguer/shell/Globals.h"
 
 #include <QString>
 
 #include <atomic>
 
 // The cataloguer's settings: string values in one key of HKEY_CURRENT_USER, held while the program runs
-// in the globals below (DatenbankPfad is declared with the other program-wide state in Globals.h). The
-// scan workers read the flags and numbers while they run, hence atomic; the texts are only used on the
-// main thread. All are zero (off, empty, 0) until the start read.
+// in the globals below. The scan workers read the flags and numbers while they run, hence atomic; the
+// texts are only used on the main thread, but for DatenbankPfad, which is set before a scan starts and
+// read by it. All are zero (off, empty, 0) until the start read.
 
+// Folder of the file list, ending in "/".
+extern QString DatenbankPfad;
 extern QString Email;
 extern QString URL;
 extern QString UserSQL;

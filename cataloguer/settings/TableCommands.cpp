@@ -3,7 +3,6 @@
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 

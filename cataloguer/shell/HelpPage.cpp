@@ -1,6 +1,6 @@
 #include "cataloguer/shell/HelpPage.h"
 
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "platform/ShellOpen.h"
 
 void OpenHelpPage(const QString &page)

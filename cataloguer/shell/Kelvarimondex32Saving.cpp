@@ -4,8 +4,8 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"

@@ -3,9 +3,10 @@
 
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CatalogueDescription.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "controls/FriendlyStatusBar.h"
 #include "platform/DialogService.h"
 

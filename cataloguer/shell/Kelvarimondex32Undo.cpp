@@ -2,7 +2,7 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/Undo.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Log.h"
 #include "cataloguer/shell/Warten.h"

@@ -1,7 +1,7 @@
 #include "cataloguer/shell/Log.h"
 
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "platform/Folders.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "cataloguer/tree/Uebers.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/core/RecordEditorCommand.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/Warten.h"

@@ -3,7 +3,6 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/RecordEditorHist.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/AnimatedImage.h"

@@ -1,6 +1,6 @@
 #include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/catalogue/CatalogueRecord.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "components/MyDbNav97.h"
 #include "controls/TDBGrid.h"

@@ -1,7 +1,5 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
-#include "cataloguer/shell/Globals.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "cataloguer/catalogue/ListFile.h"
 #include "cataloguer/catalogue/BuiltInLists.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "platform/Error.h"
 #include "tests/support/TempEnvironment.h"
 

@@ -2,7 +2,6 @@
 
 #include "cataloguer/catalogue/Sichern.h"
 #include "cataloguer/catalogue/Sichern2.h"
-#include "cataloguer/shell/Globals.h"
 #include "components/Label3d.h"
 #include "controls/TFont.h"
 #include "tests/support/ModalAnswer.h"

@@ -1,7 +1,6 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "controls/AnimatedImage.h"
 #include "controls/SpeedItem.h"
 #include "engine/Table.h"

@@ -1,4 +1,4 @@
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"

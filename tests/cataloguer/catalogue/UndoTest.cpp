@@ -1,5 +1,5 @@
 #include "cataloguer/catalogue/Undo.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"

@@ -3,7 +3,6 @@
 
 #include "cataloguer/export/DbaseExport.h"
 #include "cataloguer/export/ExportRows.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/support/NamedControls.h"

@@ -5,7 +5,6 @@
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"
 #include "cataloguer/export/HTMLExport.h"
-#include "cataloguer/shell/Globals.h"
 #include "controls/AnimatedImage.h"
 #include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/support/FileSizeLimit.h"

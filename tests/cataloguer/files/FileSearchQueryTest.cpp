@@ -1,6 +1,6 @@
 #include "cataloguer/files/FileSearchQuery.h"
 #include "cataloguer/scan/FileList.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/files/FilesFixture.h"

@@ -1,11 +1,11 @@
 #include "tests/cataloguer/files/FilesFixture.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"

@@ -46,9 +46,9 @@ public:
 // One file on a test medium: its path below the medium's root and its contents.
 using MediumFiles = QMap<QString, QByteArray>;
 
-// Private folders and the program-wide state of a fresh start (ProgramDir and DatenbankPfad in the
-// test's folders, settings off but SekIndexActive on, no flag set), media as folder drives, scans of
-// them into the file list, and the main window on demand.
+// Private folders and the settings of a fresh start (ProgramDir and DatenbankPfad in the test's folders,
+// settings off but SekIndexActive on), media as folder drives, scans of them into the file list, and the
+// main window on demand.
 class FilesTest : public IsolatedTest {
 protected:
     FilesTest();

@@ -3,7 +3,6 @@
 #include "cataloguer/files/FoundFileLaunch.h"
 #include "cataloguer/files/FoundFileTaking.h"
 #include "cataloguer/files/Laufw.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Warten.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDriveComboBox.h"

@@ -4,7 +4,7 @@
 #include "cataloguer/files/MediumRecords.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/FileListGuard.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/files/FilesFixture.h"
 

@@ -1,6 +1,6 @@
 #include "cataloguer/files/RegisteredMedia.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CheckFile.h"
-#include "cataloguer/shell/Globals.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/files/FilesFixture.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,6 @@
 #include "cataloguer/kv/KvFile.h"
 #include "cataloguer/kv/SorryOld.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/AnimatedImage.h"

@@ -5,7 +5,6 @@
 #include "cataloguer/print/QR.h"
 #include "cataloguer/print/QREin.h"
 #include "cataloguer/print/QREinSQL.h"
-#include "cataloguer/shell/Globals.h"
 #include "platform/ReportPrinting.h"
 #include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/support/ModalAnswer.h"

@@ -1,5 +1,5 @@
 #include "cataloguer/scan/CheckFile.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/Table.h"
 #include "platform/Registry.h"

@@ -3,7 +3,6 @@
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
 

@@ -1,7 +1,6 @@
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"

@@ -1,7 +1,7 @@
 #include "cataloguer/scan/MediumWalk.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "engine/Table.h"
 #include "platform/DriveWalk.h"
 #include "platform/StoredFileName.h"

@@ -1,9 +1,9 @@
 #include "tests/cataloguer/scan/RecordingScanView.h"
 
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CatalogueDescription.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 
 #include <QFile>

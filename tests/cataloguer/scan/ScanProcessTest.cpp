@@ -2,7 +2,6 @@
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/scan/ScanRunner.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/TDriveComboBox.h"
 #include "engine/Table.h"

@@ -1,4 +1,5 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileListGuard.h"
@@ -6,7 +7,6 @@
 #include "cataloguer/scan/ScanRunner.h"
 #include "cataloguer/settings/Einstell.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/TDriveComboBox.h"

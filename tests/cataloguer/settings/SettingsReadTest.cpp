@@ -1,5 +1,4 @@
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"

@@ -1,6 +1,6 @@
 #include "cataloguer/shell/ExplorerRegistration.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"

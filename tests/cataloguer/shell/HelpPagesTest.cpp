@@ -1,4 +1,4 @@
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/SpeedItem.h"

@@ -1,6 +1,6 @@
 #include "cataloguer/shell/Log.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/MediumPresent.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"

@@ -1,6 +1,5 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
-#include "cataloguer/shell/Globals.h"
 #include "platform/Application.h"
 
 #include <QApplication>

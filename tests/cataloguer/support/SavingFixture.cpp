@@ -2,7 +2,6 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
 

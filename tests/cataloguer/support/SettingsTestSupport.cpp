@@ -1,6 +1,7 @@
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 
-#include "cataloguer/shell/Globals.h"
+#include "cataloguer/core/ProgramDir.h"
+#include "cataloguer/settings/Settings.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 

@@ -2,8 +2,8 @@
 // double click to the record editor, saving and loading tree files with their names and messages.
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Globals.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "cataloguer/shell/Warten.h"
 #include "cataloguer/tree/CategoryTree.h"

@@ -1,0 +1,3 @@
+#include "cataloguer/core/ProgramDir.h"
+
+QString ProgramDir;
