@@ -104,20 +104,19 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
         files.setTableName(list);
         files.open();
         TableAppender appender(files, fileListPrimaryFields().split(u';'));
-        appender.setText(0, QStringLiteral("C:\\Bücher\\"));
-        appender.setText(1, QStringLiteral("Straße.txt"));
-        appender.setText(2, QStringLiteral("txt"));
-        appender.setInteger(3, 10);
-        appender.setText(4, QStringLiteral("CD1"));
-        appender.setText(5, QStringLiteral("1A2B3C4D"));
-        appender.append();
-        appender.setText(0, QStringLiteral("C:\\Spiele\\"));
-        appender.setText(1, QStringLiteral("Doom.exe"));
-        appender.setText(2, QStringLiteral("exe"));
-        appender.setInteger(3, 20);
-        appender.setText(4, QStringLiteral("CD1"));
-        appender.setText(5, QStringLiteral("1A2B3C4D"));
-        appender.append();
+        const struct {
+            const char *folder, *name, *extension;
+            int size;
+        } rows[] = {{"C:\\Bücher\\", "Straße.txt", "txt", 10}, {"C:\\Spiele\\", "Doom.exe", "exe", 20}};
+        for (const auto &row : rows) {
+            appender.setText(0, QString::fromUtf8(row.folder));
+            appender.setText(1, QString::fromUtf8(row.name));
+            appender.setText(2, QString::fromUtf8(row.extension));
+            appender.setInteger(3, row.size);
+            appender.setText(4, QStringLiteral("CD1"));
+            appender.setText(5, QStringLiteral("1A2B3C4D"));
+            appender.append();
+        }
         appender.finish();
     }
     const struct {
