@@ -4,24 +4,14 @@
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
-#include "engine/RecordStream.h"
-#include "engine/SortCollation.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
 #include "engine/TableStatements.h"
 
 #include <QDir>
-#include <QVarLengthArray>
-#include <algorithm>
-#include <climits>
-#include <sqlite3.h>
 #include <utility>
 
 namespace kv {
-
-using tableSchema::inner;
-using tableSchema::isTextType;
-using tableSchema::quoted;
 
 Table::Table() = default;
 
