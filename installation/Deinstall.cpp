@@ -2,6 +2,7 @@
 
 #include "controls/ScreenCentre.h"
 #include "controls/TPanel.h"
+#include "installation/ExplorerEntries.h"
 #include "installation/MenuGroup.h"
 #include "installation/ShortcutFile.h"
 #include "installation/TextFit.h"
@@ -78,7 +79,10 @@ void TUninstallMain::BitBtn1Click()
 
 void TUninstallMain::delete_registry()
 {
-    if (!kv::deleteProductKey())
+    // kv32's Explorer entries name the program that goes now; they go too (each tried either way).
+    const bool settingsGone = kv::deleteProductKey();
+    const bool entriesGone = kv::removeExplorerEntries(UninstallDir);
+    if (!settingsGone || !entriesGone)
         warn(QStringLiteral("Fehler beim Entfernen der Registry-Einträge!"));
 }
 

@@ -5,7 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Product.h"
-#include "platform/Registry.h"
+#include "platform/RegistryHive.h"
 
 #include <algorithm>
 
@@ -99,9 +99,17 @@ UninstallProblems Uninstallation::removeAll(const std::function<void()> &step)
 
 bool deleteProductKey()
 {
+    QStringList parent = product::registryKey().split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QString name = parent.takeLast();
     try {
-        Registry registry(RootKey::CurrentUser);
-        return !registry.keyExists(product::registryKey()) || registry.deleteKey(product::registryKey());
+        RegistryHive(RootKey::CurrentUser).update([&](RegistryNode &root) {
+            RegistryNode *key = root.find(parent);
+            if (!key || !key->removeChild(name))
+                return false;
+            root.removeEmptyKeys(parent);
+            return true;
+        });
+        return true;
     } catch (const std::exception &) {
         return false;
     }

@@ -41,8 +41,9 @@ private:
     QList<InstalledItem> m_items;
 };
 
-// Deletes the product's key with everything below it (kv32's settings and recent files); a key that is
-// not there is nothing to delete. False when the registry cannot be changed.
+// Deletes the product's key with everything below it (kv32's settings and recent files), and the keys
+// above it that this leaves empty; a key that is not there is nothing to delete. False when the registry
+// cannot be changed.
 bool deleteProductKey();
 
 } // namespace kv

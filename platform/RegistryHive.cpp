@@ -42,6 +42,14 @@ void writeAll(int fd, const QByteArray &data, const QString &fileName)
     }
 }
 
+void syncConfigFolder()
+{
+    const QByteArray folder = QFile::encodeName(folders::configDir());
+    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+}
+
 // Writes the new contents beside the hive and renames them over it, so a reader sees either the old
 // or the new file and a crash never leaves half a hive.
 void replaceFile(const QString &fileName, const QByteArray &contents)
@@ -66,10 +74,49 @@ void replaceFile(const QString &fileName, const QByteArray &contents)
         ::unlink(temporary.constData());
         throw;
     }
-    const QByteArray folder = QFile::encodeName(folders::configDir());
-    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0)
-        ::fsync(directory.get());
+    syncConfigFolder();
+}
+
+Error lockError(const QString &fileName, int error)
+{
+    return Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gesperrt werden: %2.")
+                     .arg(fileName, systemMessage(error)));
+}
+
+// Takes the hive's lock file exclusively into lock. An emptied hive takes its lock file with it
+// (removeEmptyHive), so a writer that opened the file before and waited for it may hold a lock on a file
+// that no longer guards anything; the lock counts only when the path still names the file locked, else
+// it is taken anew.
+void lockHive(Descriptor &lock, const QString &fileName, const QByteArray &lockPath)
+{
+    for (;;) {
+        lock.reset(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (lock.get() < 0)
+            throw lockError(fileName, errno);
+        while (::flock(lock.get(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                throw lockError(fileName, errno);
+        }
+        struct stat locked, named;
+        if (::fstat(lock.get(), &locked) != 0)
+            throw lockError(fileName, errno);
+        if (::stat(lockPath.constData(), &named) == 0) {
+            if (named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+                return;
+        } else if (errno != ENOENT) {
+            throw lockError(fileName, errno);
+        }
+    }
+}
+
+// A hive that holds nothing is no file: it goes, and its lock file with it, while the lock is held, so
+// no writer is inside; one that waits for the lock finds the file gone and takes a new one (lockHive).
+void removeEmptyHive(const QString &fileName, const QByteArray &lockPath)
+{
+    if (::unlink(QFile::encodeName(fileName).constData()) != 0 && errno != ENOENT)
+        throw writeError(fileName, errno);
+    ::unlink(lockPath.constData());
+    syncConfigFolder();
 }
 
 } // namespace
@@ -155,18 +202,16 @@ bool RegistryHive::update(const std::function<bool(RegistryNode &root)> &change)
         throw Error(QStringLiteral("Der Ordner „%1“ für die Registry kann nicht angelegt werden.")
                         .arg(folders::configDir()));
     const QByteArray lockPath = QFile::encodeName(name + QStringLiteral(".lock"));
-    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0)
-        throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gesperrt werden: %2.")
-                        .arg(name, systemMessage(errno)));
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            throw Error(QStringLiteral("Die Registry-Datei „%1“ kann nicht gesperrt werden: %2.")
-                            .arg(name, systemMessage(errno)));
-    }
     // Closing the descriptor at the end releases the lock.
+    Descriptor lock;
+    lockHive(lock, name, lockPath);
     const std::unique_ptr<RegistryNode> root = read();
-    if (!change(*root))
+    const bool changed = change(*root);
+    if (root->values().empty() && root->children().empty()) {
+        removeEmptyHive(name, lockPath);
+        return changed;
+    }
+    if (!changed)
         return false;
     replaceFile(name, RegistryText::format(*root));
     return true;

@@ -155,4 +155,14 @@ RegistryNode *RegistryNode::create(const QStringList &path, bool *created, QStri
     return node;
 }
 
+void RegistryNode::removeEmptyKeys(const QStringList &path)
+{
+    for (qsizetype depth = path.size(); depth > 0; --depth) {
+        const RegistryNode *key = find(path.first(depth));
+        if (!key || !key->values().empty() || !key->children().empty())
+            return;
+        find(path.first(depth - 1))->removeChild(path[depth - 1]);
+    }
+}
+
 } // namespace kv

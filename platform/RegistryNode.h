@@ -43,6 +43,9 @@ public:
     const RegistryNode *find(const QStringList &path) const;
     // Like find, but creates every missing key on the way; created tells whether any was missing.
     RegistryNode *create(const QStringList &path, bool *created = nullptr, QStringList *realPath = nullptr);
+    // Removes the key at the path when it holds neither values nor subkeys, then each key above it that
+    // is left so, up to the first that holds something (this key itself stays).
+    void removeEmptyKeys(const QStringList &path);
 
 private:
     QString m_name;

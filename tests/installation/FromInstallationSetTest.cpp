@@ -125,6 +125,9 @@ TEST_F(FromInstallationSet, SetupInstallsKv32StartsFromTheInstalledFolderAndUnin
     EXPECT_FALSE(QFileInfo::exists(group));
     EXPECT_FALSE(Registry().keyExists("\\Software\\Kelvarimondex/32 für Windows"));
     EXPECT_EQ(readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg"), engine);
+    // kv32's Explorer entries went with it, and the hives left empty with their lock files.
+    EXPECT_EQ(QDir(env.configDir()).entryList({"HKEY_*"}, QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
 }
 
 } // namespace

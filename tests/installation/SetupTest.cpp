@@ -163,12 +163,19 @@ TEST_F(Setup, ASetWithoutItsProgramsOrHelpIndexIsRefused)
 {
     const struct {
         QStringList removed;
-    } cases[] = {
-        {{"SYSTEM/kv32"}}, {{"SYSTEM/uninstall", "SYSTEM/readme.txt"}}, {{"SYSTEM/HILFE/index.html"}}};
+        bool folderInstead = false; // a folder of the file's name in its place
+    } cases[] = {{{"SYSTEM/kv32"}},
+                 {{"SYSTEM/uninstall", "SYSTEM/readme.txt"}},
+                 {{"SYSTEM/HILFE/index.html"}},
+                 {{"SYSTEM/readme.txt"}, true}};
     for (const auto &c : cases) {
         const QString set = makeSet();
-        for (const QString &file : c.removed)
+        for (const QString &file : c.removed) {
             ASSERT_TRUE(QFile::remove(set + file)) << file.toStdString();
+            if (c.folderInstead) {
+                ASSERT_TRUE(QDir().mkpath(set + file)) << file.toStdString();
+            }
+        }
         auto setup = createSetup();
         expectRefusal(dialogs, *setup, home.home() + "KV", incompleteSet(set, c.removed));
         EXPECT_FALSE(QFileInfo::exists(home.home() + "KV")) << c.removed.join(' ').toStdString();

@@ -3,7 +3,9 @@
 #include "installation/Deinstall.h"
 #include "installation/InstallManifest.h"
 #include "installation/Setup_main.h"
+#include "platform/Product.h"
 #include "platform/Registry.h"
+#include "platform/RegistryHive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +44,8 @@ TEST_F(Uninstall, RemovesWhatSetupInstalledAndLeavesTheUsersFilesAndTheEngineCon
         Registry registry;
         ASSERT_TRUE(registry.openKey(productKey + "\\RecentFiles", true));
         registry.writeString("1", folder + "Spiele.db");
+        ASSERT_TRUE(registry.openKey("\\Software\\Andere Firma", true));
+        registry.writeString("Version", "2");
     }
     const QByteArray engineBefore = readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg");
     ASSERT_TRUE(QFile::copy(env.workDir() + "dummy", home.applications() + "/andere.desktop"));
@@ -58,6 +62,8 @@ TEST_F(Uninstall, RemovesWhatSetupInstalledAndLeavesTheUsersFilesAndTheEngineCon
     Registry registry;
     EXPECT_FALSE(registry.keyExists(productKey));
     EXPECT_TRUE(registry.keyExists("\\Software")) << "only the product's key goes";
+    ASSERT_TRUE(registry.openKey("\\Software\\Andere Firma", false));
+    EXPECT_EQ(registry.readString("Version"), "2");
     EXPECT_EQ(readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg"), engineBefore);
     EXPECT_TRUE(QFileInfo(home.dataHome() + "Borland/Common Files/BDE").isDir());
     EXPECT_FALSE(QFileInfo::exists(group()));
@@ -195,6 +201,82 @@ TEST_F(Uninstall, WithoutTheListOfInstalledFilesNoFileIsDeleted)
     EXPECT_FALSE(Registry().keyExists(productKey)) << "the settings still go";
 }
 
+// kv32 writes its Explorer entries at every start; they name the program that goes, so they go too.
+// What is left of the settings and the entries is nothing: those hives go with their lock files, and
+// the engine configuration stays with its own.
+TEST_F(Uninstall, TakesKv32sExplorerEntriesAndTheHivesLeftEmptyWithTheirLockFiles)
+{
+    const QString folder = installed();
+    Registry(RootKey::ClassesRoot).writeDefaultStrings(product::explorerEntries(folder));
+    const auto hiveFiles = [&] {
+        return QDir(env.configDir()).entryList({"HKEY_*"}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    ASSERT_EQ(hiveFiles(), QStringList({"HKEY_CLASSES_ROOT.reg", "HKEY_CLASSES_ROOT.reg.lock",
+                                        "HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock",
+                                        "HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
+    const QByteArray engine = readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg");
+
+    uninstall(folder);
+    EXPECT_EQ(hiveFiles(), QStringList({"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
+    EXPECT_EQ(readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg"), engine);
+}
+
+// Only what is this installation's goes: other programs' classes, values and commands stay, and so do
+// kv32's entries when they name another installation's kv32, or an extension another program took.
+TEST_F(Uninstall, LeavesOtherProgramsClassesAndAnotherInstallationsEntries)
+{
+    struct Entry {
+        QString key;
+        QString name; // empty: the key's default value
+        QString value;
+    };
+    const auto entriesOf = [](const QString &programDir) {
+        QList<Entry> entries;
+        for (const auto &[key, value] : product::explorerEntries(programDir))
+            entries.append({key, {}, value});
+        return entries;
+    };
+    const struct {
+        const char *what;
+        QList<Entry> before; // written before this installation's kv32 registers itself
+        QList<Entry> after;  // and after it
+    } cases[] = {
+        {"other programs' classes",
+         {{".txt", {}, "txtfile"},
+          {".db", "Content Type", "application/vnd.sqlite3"},
+          {"Directory\\shell\\Andere\\command", {}, "/usr/bin/andere \"%1\""},
+          {"Kelvarimondex/32\\shell\\drucken", "Von", "Andere"}},
+         {}},
+        {"another installation ran last", {}, entriesOf("/opt/Kelvarimondex32/")},
+        {"another program took an extension", {}, {{".db", {}, "sqlitebrowser.db"}}},
+    };
+    const QString folder = installed();
+    const QString hive = RegistryHive(RootKey::ClassesRoot).fileName();
+    const auto write = [](const QList<Entry> &entries) {
+        Registry registry(RootKey::ClassesRoot);
+        for (const Entry &entry : entries) {
+            ASSERT_TRUE(registry.openKey("\\" + entry.key, true));
+            registry.writeString(entry.name, entry.value);
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The hive as it would be had this installation never registered itself.
+        write(c.before);
+        write(c.after);
+        const QByteArray expected = readFile(hive);
+        ASSERT_TRUE(QFile::remove(hive));
+        write(c.before);
+        Registry(RootKey::ClassesRoot).writeDefaultStrings(product::explorerEntries(folder));
+        write(c.after);
+
+        uninstall(folder);
+        EXPECT_EQ(readFile(hive).toStdString(), expected.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(hive + ".lock"));
+        ASSERT_TRUE(QFile::remove(hive));
+    }
+}
+
 // The installed folder is the uninstaller's own; kv32's KV32_PROGRAM_DIR does not move it.
 TEST_F(Uninstall, WorksInItsOwnFolderWhateverKv32sFolderVariableSays)
 {
@@ -204,15 +286,23 @@ TEST_F(Uninstall, WorksInItsOwnFolderWhateverKv32sFolderVariableSays)
     EXPECT_EQ(UninstallDir, QCoreApplication::applicationDirPath() + "/");
 }
 
+// The settings and the Explorer entries are each tried, whatever becomes of the other.
 TEST_F(Uninstall, ARegistryThatCannotBeChangedIsReportedAndTheFilesStillGo)
 {
-    const QString folder = installed();
-    QFile hive(env.configDir() + "HKEY_CURRENT_USER.reg");
-    ASSERT_TRUE(hive.open(QIODevice::Append));
-    hive.write("kaputt\n");
-    hive.close();
-    uninstall(folder, {QStringLiteral("Fehler beim Entfernen der Registry-Einträge!")});
-    EXPECT_FALSE(QFileInfo::exists(folder + "kv32"));
+    for (const RootKey damaged : {RootKey::CurrentUser, RootKey::ClassesRoot}) {
+        const QString folder = installed();
+        Registry(RootKey::ClassesRoot).writeDefaultStrings(product::explorerEntries(folder));
+        QFile hive(RegistryHive(damaged).fileName());
+        SCOPED_TRACE(hive.fileName().toStdString());
+        ASSERT_TRUE(hive.open(QIODevice::Append));
+        hive.write("kaputt\n");
+        hive.close();
+        uninstall(folder, {QStringLiteral("Fehler beim Entfernen der Registry-Einträge!")});
+        EXPECT_FALSE(QFileInfo::exists(folder + "kv32"));
+        const RootKey sound = damaged == RootKey::CurrentUser ? RootKey::ClassesRoot : RootKey::CurrentUser;
+        EXPECT_FALSE(QFileInfo::exists(RegistryHive(sound).fileName())) << "the sound hive is emptied";
+        ASSERT_TRUE(hive.remove());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -154,25 +155,32 @@ TEST_F(ChildProcessTest, OverrunEndsTheWholeProcessGroup)
 }
 
 // A child that floods its output is ended once it passed the limit, long before its time is up; the
-// output kept is the limit's worth. Output of exactly the limit is whole.
+// output kept is the limit's worth. Output of exactly the limit is whole. The limit a caller does not
+// set is 16 MiB.
 TEST_F(ChildProcessTest, OutputBeyondTheLimitEndsTheChild)
 {
+    constexpr qint64 mebibyte = 1 << 20;
     const struct {
         const char *script;
+        std::optional<qint64> limit; // none: the default
         Outcome outcome;
+        qint64 kept;
     } cases[] = {
-        {"exec yes", Outcome::TooMuchOutput},
-        {"exec head -c 1048576 /dev/zero", Outcome::Exited},
+        {"exec yes", mebibyte, Outcome::TooMuchOutput, mebibyte},
+        {"exec head -c 1048576 /dev/zero", mebibyte, Outcome::Exited, mebibyte},
+        {"exec head -c 16777216 /dev/zero", std::nullopt, Outcome::Exited, 16 * mebibyte},
+        {"exec head -c 16777217 /dev/zero", std::nullopt, Outcome::TooMuchOutput, 16 * mebibyte},
     };
     for (const auto &c : cases) {
         ChildProcess::Options options;
         options.captureOutput = true;
         options.timeoutMs = 60000;
-        options.outputLimit = 1 << 20;
+        if (c.limit)
+            options.outputLimit = *c.limit;
         const ProcessResult result = ChildProcess::run(
             QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script)}, options);
         EXPECT_EQ(result.outcome, c.outcome) << c.script << ": " << result.message.toStdString();
-        EXPECT_EQ(result.output.size(), options.outputLimit) << c.script;
+        EXPECT_EQ(result.output.size(), c.kept) << c.script;
         EXPECT_EQ(result.message.isEmpty(), c.outcome == Outcome::Exited) << c.script;
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryHive.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QCoreApplication>
@@ -6,7 +7,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -98,4 +101,54 @@ TEST_F(RegistryConcurrency, ProcessesAndThreadsWritingAtOnceLoseNothing)
     }
     EXPECT_TRUE(lost.isEmpty()) << "lost: " << lost.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(registry.valueNames().size(), writers.size() * valuesPerWriter);
+}
+
+// A change that empties the hive takes its lock file away while writers may be waiting for that very
+// file's lock. None of them may go on as if it held the lock: while the hive is emptied and filled
+// again and again, no two changes ever run at once, and no change is lost.
+TEST_F(RegistryConcurrency, ChangesNeverOverlapWhileTheHiveIsEmptiedAgainAndAgain)
+{
+    const int writers = 4;
+    const int changesPerWriter = 60;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> fills{0};
+    std::atomic<int> empties{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&] {
+            const RegistryHive hive(RootKey::ClassesRoot);
+            for (int i = 0; i < changesPerWriter; ++i) {
+                try {
+                    hive.update([&](RegistryNode &root) {
+                        if (inside.fetch_add(1) != 0)
+                            ++overlaps;
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        // Every other change empties the hive.
+                        if (root.children().empty()) {
+                            root.addChild(QStringLiteral(".kv"));
+                            ++fills;
+                        } else {
+                            root.removeChild(QStringLiteral(".kv"));
+                            ++empties;
+                        }
+                        inside.fetch_sub(1);
+                        return true;
+                    });
+                } catch (const std::exception &) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(fills + empties, writers * changesPerWriter);
+    EXPECT_EQ(fills - empties, int(Registry(RootKey::ClassesRoot).keyExists(QStringLiteral("\\.kv"))))
+        << "each change saw the one before it";
+    const QString hive = RegistryHive(RootKey::ClassesRoot).fileName();
+    EXPECT_EQ(QFileInfo::exists(hive), QFileInfo::exists(hive + QStringLiteral(".lock")));
 }

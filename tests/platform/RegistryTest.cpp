@@ -299,6 +299,35 @@ TEST_F(RegistryTest, DeleteKeyTakesAllSubkeysAndValues)
     EXPECT_FALSE(uninstall.keyExists(productKey));
 }
 
+// An empty hive is no file: the change that empties it takes the hive file and its lock file away, and
+// a later write makes them anew. The other hives keep theirs.
+TEST_F(RegistryTest, AChangeThatEmptiesTheHiveTakesItsFileAndLockFileAway)
+{
+    const auto files = [&] { return QDir(env.configDir()).entryList(QDir::Files | QDir::Hidden); };
+    Registry classes(RootKey::ClassesRoot);
+    ASSERT_TRUE(classes.openKey(QStringLiteral("\\.txt"), true));
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(settingsKey, true));
+    registry.writeString(QStringLiteral("AutoSave"), QStringLiteral("1"));
+    const QStringList bothHives{"HKEY_CLASSES_ROOT.reg", "HKEY_CLASSES_ROOT.reg.lock",
+                                "HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"};
+    EXPECT_EQ(files(), bothHives);
+
+    EXPECT_TRUE(registry.deleteValue(QStringLiteral("AutoSave")));
+    EXPECT_EQ(files(), bothHives) << "empty keys are still something";
+    EXPECT_TRUE(registry.deleteKey(QStringLiteral("\\Software")));
+    EXPECT_EQ(files(), QStringList({"HKEY_CLASSES_ROOT.reg", "HKEY_CLASSES_ROOT.reg.lock"}));
+    EXPECT_FALSE(registry.keyExists(productKey));
+    EXPECT_FALSE(registry.deleteKey(productKey)) << "nothing to delete";
+    EXPECT_EQ(files(), QStringList({"HKEY_CLASSES_ROOT.reg", "HKEY_CLASSES_ROOT.reg.lock"}))
+        << "a change of nothing leaves no lock file behind";
+
+    ASSERT_TRUE(registry.openKey(settingsKey, true));
+    registry.writeString(QStringLiteral("AutoSave"), QStringLiteral("0"));
+    EXPECT_EQ(files(), bothHives);
+    EXPECT_EQ(registry.readString(QStringLiteral("AutoSave")), QStringLiteral("0"));
+}
+
 TEST_F(RegistryTest, DeleteValueAndReplacingAValueWithAnotherType)
 {
     Registry registry;
