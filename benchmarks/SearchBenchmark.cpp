@@ -13,12 +13,12 @@
 #include "CatalogueData.h"
 
 #include "cataloguer/catalogue/DBUebersicht.h"
+#include "cataloguer/core/Warten.h"
 #include "cataloguer/search/ResultDeletionCommand.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/search/SearchStatements.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "cataloguer/shell/Warten.h"
 #include "controls/TDBGrid.h"
 #include "engine/SortCollation.h"
 #include "engine/Table.h"

@@ -1,5 +1,5 @@
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
-#include "cataloguer/shell/HelpPage.h"
+#include "cataloguer/core/HelpPage.h"
 
 #include "cataloguer/catalogue/BuiltInLists.h"
 #include "cataloguer/catalogue/StrEditLines.h"

@@ -1,8 +1,8 @@
 #include "cataloguer/export/ExportConfirmation.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/export/ExportFileName.h"
-#include "cataloguer/shell/OverwriteQuestion.h"
 #include "engine/Table.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "cataloguer/export/FixedLayout.h"
 
-#include "cataloguer/shell/HelpKey.h"
+#include "cataloguer/core/HelpKey.h"
 #include "controls/ScreenCentre.h"
 
 #include <QAbstractButton>

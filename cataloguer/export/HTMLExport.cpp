@@ -1,9 +1,9 @@
 #include "cataloguer/export/HTMLExport.h"
 
+#include "cataloguer/core/Artwork.h"
+#include "cataloguer/core/HelpPage.h"
 #include "cataloguer/export/ExportWriters.h"
 #include "cataloguer/export/FixedLayout.h"
-#include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/HelpPage.h"
 
 #include "ui_HTMLExport.h"
 

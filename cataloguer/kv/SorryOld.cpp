@@ -1,6 +1,6 @@
 #include "cataloguer/kv/SorryOld.h"
 
-#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/core/Artwork.h"
 #include "components/Label3d.h"
 #include "controls/TFont.h"
 

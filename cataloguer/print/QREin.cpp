@@ -1,9 +1,9 @@
 #include "cataloguer/print/QREin.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/Artwork.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
-#include "cataloguer/shell/Artwork.h"
 #include "controls/ControlTypes.h"
 #include "engine/EngineError.h"
 #include "engine/Table.h"

@@ -1,11 +1,11 @@
 #include "cataloguer/scan/DescriptionSteps.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/Log.h"
 #include "cataloguer/scan/FileIdDiz.h"
 #include "cataloguer/scan/FilesBbs.h"
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Log.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Unpacker.h"

@@ -1,11 +1,11 @@
 #include "cataloguer/scan/MediumWalk.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/Log.h"
 #include "cataloguer/scan/DescriptionSteps.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/ScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Log.h"
 #include "platform/DriveWalk.h"
 #include "platform/Error.h"
 #include "platform/StoredFileName.h"

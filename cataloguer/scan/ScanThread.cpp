@@ -1,9 +1,9 @@
 #include "cataloguer/scan/ScanThread.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/Log.h"
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/ScanView.h"
-#include "cataloguer/shell/Log.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 

@@ -3,8 +3,8 @@
 #include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/core/StatusBarSigns.h"
+#include "cataloguer/core/Warten.h"
 #include "cataloguer/search/ResultDeletion.h"
-#include "cataloguer/shell/Warten.h"
 #include "platform/DialogService.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "cataloguer/search/SucheBereich.h"
 
 #include "cataloguer/core/CatalogueData.h"
+#include "cataloguer/core/HelpPage.h"
 #include "cataloguer/search/SearchResult.h"
 #include "cataloguer/search/SearchStatements.h"
-#include "cataloguer/shell/HelpPage.h"
 #include "platform/DialogService.h"
 #include "platform/UserAction.h"
 

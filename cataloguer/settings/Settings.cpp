@@ -1,9 +1,8 @@
 #include "cataloguer/settings/Settings.h"
 
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/Log.h"
 #include "cataloguer/core/ProgramDir.h"
-#include "cataloguer/shell/ExplorerRegistration.h"
-#include "cataloguer/shell/Log.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
 #include "platform/Error.h"
@@ -36,7 +35,6 @@ std::atomic<bool> ReadFilesBBS{false};
 std::atomic<bool> ReadFileIDDIZ{false};
 std::atomic<bool> ScanBackground{false};
 std::atomic<bool> Hidden{false};
-std::atomic<bool> CreateLogFile{false};
 std::atomic<bool> ReadLastfile{false};
 std::atomic<bool> NoFun{false};
 std::atomic<bool> Backup{false};
@@ -194,7 +192,7 @@ void readDamagedAtStartAndRegisterExplorer(const RegistryNode &readable, const Q
             .arg(listed));
     try {
         Registry classes(RootKey::ClassesRoot);
-        explorerRegistration::write(classes, ProgramDir);
+        view.registerWithExplorer(classes);
     } catch (const std::exception &) {
         WriteLog(QStringLiteral("Fehler beim Schreiben/Lesen der Registry: FormCreate"));
     }
@@ -260,7 +258,7 @@ bool readAtStartAndRegisterExplorer(SettingsView &view)
         if (!stored)
             stored = RegistryHive(RootKey::CurrentUser).read();
         readAtStart(valuesOf(*stored), view);
-        explorerRegistration::write(*ini, ProgramDir);
+        view.registerWithExplorer(*ini);
         ini->closeKey();
         return true;
     } catch (const std::exception &) {

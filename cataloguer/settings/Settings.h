@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cataloguer/core/Log.h"
 #include "cataloguer/settings/SettingsView.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ extern std::atomic<bool> ReadFilesBBS;
 extern std::atomic<bool> ReadFileIDDIZ;
 extern std::atomic<bool> ScanBackground;
 extern std::atomic<bool> Hidden;
-extern std::atomic<bool> CreateLogFile;
+// CreateLogFile is the log's own switch (cataloguer/core/Log.h), set from here.
 extern std::atomic<bool> ReadLastfile;
 extern std::atomic<bool> NoFun;
 extern std::atomic<bool> Backup;

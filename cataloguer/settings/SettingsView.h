@@ -4,6 +4,8 @@
 
 namespace kv {
 
+class Registry;
+
 // What reading and storing the settings change in the main window, which owns the autosave timer and
 // the menus. The main window implements it; the settings code never touches a widget itself.
 class SettingsView {
@@ -20,6 +22,9 @@ public:
     // The main menu's "&Suchen" menu, and the two file-search items ("&Datei suchen..." in it and
     // "Datei suchen..." in the context menu).
     virtual void setSearchMenuVisible(bool searchMenu, bool fileSearchItems) = 0;
+    // The Explorer's commands and file classes written after the start read, through the registry object
+    // the read used; raises kv::Error when they cannot be written.
+    virtual void registerWithExplorer(Registry &registry) = 0;
 };
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #include "cataloguer/shell/About.h"
 
-#include "cataloguer/shell/Artwork.h"
-#include "cataloguer/shell/HelpKey.h"
+#include "cataloguer/core/Artwork.h"
+#include "cataloguer/core/HelpKey.h"
 
 #include "ui_About.h"
 

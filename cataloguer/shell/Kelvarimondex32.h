@@ -99,6 +99,7 @@ public:
     void setSortItemVisible(const QString &itemName, bool visible) override;
     void makeIndizes() override;
     void setSearchMenuVisible(bool searchMenu, bool fileSearchItems) override;
+    void registerWithExplorer(kv::Registry &registry) override;
 
     // Main menu
     QMenuBar *MainMenu = nullptr;

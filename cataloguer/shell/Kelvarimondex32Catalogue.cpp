@@ -5,9 +5,9 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/RecordEditorHist.h"
+#include "cataloguer/core/Log.h"
+#include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Log.h"
-#include "cataloguer/shell/OverwriteQuestion.h"
 #include "cataloguer/shell/RecentFileList.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/TDBStatusLabel.h"

@@ -3,13 +3,13 @@
 
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/core/Log.h"
+#include "cataloguer/core/MediumPresent.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CommandLine.h"
 #include "cataloguer/scan/CommandLineScan.h"
 #include "cataloguer/scan/CommandLineScanView.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Log.h"
-#include "cataloguer/shell/MediumPresent.h"
 #include "engine/Table.h"
 #include "platform/DriveTable.h"
 #include "platform/Error.h"

@@ -1,6 +1,6 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
-#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/core/Artwork.h"
 #include "controls/AnimatedImage.h"
 #include "controls/FriendlyStatusBar.h"
 #include "controls/SpeedBar.h"

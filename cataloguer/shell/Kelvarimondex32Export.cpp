@@ -3,6 +3,7 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 
+#include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"
 #include "cataloguer/export/DbaseExport.h"
@@ -13,7 +14,6 @@
 #include "cataloguer/export/HTMLExport.h"
 #include "cataloguer/export/HtmlPagesExport.h"
 #include "cataloguer/export/TextExport.h"
-#include "cataloguer/shell/OverwriteQuestion.h"
 #include "platform/Error.h"
 #include "platform/UserAction.h"
 

@@ -1,7 +1,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/core/HelpPage.h"
 #include "cataloguer/shell/About.h"
-#include "cataloguer/shell/HelpPage.h"
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
 #include "cataloguer/kv/KvCatalogueWriter.h"
@@ -10,7 +11,6 @@
 #include "cataloguer/kv/KvFormat.h"
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
-#include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
 #include "engine/TableReplacement.h"

@@ -4,10 +4,10 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/core/Log.h"
+#include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/Log.h"
-#include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"

@@ -1,8 +1,10 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/files/DateiSuchen.h"
 #include "cataloguer/settings/Einstell.h"
 #include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/ExplorerRegistration.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
 
@@ -28,4 +30,9 @@ void TKelvarimondex32Main::Einstellungen1Click()
     // An open file search shows the file list of the database folder the dialog may have moved.
     if (DateiSuchenForm != nullptr)
         DateiSuchenForm->FormActivate();
+}
+
+void TKelvarimondex32Main::registerWithExplorer(kv::Registry &registry)
+{
+    kv::explorerRegistration::write(registry, ProgramDir);
 }

@@ -2,10 +2,10 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/core/Log.h"
 #include "cataloguer/core/ProgramDir.h"
+#include "cataloguer/core/Warten.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "cataloguer/shell/Log.h"
-#include "cataloguer/shell/Warten.h"
 #include "controls/ScreenCentre.h"
 #include "engine/UnsyncedFiles.h"
 #include "platform/DialogService.h"

@@ -1,7 +1,7 @@
 #include "cataloguer/shell/SessionEnd.h"
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
-#include "cataloguer/shell/Log.h"
+#include "cataloguer/core/Log.h"
 #include "engine/DataSet.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"

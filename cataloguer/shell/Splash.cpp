@@ -1,6 +1,6 @@
 #include "cataloguer/shell/Splash.h"
 
-#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/core/Artwork.h"
 #include "controls/ScreenCentre.h"
 
 #include "ui_Splash.h"

@@ -1,7 +1,7 @@
 #include "cataloguer/shell/StatementWait.h"
 
 #include "cataloguer/core/CatalogueState.h"
-#include "cataloguer/shell/Warten.h"
+#include "cataloguer/core/Warten.h"
 #include "platform/Application.h"
 
 #include <QApplication>

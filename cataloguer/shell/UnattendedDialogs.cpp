@@ -1,7 +1,7 @@
 #include "cataloguer/shell/UnattendedDialogs.h"
 
+#include "cataloguer/core/Log.h"
 #include "cataloguer/scan/CommandLine.h"
-#include "cataloguer/shell/Log.h"
 
 #include <cstdio>
 

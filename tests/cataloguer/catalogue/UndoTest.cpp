@@ -1,7 +1,7 @@
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/core/Warten.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
-#include "cataloguer/shell/Warten.h"
 #include "components/MyDbNav97.h"
 #include "controls/AnimatedImage.h"
 #include "controls/TDBGrid.h"

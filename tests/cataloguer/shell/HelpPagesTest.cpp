@@ -1,5 +1,5 @@
+#include "cataloguer/core/HelpPage.h"
 #include "cataloguer/core/ProgramDir.h"
-#include "cataloguer/shell/HelpPage.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/SpeedItem.h"
 #include "tests/support/RecordingOpener.h"

@@ -2,12 +2,18 @@
 
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
+#include "cataloguer/shell/ExplorerRegistration.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 
 #include <QFile>
 
 namespace kv::test {
+
+void RecordingSettingsView::registerWithExplorer(Registry &registry)
+{
+    explorerRegistration::write(registry, ProgramDir);
+}
 
 void clearSettingsGlobals()
 {

@@ -27,6 +27,8 @@ public:
         searchMenuVisible = searchMenu;
         fileSearchItemsVisible = fileSearchItems;
     }
+    // The real entries, as the main window writes them.
+    void registerWithExplorer(Registry &registry) override;
 
     std::optional<int> interval;
     QList<QPair<QString, bool>> sortItems;

@@ -3,12 +3,17 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+
 // Appends one line to the log file while the setting CreateLogFile is on: the local date and time in the
 // German short date and long time format ("24.12.2024 13:05:09"), a blank, the message, CR LF. Calls
 // from the main thread and the scan workers are serialised, so lines never interleave. A line that
 // cannot be written is dropped (with a warning on standard error): callers log from inside their own
 // error handlers, and a failing log must not end their remaining steps.
 void WriteLog(const QString &message);
+
+// The setting CreateLogFile: the settings set it when they are read or stored; off until then.
+extern std::atomic<bool> CreateLogFile;
 
 namespace kv::log {
 

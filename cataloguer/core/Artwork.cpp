@@ -1,4 +1,4 @@
-#include "cataloguer/shell/Artwork.h"
+#include "cataloguer/core/Artwork.h"
 
 #include <QApplication>
 #include <QConicalGradient>

@@ -1,6 +1,6 @@
-#include "cataloguer/shell/HelpKey.h"
+#include "cataloguer/core/HelpKey.h"
 
-#include "cataloguer/shell/HelpPage.h"
+#include "cataloguer/core/HelpPage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "cataloguer/shell/MediumPresent.h"
+#include "cataloguer/core/MediumPresent.h"
 
 #include "platform/Drives.h"
 

@@ -1,4 +1,4 @@
-#include "cataloguer/shell/HelpPage.h"
+#include "cataloguer/core/HelpPage.h"
 
 #include "cataloguer/core/ProgramDir.h"
 #include "platform/ShellOpen.h"

@@ -1,4 +1,4 @@
-#include "cataloguer/shell/OverwriteQuestion.h"
+#include "cataloguer/core/OverwriteQuestion.h"
 
 #include "platform/DialogService.h"
 

@@ -1,12 +1,13 @@
-#include "cataloguer/shell/Log.h"
+#include "cataloguer/core/Log.h"
 
 #include "cataloguer/core/ProgramDir.h"
-#include "cataloguer/settings/Settings.h"
 #include "platform/Folders.h"
 
 #include <QFile>
 
 #include <mutex>
+
+std::atomic<bool> CreateLogFile{false};
 
 void WriteLog(const QString &message)
 {

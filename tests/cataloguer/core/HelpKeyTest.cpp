@@ -3,6 +3,7 @@
 #include "tests/cataloguer/support/SavingFixture.h"
 
 #include "cataloguer/catalogue/Undo.h"
+#include "cataloguer/core/HelpKey.h"
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"
 #include "cataloguer/export/HTMLExport.h"
@@ -12,7 +13,6 @@
 #include "cataloguer/print/QREinSQL.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/shell/About.h"
-#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/tree/Uebers.h"
 #include "components/InfoBox.h"
 #include "tests/support/ModalAnswer.h"

@@ -1,7 +1,7 @@
-#include "cataloguer/shell/Log.h"
+#include "cataloguer/core/Log.h"
+#include "cataloguer/core/MediumPresent.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/settings/Settings.h"
-#include "cataloguer/shell/MediumPresent.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "cataloguer/shell/Warten.h"
+#include "cataloguer/core/Warten.h"
 
+#include "cataloguer/core/Artwork.h"
 #include "cataloguer/core/CatalogueState.h"
-#include "cataloguer/shell/Artwork.h"
 #include "controls/ScreenCentre.h"
 
 #include "ui_Warten.h"
