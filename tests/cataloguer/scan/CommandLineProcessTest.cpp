@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/Media.h"
 #include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
@@ -341,4 +342,44 @@ TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatIt
         logLines().contains("Der Scan von Verzeichnis E:\\VIELE\\ wurde abgebrochen: Prompt this Drive"),
         !finished);
     EXPECT_EQ(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"), !finished);
+}
+
+// A long FILES.BBS keeps a scan busy writing descriptions, each a catalogue record of its own: a
+// termination signal stops it there too, long before the list's end, with the records written until then
+// in the catalogue, in the list's order, and both tables sound.
+TEST_F(CommandLineProcessTest, ATerminationSignalWhileDescriptionsAreWrittenStopsTheScan)
+{
+    constexpr int entries = 60000;
+    QByteArray list;
+    QStringList names;
+    for (int i = 0; i < entries; ++i) {
+        names.append(QStringLiteral("P%1.ZIP").arg(i, 7, 10, QLatin1Char('0')));
+        list += names.last().toLatin1() + "  Beschreibung Nummer " + QByteArray::number(i) + "\r\n";
+    }
+    test::makeFile(medium + "LANG/FILES.BBS", list);
+    const QString catalogue = env.programDir() + "drivescan.db";
+    const auto written = [&] {
+        // The shell would make an empty file where there is none yet.
+        if (!QFileInfo::exists(catalogue))
+            return 0;
+        const test::ShellRun count = test::runSqliteShell(catalogue, "SELECT count(*) FROM records;");
+        return count.ok ? count.output.toInt() : 0;
+    };
+    start({"DIR", medium + "LANG", "CLOSE"});
+    ASSERT_TRUE(waitFor([&] { return written() > 0; })) << "no description was written";
+    ::kill(pid_t(kv32.processId()), SIGTERM);
+    ASSERT_TRUE(kv32.waitForFinished(30000)) << "the signal was not heeded";
+    EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kv32.exitCode(), 1);
+    EXPECT_TRUE(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"));
+    EXPECT_TRUE(
+        logLines().contains("Der Scan von Verzeichnis E:\\LANG\\ wurde abgebrochen: Prompt this Drive"));
+    for (const QString &table : {catalogue, env.dataDir() + "KV32LIST.DB"}) {
+        const test::ShellRun check = test::runSqliteShell(table, "PRAGMA integrity_check;");
+        EXPECT_EQ(check.output, "ok") << table.toStdString() << check.error.toStdString();
+    }
+    const QStringList kept = test::namesIn(catalogue);
+    EXPECT_GT(kept.size(), 0);
+    EXPECT_LT(kept.size(), entries);
+    EXPECT_EQ(kept, names.mid(0, kept.size()));
 }
