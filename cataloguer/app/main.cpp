@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
 {
     kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv);
     kv::GuardedApplication app(argc, argv);
+    kv::commandLine::takeArguments(argc, argv);
     kv::prepareApplication(app);
     const kv::UnattendedDialogs unattended;
 

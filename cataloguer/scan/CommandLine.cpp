@@ -2,6 +2,7 @@
 
 #include "platform/DriveTable.h"
 #include "platform/Paths.h"
+#include "platform/StoredFileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -25,6 +27,18 @@ std::optional<QStringList> &replacedArguments()
 {
     static std::optional<QStringList> arguments;
     return arguments;
+}
+
+// The real name of a path that exists (absolute, links resolved), in the stored form of file names;
+// nothing when there is nothing at the path.
+std::optional<QString> realName(const QString &path)
+{
+    char *real = ::realpath(storedFileName::toNative(path).constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    const QString name = storedFileName::fromNative(real);
+    std::free(real);
+    return name;
 }
 
 bool &failed()
@@ -49,6 +63,14 @@ void setArguments(const QStringList &arguments)
 {
     const std::lock_guard lock(argumentsMutex());
     replacedArguments() = arguments;
+}
+
+void takeArguments(int argc, char *argv[])
+{
+    QStringList taken;
+    for (int i = 0; i < argc; ++i)
+        taken.append(storedFileName::fromNative(argv[i]));
+    setArguments(taken);
 }
 
 QString word(int n)
@@ -79,12 +101,12 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
     // The file list records drive letters in upper case, as the scan window's scans do.
     if (DriveTable::isDrivePath(argument))
         return argument[0].toUpper() + argument.mid(1);
-    const QFileInfo info(argument);
     // The long form names the folder as it really is (a drive is known by its real mount point); a
     // folder that is not there has none.
-    if (!info.exists() && firstWord.toUpper() == QLatin1String("DIR"))
+    const std::optional<QString> real = realName(argument);
+    if (!real && firstWord.toUpper() == QLatin1String("DIR"))
         return {};
-    const QString host = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    const QString host = real ? *real : QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     // A folder's drive path ends in a backslash only at the drive's root.
     const QString drivePath = drives.drivePath(host == QLatin1String("/") ? host : host + QLatin1Char('/'));
     if (drivePath.isEmpty())

@@ -17,6 +17,9 @@ namespace commandLine {
 QStringList arguments();
 // Puts other arguments in their place for the rest of the run (a window made inside a test program).
 void setArguments(const QStringList &arguments);
+// Takes main's arguments by their bytes: a path whose name is not UTF-8 keeps them, in the stored form
+// of file names (storedFileName), where the application's own arguments would lose them.
+void takeArguments(int argc, char *argv[]);
 
 // Argument n (1 to 3) upper-cased; empty when missing.
 QString word(int n);
@@ -32,9 +35,10 @@ bool asksToScan();
 // The path a "DRIVE" or "DIR" scan walks, as the file list records it: a drive path ("E:\SPIELE").
 // A host folder ("/media/anna/CD/SPIELE", or relative to the current folder) is made absolute, given
 // its real name (links resolved) and turned into the drive path of the drive it lies on. A drive path
-// ("e:\SPIELE") is taken as it is, its letter in upper case. Empty for an empty argument and for a "DIR"
-// folder that does not exist (as a folder without a long form gives none); a host path that lies on no
-// drive stays a host path, whose first character then names no drive.
+// ("e:\SPIELE") is taken as it is, its letter in upper case. Names are taken by their bytes: a host folder
+// given in the stored form of file names (storedFileName) gives a drive path in that form. Empty for an empty
+// argument and for a "DIR" folder that does not exist (as a folder without a long form gives none); a host
+// path that lies on no drive stays a host path, whose first character then names no drive.
 QString scanPath(const QString &firstWord, const QString &argument, const DriveTable &drives);
 
 // The full path of the catalogue named by argument 1 when its extension is ".db" or ".kv" (any case)

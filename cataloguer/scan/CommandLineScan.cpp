@@ -12,8 +12,7 @@
 #include "platform/DriveTable.h"
 #include "platform/DriveWalk.h"
 #include "platform/Error.h"
-
-#include <QFile>
+#include "platform/StoredFileName.h"
 
 #include <optional>
 
@@ -66,7 +65,7 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
     m_fileList.beginBatch(10000);
     try {
         MediumWalk(driveWalk, adder, m_view, m_state, medium, walkOptions)
-            .walk(path, QFile::encodeName(host));
+            .walk(path, storedFileName::toNative(host));
     } catch (...) {
         // What was walked stays: the session ended, or the walk failed.
         adder.finalWrite();

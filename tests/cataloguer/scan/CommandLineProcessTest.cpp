@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/Table.h"
 #include "platform/Registry.h"
+#include "platform/StoredFileName.h"
 #include "tests/cataloguer/support/Media.h"
 #include "tests/cataloguer/support/SavingFixture.h"
 #include "tests/support/SqliteShell.h"
@@ -54,6 +55,19 @@ protected:
     // adjust: changes to the environment of the start, after the test's own.
     void start(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
+        startProgram(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments, adjust);
+    }
+    // Starts kv32 through the shell, which runs the script with kv32 as $0 and the arguments as $1...: a
+    // script can hand kv32 arguments that are bytes and not text (printf '\344').
+    void startThroughShell(const QString &script, const QStringList &arguments)
+    {
+        startProgram(QStringLiteral("/bin/sh"),
+                     QStringList({QStringLiteral("-c"), script, QStringLiteral(KV32_BIN_DIR "/kv32")}) +
+                         arguments);
+    }
+    void startProgram(const QString &program, const QStringList &arguments,
+                      const std::function<void(QProcessEnvironment &)> &adjust = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         // A lock folder of its own: kv32 runs once per user.
@@ -62,13 +76,17 @@ protected:
             adjust(environment);
         kv32.setProcessEnvironment(environment);
         kv32.setWorkingDirectory(env.workDir());
-        kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
+        kv32.start(program, arguments);
         ASSERT_TRUE(kv32.waitForStarted(10000));
     }
     // Runs kv32 to its end; its exit status.
     int run(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
         start(arguments, adjust);
+        return waitForEnd();
+    }
+    int waitForEnd()
+    {
         EXPECT_TRUE(kv32.waitForFinished(60000)) << "kv32 did not end by itself";
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
@@ -171,6 +189,21 @@ TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
         EXPECT_TRUE(log.filter("erfolgreich").isEmpty());
     }
     EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
+}
+
+// File names are bytes: a folder whose name is not UTF-8 is scanned like any other, also as the start
+// folder, and the file list keeps each name byte for byte.
+TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
+{
+    test::makeNativeFile(QFile::encodeName(medium) + "Spiele\xe4/Unter\xfc/datei.txt", "x");
+    startThroughShell(R"sh(exec "$0" DIR "$(printf '%sSpiele\344' "$1")" CLOSE)sh", {medium});
+    EXPECT_EQ(waitForEnd(), 0) << kv32.readAllStandardError().toStdString();
+    const QString start =
+        QStringLiteral("E:\\") + storedFileName::fromNative("Spiele\xe4") + QLatin1Char('\\');
+    EXPECT_EQ(test::fileListRows(env.dataDir()),
+              QStringList(
+                  {start + storedFileName::fromNative("Unter\xfc") + "\\|datei.txt|txt|1|SPIELE1|1A2B3C4D"}));
+    EXPECT_EQ(logLines().last(), "Verzeichnis " + start + " erfolgreich gescannt.");
 }
 
 TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
