@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace kv::commandLine {
 namespace {
@@ -39,6 +40,39 @@ std::optional<QString> realName(const QString &path)
     const QString name = storedFileName::fromNative(real);
     std::free(real);
     return name;
+}
+
+QString windowCannotBeShown(const QString &why)
+{
+    return QStringLiteral("Das Fenster kann nicht angezeigt werden: ") + why;
+}
+
+// What Qt said while the application was made, before its display answered.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QList<HeldMessage> &heldMessages()
+{
+    static QList<HeldMessage> messages;
+    return messages;
+}
+
+void holdMessageOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages().append({type, QByteArray(context.category), text});
+        return;
+    }
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    fail(windowCannotBeShown(display.isEmpty()
+                                 ? QStringLiteral("Die Anzeige antwortet nicht.")
+                                 : QStringLiteral("Die Anzeige „%1“ antwortet nicht.").arg(display)));
+    std::_Exit(exitStatus());
 }
 
 bool &failed()
@@ -131,15 +165,34 @@ bool withoutScreen()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-void leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
+bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         if (!qEnvironmentVariableIsEmpty(variable))
-            return;
+            return true;
     }
     const auto word = [&](int n) { return n < argc ? QByteArray(argv[n]).toUpper() : QByteArray(); };
-    if (word(1) == "SCANALL" || word(3) == "CLOSE")
+    if (word(1) == "SCANALL" || word(3) == "CLOSE") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    fail(
+        windowCannotBeShown(QStringLiteral("Es gibt keine Anzeige (weder DISPLAY noch WAYLAND_DISPLAY ist "
+                                           "gesetzt). Ohne Fenster scannt „kv32 DIR <Verzeichnis> CLOSE“.")));
+    return false;
+}
+
+DisplayCheck::DisplayCheck()
+{
+    qInstallMessageHandler(holdMessageOrEnd);
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    qInstallMessageHandler(nullptr);
+    for (const HeldMessage &message : std::exchange(heldMessages(), {}))
+        qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                          message.text);
 }
 
 void fail(const QString &reason)

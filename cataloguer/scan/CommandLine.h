@@ -51,8 +51,20 @@ QString catalogueArgument(const QString &argument);
 bool withoutScreen();
 // Before the application exists, from main's arguments: a run that ends by itself and finds no display
 // to show on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, as under cron) runs without a screen
-// instead of failing to start.
-void leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
+// instead of failing to start. Any other run needs its window: false then, once fail() has said that the
+// window cannot be shown.
+bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
+
+// Lives while the application is made: a display that does not answer (DISPLAY names none that runs)
+// ends the program there with status 1, once fail() has said that the window cannot be shown, in place of
+// Qt's abort. What Qt says meanwhile is held back and said when the display answered.
+class DisplayCheck {
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck &) = delete;
+    DisplayCheck &operator=(const DisplayCheck &) = delete;
+};
 
 // A run that did not do what its command line asked: says why on standard error ("kv32: " and the
 // reason) and makes the program's exit status 1.

@@ -162,6 +162,38 @@ TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
     EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
 }
 
+// On a console, or from a script that leaves CLOSE out, a run that keeps its window has no screen to show
+// it on: it says so in German and ends with status 1, having scanned nothing. So does a run whose display
+// does not answer.
+TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannotShowIt)
+{
+    int silent = 4711;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(silent)))
+        ++silent;
+    const struct {
+        QStringList arguments;
+        QString display;
+    } cases[] = {
+        {{"DIR", medium}, {}},
+        {{}, {}},
+        {{"DIR", medium}, QStringLiteral(":%1").arg(silent)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.arguments.join(' ') + " DISPLAY=" + c.display).toStdString());
+        const auto display = [&](QProcessEnvironment &environment) {
+            for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environment.remove(variable);
+            if (!c.display.isEmpty())
+                environment.insert("DISPLAY", c.display);
+        };
+        EXPECT_EQ(run(c.arguments, display), 1);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.startsWith("kv32: Das Fenster kann nicht angezeigt werden")) << said.toStdString();
+        EXPECT_FALSE(said.contains("display")) << said.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
+}
+
 // A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
 // the log, the reason on standard error and exit status 1.
 TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
