@@ -238,6 +238,27 @@ TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
     EXPECT_EQ(logLines().last(), "Verzeichnis " + start + " erfolgreich gescannt.");
 }
 
+// Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
+// list while a script scans: the new file's record cannot be written meanwhile. The run says so, and why,
+// and ends with status 1; it never says that the folder was scanned.
+TEST_F(CommandLineProcessTest, ARecordTheFileListRefusesIsNoSuccess)
+{
+    setting("SekIndexActive", "0");
+    ASSERT_EQ(run({"DIR", medium, "CLOSE"}), 0);
+    test::makeFile(medium + "NEU/neu.txt", "neu");
+    QFile::remove(env.programDir() + "kv32.log");
+    test::SqliteShell other(env.dataDir() + "KV32LIST.DB");
+    other.run("BEGIN IMMEDIATE; INSERT INTO records (Verzeichnis, Dateiname) VALUES ('X:\\', 'fremd.txt');");
+
+    EXPECT_EQ(run({"DIR", medium + "NEU", "CLOSE"}), 1);
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
+    EXPECT_TRUE(said.contains("kv32: Datenbankproblem")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Die Tabelle wird bereits verwendet.")) << said.toStdString();
+    EXPECT_TRUE(logLines().filter("erfolgreich").isEmpty()) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).filter("neu.txt").isEmpty());
+}
+
 TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
 {
     const QString g = drives.add('G', "ARCHIV", "00000007");
