@@ -195,11 +195,16 @@ DisplayCheck::~DisplayCheck()
                           message.text);
 }
 
+void tell(const QString &reason)
+{
+    std::fprintf(stderr, "kv32: %s\n", storedFileName::toNative(reason).constData());
+    std::fflush(stderr);
+}
+
 void fail(const QString &reason)
 {
     failed() = true;
-    std::fprintf(stderr, "kv32: %s\n", reason.toLocal8Bit().constData());
-    std::fflush(stderr);
+    tell(reason);
 }
 
 int exitStatus()

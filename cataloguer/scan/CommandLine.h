@@ -66,8 +66,10 @@ public:
     DisplayCheck &operator=(const DisplayCheck &) = delete;
 };
 
-// A run that did not do what its command line asked: says why on standard error ("kv32: " and the
-// reason) and makes the program's exit status 1.
+// Why a run did not do what its command line asked, on standard error ("kv32: " and the reason; a name
+// in the stored form of file names by its bytes).
+void tell(const QString &reason);
+// The same for a run that ends by itself: also makes the program's exit status 1.
 void fail(const QString &reason);
 // The exit status the run has earned: 1 after fail(), else 0.
 int exitStatus();

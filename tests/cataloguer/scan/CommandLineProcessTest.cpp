@@ -194,6 +194,42 @@ TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannot
     EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
 }
 
+// With a screen the window stays when the folder of "DIR" or "DRIVE" cannot be scanned, and the log and
+// standard error say why, in German.
+TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowSaysWhyItScannedNothing)
+{
+    const struct {
+        QStringList arguments;
+        QString logged;
+        QString said;
+    } cases[] = {
+        {{"DIR", medium + "fehlt"}, "Das Verzeichnis „" + medium + "fehlt“ gibt es nicht.", {}},
+        {{"DIR", medium + "README.TXT"},
+         "Kein Zugriff auf Verzeichnis E:\\README.TXT\\ möglich!",
+         " Das Verzeichnis " + medium +
+             "README.TXT/ kann nicht gelesen werden: Ein Teil des Pfades ist kein Ordner."},
+        {{"drive", "F:\\"}, "Kein Datenträger in Laufwerk F:\\!", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(env.programDir() + "kv32.log");
+        start(c.arguments);
+        QByteArray said;
+        const QByteArray expected = "kv32: " + (c.logged + c.said).toUtf8() + '\n';
+        EXPECT_TRUE(waitFor([&] {
+            kv32.waitForReadyRead(20);
+            said += kv32.readAllStandardError();
+            return said.contains(expected) && logLines().contains(c.logged);
+        })) << said.toStdString()
+            << logLines().join('\n').toStdString();
+        ASSERT_EQ(kv32.state(), QProcess::Running) << "the window stays";
+        ::kill(pid_t(kv32.processId()), SIGTERM);
+        ASSERT_TRUE(kv32.waitForFinished(10000));
+        EXPECT_EQ(kv32.exitCode(), 0);
+    }
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
+}
+
 // A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
 // the log, the reason on standard error and exit status 1.
 TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
@@ -283,7 +319,7 @@ TEST_F(CommandLineProcessTest, ARunThatCannotScanSaysWhyAndEndsWithStatusOneWith
          "kv32: Das Verzeichnis „" + QFile::encodeName(env.workDir()) + "fehlt“ gibt es nicht.\n"},
         {{"DIR", "", "CLOSE"}, "kv32: Kein Verzeichnis angegeben.\n"},
         {{"drive", "F:\\", "close"}, "kv32: Kein Datenträger in Laufwerk F:\\!\n"},
-        {{"DIR", "/", "CLOSE"}, "kv32: Not a valid drive ID\n"},
+        {{"DIR", "/", "CLOSE"}, "kv32: Das Verzeichnis „/“ liegt auf keinem Laufwerk.\n"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.arguments), 1) << c.arguments.join(' ').toStdString();
