@@ -1,10 +1,10 @@
 #include "engine/DbaseWriter.h"
 
-#include "engine/SystemErrorText.h"
 #include "platform/BackgroundWrites.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "engine/ResultSpool.h"
 
 #include "engine/EngineError.h"
-#include "engine/SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>

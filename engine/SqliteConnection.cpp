@@ -2,9 +2,9 @@
 
 #include "engine/EngineError.h"
 #include "engine/SortCollation.h"
-#include "engine/SystemErrorText.h"
 #include "engine/UnsyncedFiles.h"
 #include "engine/WholeNumberFunction.h"
+#include "platform/SystemErrorText.h"
 
 #include <QStringEncoder>
 #include <algorithm>

@@ -188,13 +188,23 @@ bool TableAppender::appendIfAbsent()
     } catch (const WriteFailure &failure) {
         if (m_failures == Failures::Raise)
             std::rethrow_exception(failure.error);
-        ++m_dropped;
+        drop(failure.error);
     } catch (const Error &) {
         if (m_failures == Failures::Raise)
             throw;
-        ++m_dropped;
+        drop(std::current_exception());
     }
     return m_lastWritten;
+}
+
+void TableAppender::drop(const std::exception_ptr &failure)
+{
+    ++m_dropped;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        m_dropReason = messageOf(error);
+    }
 }
 
 bool TableAppender::present()
@@ -359,7 +369,7 @@ void TableAppender::writeHeld()
             if (m_failures == Failures::Raise)
                 std::rethrow_exception(failure.error);
             // The row that failed is dropped; the ones after it are written still.
-            ++m_dropped;
+            drop(failure.error);
             first += failure.written + 1;
         }
     }

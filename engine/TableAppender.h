@@ -53,6 +53,8 @@ public:
     void finish();
 
     int droppedCount() const { return m_dropped; }
+    // Why the last record dropped could not be written (the engine's message); empty while none was.
+    const QString &dropReason() const { return m_dropReason; }
     // Whether the last record handed over (append or appendIfAbsent) is written; false while it is held.
     bool lastRecordWritten() const { return m_lastWritten; }
 
@@ -76,6 +78,8 @@ private:
     };
     int writeRows(int first, int count, bool orIgnore = false);
     void writeHeld();
+    // A record that could not be written is counted as dropped, with why.
+    void drop(const std::exception_ptr &failure);
     bool present();
     // Binds a held value (a record's field among the held rows); an SQLite result code.
     int bindHeld(sqlite3_stmt *statement, int parameter, const Value &value) const;
@@ -102,6 +106,7 @@ private:
     bool m_uniqueOnFields = false;
     int m_written = 0;
     int m_dropped = 0;
+    QString m_dropReason;
     bool m_lastWritten = false;
     bool m_lastHeld = false; // the last record handed over is among the held rows
 };

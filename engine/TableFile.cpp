@@ -1,8 +1,8 @@
 #include "engine/TableFile.h"
 
 #include "engine/EngineError.h"
-#include "engine/SystemErrorText.h"
 #include "platform/StoredFileName.h"
+#include "platform/SystemErrorText.h"
 
 #include <QAtomicInteger>
 #include <QList>

@@ -1,10 +1,10 @@
 // The table's file operations: creating, deleting, emptying and packing it, its indexes, and copies.
 #include "engine/EngineError.h"
 #include "engine/SqliteConnection.h"
-#include "engine/SystemErrorText.h"
 #include "engine/Table.h"
 #include "engine/TableReplacement.h"
 #include "engine/TableSchema.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/EngineError.h"
 #include "engine/SqliteConnection.h"
-#include "engine/SystemErrorText.h"
 #include "engine/TableFile.h"
+#include "platform/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstdio>

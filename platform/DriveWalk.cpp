@@ -1,6 +1,8 @@
 #include "platform/DriveWalk.h"
 
 #include "platform/Error.h"
+#include "platform/StoredFileName.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 
@@ -18,16 +20,11 @@
 namespace kv {
 namespace {
 
-QString systemMessage(int error)
-{
-    return qt_error_string(error);
-}
-
 // The folder name is decoded here only: a walk lists every folder of a medium, and nearly all read well.
 Error unreadableFolder(const QByteArray &nativeFolder, int error)
 {
     return Error(QStringLiteral("Das Verzeichnis %1 kann nicht gelesen werden: %2")
-                     .arg(QFile::decodeName(nativeFolder), systemMessage(error)));
+                     .arg(storedFileName::fromNative(nativeFolder), systemErrorText(error)));
 }
 
 qint64 modifiedMsecs(const struct stat &info)
@@ -70,8 +67,8 @@ DriveWalk::DriveWalk(const QString &root) : m_root(root)
 {
     struct stat info = {};
     if (::stat(QFile::encodeName(root).constData(), &info) != 0)
-        throw Error(
-            QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden: %2").arg(root, systemMessage(errno)));
+        throw Error(QStringLiteral("Das Laufwerk %1 kann nicht gelesen werden: %2")
+                        .arg(root, systemErrorText(errno)));
     m_device = info.st_dev;
     struct statfs fileSystem = {};
     m_fat = ::statfs(QFile::encodeName(root).constData(), &fileSystem) == 0 &&

@@ -1,6 +1,7 @@
 #include "platform/NamedLock.h"
 
 #include "platform/Folders.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ NamedLock::NamedLock(const QString &name)
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
         m_errorMessage = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden: %2")
-                             .arg(path, qt_error_string(errno));
+                             .arg(path, systemErrorText(errno));
         return;
     }
     int result = 0;
@@ -42,7 +43,7 @@ NamedLock::NamedLock(const QString &name)
         m_state = State::Taken;
     } else {
         m_errorMessage = QStringLiteral("Die Sperrdatei %1 kann nicht gesperrt werden: %2")
-                             .arg(path, qt_error_string(error));
+                             .arg(path, systemErrorText(error));
     }
 }
 

@@ -10,11 +10,16 @@
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv);
+    if (!kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv))
+        return kv::commandLine::exitStatus();
+    std::optional<kv::commandLine::DisplayCheck> displayCheck(std::in_place);
     kv::GuardedApplication app(argc, argv);
+    displayCheck.reset();
+    kv::commandLine::takeArguments(argc, argv);
     kv::prepareApplication(app);
     const kv::UnattendedDialogs unattended;
 

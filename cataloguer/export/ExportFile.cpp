@@ -1,8 +1,8 @@
 #include "cataloguer/export/ExportFile.h"
 
-#include "engine/SystemErrorText.h"
 #include "platform/Error.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -51,9 +51,8 @@ QString MediumRemoval::failureText(const QString &reason)
 
 bool MediumRemoval::remove(const QString &label, const QString &serial)
 {
-    if (FileListGuard::holder() == FileListGuard::User::FileSearch && m_steps.fileSearchLetsGo)
-        m_steps.fileSearchLetsGo();
-    std::optional<FileListGuard::Lease> lease = FileListGuard::takeOrTell(FileListGuard::User::MediumRemoval);
+    std::optional<FileListGuard::Lease> lease =
+        FileListGuard::takeOrTell(FileListGuard::User::MediumRemoval, m_steps.fileSearchLetsGo);
     if (!lease)
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "platform/DriveTable.h"
 #include "platform/Paths.h"
+#include "platform/StoredFileName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +10,10 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace kv::commandLine {
 namespace {
@@ -25,6 +28,51 @@ std::optional<QStringList> &replacedArguments()
 {
     static std::optional<QStringList> arguments;
     return arguments;
+}
+
+// The real name of a path that exists (absolute, links resolved), in the stored form of file names;
+// nothing when there is nothing at the path.
+std::optional<QString> realName(const QString &path)
+{
+    char *real = ::realpath(storedFileName::toNative(path).constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    const QString name = storedFileName::fromNative(real);
+    std::free(real);
+    return name;
+}
+
+QString windowCannotBeShown(const QString &why)
+{
+    return QStringLiteral("Das Fenster kann nicht angezeigt werden: ") + why;
+}
+
+// What Qt said while the application was made, before its display answered.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QList<HeldMessage> &heldMessages()
+{
+    static QList<HeldMessage> messages;
+    return messages;
+}
+
+void holdMessageOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages().append({type, QByteArray(context.category), text});
+        return;
+    }
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    fail(windowCannotBeShown(display.isEmpty()
+                                 ? QStringLiteral("Die Anzeige antwortet nicht.")
+                                 : QStringLiteral("Die Anzeige „%1“ antwortet nicht.").arg(display)));
+    std::_Exit(exitStatus());
 }
 
 bool &failed()
@@ -49,6 +97,14 @@ void setArguments(const QStringList &arguments)
 {
     const std::lock_guard lock(argumentsMutex());
     replacedArguments() = arguments;
+}
+
+void takeArguments(int argc, char *argv[])
+{
+    QStringList taken;
+    for (int i = 0; i < argc; ++i)
+        taken.append(storedFileName::fromNative(argv[i]));
+    setArguments(taken);
 }
 
 QString word(int n)
@@ -79,12 +135,12 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
     // The file list records drive letters in upper case, as the scan window's scans do.
     if (DriveTable::isDrivePath(argument))
         return argument[0].toUpper() + argument.mid(1);
-    const QFileInfo info(argument);
     // The long form names the folder as it really is (a drive is known by its real mount point); a
     // folder that is not there has none.
-    if (!info.exists() && firstWord.toUpper() == QLatin1String("DIR"))
+    const std::optional<QString> real = realName(argument);
+    if (!real && firstWord.toUpper() == QLatin1String("DIR"))
         return {};
-    const QString host = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    const QString host = real ? *real : QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     // A folder's drive path ends in a backslash only at the drive's root.
     const QString drivePath = drives.drivePath(host == QLatin1String("/") ? host : host + QLatin1Char('/'));
     if (drivePath.isEmpty())
@@ -109,22 +165,46 @@ bool withoutScreen()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-void leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
+bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         if (!qEnvironmentVariableIsEmpty(variable))
-            return;
+            return true;
     }
     const auto word = [&](int n) { return n < argc ? QByteArray(argv[n]).toUpper() : QByteArray(); };
-    if (word(1) == "SCANALL" || word(3) == "CLOSE")
+    if (word(1) == "SCANALL" || word(3) == "CLOSE") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    fail(
+        windowCannotBeShown(QStringLiteral("Es gibt keine Anzeige (weder DISPLAY noch WAYLAND_DISPLAY ist "
+                                           "gesetzt). Ohne Fenster scannt „kv32 DIR <Verzeichnis> CLOSE“.")));
+    return false;
+}
+
+DisplayCheck::DisplayCheck()
+{
+    qInstallMessageHandler(holdMessageOrEnd);
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    qInstallMessageHandler(nullptr);
+    for (const HeldMessage &message : std::exchange(heldMessages(), {}))
+        qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                          message.text);
+}
+
+void tell(const QString &reason)
+{
+    std::fprintf(stderr, "kv32: %s\n", storedFileName::toNative(reason).constData());
+    std::fflush(stderr);
 }
 
 void fail(const QString &reason)
 {
     failed() = true;
-    std::fprintf(stderr, "kv32: %s\n", reason.toLocal8Bit().constData());
-    std::fflush(stderr);
+    tell(reason);
 }
 
 int exitStatus()

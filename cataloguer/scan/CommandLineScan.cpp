@@ -12,8 +12,7 @@
 #include "platform/DriveTable.h"
 #include "platform/DriveWalk.h"
 #include "platform/Error.h"
-
-#include <QFile>
+#include "platform/StoredFileName.h"
 
 #include <optional>
 
@@ -48,7 +47,8 @@ bool CommandLineScan::openFileList()
     return filelist::OpenFileList(m_fileList, steps);
 }
 
-bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options)
+QString CommandLineScan::walk(const QString &path, const ScanMedium &medium,
+                              const MediumWalk::Options &options)
 {
     const DriveTable drives = DriveTable::load();
     const DriveTable::Drive *drive = drives.drive(path[0]);
@@ -66,7 +66,7 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
     m_fileList.beginBatch(10000);
     try {
         MediumWalk(driveWalk, adder, m_view, m_state, medium, walkOptions)
-            .walk(path, QFile::encodeName(host));
+            .walk(path, storedFileName::toNative(host));
     } catch (...) {
         // What was walked stays: the session ended, or the walk failed.
         adder.finalWrite();
@@ -75,7 +75,13 @@ bool CommandLineScan::walk(const QString &path, const ScanMedium &medium, const 
     }
     const bool written = adder.writePending();
     m_fileList.endBatch();
-    return written;
+    if (written)
+        return {};
+    const QString reason = adder.refusal();
+    const QString failure = reason.isEmpty() ? scanText::recordNotWritten()
+                                             : scanText::recordNotWritten() + QLatin1Char(' ') + reason;
+    WriteLog(failure);
+    return failure;
 }
 
 void CommandLineScan::buildSecondaryIndexes()
@@ -112,9 +118,10 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
                 if (!path.endsWith(QLatin1Char('\\')))
                     path += QLatin1Char('\\');
                 DescriptionSteps descriptions(m_view, m_state, false);
-                if (!walk(path, medium, MediumWalk::baum(false, &descriptions))) {
+                const QString notWritten = walk(path, medium, MediumWalk::baum(false, &descriptions));
+                if (!notWritten.isEmpty()) {
                     filelist::closeFileList(m_fileList);
-                    return scanText::recordNotWritten();
+                    return notWritten;
                 }
                 WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
                 filelist::closeFileList(m_fileList);
@@ -156,7 +163,7 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
     return failure;
 }
 
-bool CommandLineScan::baum2(const QString &root, const ScanMedium &medium)
+QString CommandLineScan::baum2(const QString &root, const ScanMedium &medium)
 {
     return walk(root, medium, MediumWalk::baum2());
 }
@@ -182,10 +189,11 @@ QString CommandLineScan::prompt()
             if (MediumPresent(root[0])) {
                 try {
                     const ScanMedium medium = mediumOf(DriveTable::load(), root[0]);
-                    if (!baum2(root.toUpper(), medium)) {
+                    const QString notWritten = baum2(root.toUpper(), medium);
+                    if (!notWritten.isEmpty()) {
                         // The last record could not be written: nothing after it would be either.
                         filelist::closeFileList(m_fileList);
-                        return scanText::recordNotWritten();
+                        return notWritten;
                     }
                     WriteLog(QStringLiteral("Laufwerk ") + root + QStringLiteral(" erfolgreich gescannt."));
                     filelist::closeFileList(m_fileList);

@@ -36,18 +36,19 @@ public:
     // holding a medium was scanned; otherwise why not.
     QString prompt();
     // baum2: the walk of "SCANALL" from a drive's root ("E:\"), nothing shown, no descriptions, failures
-    // of an entry ignored, and its final write. False when a pending record could not be written.
-    bool baum2(const QString &root, const ScanMedium &medium);
+    // of an entry ignored, and its final write. Empty, or why a pending record could not be written.
+    QString baum2(const QString &root, const ScanMedium &medium);
 
     // Every root followed by a blank ("A:\ C:\ D:\ "), upper-case, in the order of the letters.
     static QString driveList();
 
 private:
     bool openFileList();
-    // Walks path (a drive path ending in a backslash) with the options and writes the pending record;
-    // false when that record could not be written (it is dropped). A start folder that cannot be listed
-    // raises kv::Error.
-    bool walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options);
+    // Walks path (a drive path ending in a backslash) with the options and writes the pending record.
+    // Empty, or when that record could not be written (it is dropped), why: "Datenbankproblem: ..." and
+    // the file list's reason, which the log gets too. A start folder that cannot be listed raises
+    // kv::Error.
+    QString walk(const QString &path, const ScanMedium &medium, const MediumWalk::Options &options);
     void buildSecondaryIndexes();
 
     Table &m_fileList;

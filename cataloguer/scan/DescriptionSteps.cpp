@@ -76,11 +76,18 @@ void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pat
         callbacks.entry = [this](const QString &entryName, const QString &description) {
             m_view.addDescription(entryName, description);
         };
-        callbacks.step = [this] { m_view.progressStep(); };
+        callbacks.step = [this] {
+            m_view.progressStep();
+            // A list of many thousand entries takes minutes to write: a scan on the main thread lets the
+            // window, and the session's end, in meanwhile, as its walk does between files.
+            m_view.letMessagesRun();
+        };
         callbacks.stopRequested = [this] { return stopRequested(); };
         FilesBbsReader::read(text, callbacks);
         m_view.progressEnd();
     } catch (const Abort &) {
+        if (progressShown)
+            m_view.progressEnd();
         throw;
     } catch (const std::exception &) {
         if (progressShown)

@@ -215,13 +215,22 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
         folder.size() > m_folderWidth || name.size() > m_nameWidth || extension.size() > m_extensionWidth;
     const bool surelyNew = lookUp == LookUp::WhenNeeded && !cut && m_newMedium &&
                            m_newMedium->first == label && m_newMedium->second == serialText;
-    if (surelyNew)
+    const int dropped = m_appender->droppedCount();
+    if (surelyNew) {
         m_appender->append();
-    else if (!m_appender->appendIfAbsent())
+    } else if (!m_appender->appendIfAbsent()) {
+        // A record the file list refused is not a file listed already: it stays a record not written.
+        m_lastAppended = m_appender->droppedCount() > dropped;
         return false;
+    }
     ++m_count;
     m_lastAppended = true;
     return true;
+}
+
+QString FileRecordAdder::refusal() const
+{
+    return m_appender->dropReason();
 }
 
 int FileRecordAdder::recordCount() const

@@ -77,8 +77,9 @@ void reopenExclusively(Table &table);
 // field's width as it would be stored (an extension "backup" is stored and found as "backu"), exactly
 // and case-sensitively; when absent a record is appended with the six values. Appended records are
 // written in groups (the group still open counts as pending): the next look-up writes them first, and
-// the final write the last group. A record that cannot be written (the file list's device is full) is
-// dropped, so one refused file never stops the files after it.
+// the final write the last group. A record that cannot be written (the file list's device is full,
+// another program holds the file list) is dropped, so one refused file never stops the files after it;
+// when it is the last file added, the final write fails as for any record not written.
 //
 // A medium of which the file list holds no record yet cannot have a file listed already, and a walk
 // meets each file once: for its files the look-up is skipped, which halves the work of a first scan.
@@ -106,8 +107,11 @@ public:
     // and its record cannot be written; a walk whose last file was listed already left nothing to write,
     // and nothing failed.
     bool writePending();
-    // Whether the last file added was appended and the final write has not come yet.
+    // Whether the last file added was appended (or refused) and the final write has not come yet.
     bool pending() const { return m_lastAppended; }
+    // Why the file list refused the last record it could not write (the engine's message); empty while it
+    // refused none.
+    QString refusal() const;
 
     // The file list's record count as of now (the pending records counted).
     int recordCount() const;

@@ -70,6 +70,14 @@ std::optional<FileListGuard::Lease> FileListGuard::takeOrTell(User user)
     return lease;
 }
 
+std::optional<FileListGuard::Lease> FileListGuard::takeOrTell(User user,
+                                                              const std::function<void()> &fileSearchLetsGo)
+{
+    if (holder() == User::FileSearch && fileSearchLetsGo)
+        fileSearchLetsGo();
+    return takeOrTell(user);
+}
+
 std::optional<FileListGuard::User> FileListGuard::holder()
 {
     const std::lock_guard lock(guardMutex());

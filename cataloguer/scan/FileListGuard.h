@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -42,6 +43,10 @@ public:
     static std::optional<Lease> take(User user);
     // The same, and when it is taken, the refusal shown in a warning box with "&Abbrechen".
     static std::optional<Lease> takeOrTell(User user);
+    // The same for a command that goes before the file search (a scan, the removal of a medium): while
+    // the file search holds the file list, fileSearchLetsGo makes it give the file list back first (it
+    // takes it again on its next activation).
+    static std::optional<Lease> takeOrTell(User user, const std::function<void()> &fileSearchLetsGo);
 
     // Who holds the file list now.
     static std::optional<User> holder();

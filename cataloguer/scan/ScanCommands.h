@@ -29,6 +29,10 @@ public:
     virtual void setSearchMenuVisible(bool searchMenu, bool fileSearchItems) = 0;
     virtual void showFileSearchItem() = 0;
 
+    // An open file search closes its query and the file list and gives the file list back, for a scan; it
+    // takes it again on its next activation.
+    virtual void fileSearchLetsGo() = 0;
+
     // The main window and every tool window shown go while the indexes are built, and come back after.
     virtual void hideWindowsForIndexing() = 0;
     virtual void showWindowsAfterIndexing() = 0;

@@ -39,7 +39,8 @@ bool ScanRunner::start(QChar letter, bool background)
 {
     if (m_thread)
         return false;
-    std::optional<FileListGuard::Lease> lease = FileListGuard::takeOrTell(FileListGuard::User::Scan);
+    std::optional<FileListGuard::Lease> lease =
+        FileListGuard::takeOrTell(FileListGuard::User::Scan, [this] { m_links.commands.fileSearchLetsGo(); });
     if (!lease)
         return false;
     // The scan works on a table object of its own; the main window's must not hold the file meanwhile.

@@ -30,8 +30,9 @@ public:
     // Stops a running scan and waits for its thread.
     ~ScanRunner() override;
 
-    // Starts the background or the foreground scan of the drive. False when a scan runs, or when the file
-    // list is held by another user (who is named in a warning box).
+    // Starts the background or the foreground scan of the drive. An open file search lets go of the file
+    // list first. False when a scan runs, or when the file list is held by another user (who is named in a
+    // warning box).
     bool start(QChar letter, bool background);
     bool running() const { return m_thread != nullptr; }
 

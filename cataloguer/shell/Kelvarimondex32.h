@@ -346,6 +346,8 @@ public:
     void hinzu2(const QString &name, const QString &memo) override;
     // "&Datei suchen..." shown again after a scan.
     void showFileSearchItem() override;
+    // An open file search gives the file list back, for a scan from the scan window.
+    void fileSearchLetsGo() override;
     // While the file list's indexes are built the main window leaves the screen, and with it the record
     // editor, the scan window and every other tool window shown: none may be left under the main window
     // when it comes back.

@@ -28,7 +28,8 @@ const QString DriveWord = QStringLiteral("DRIVE");
 const QString DirWord = QStringLiteral("DIR");
 const QString CloseWord = QStringLiteral("CLOSE");
 
-// Why a run that should have ended by itself did nothing, for whoever started it without a screen.
+// Why a run did nothing that its command line asked for: a scan that never started (the folder is not
+// there, on no drive, or its drive holds no medium), or a command that is none.
 QString nothingDone(const QString &path)
 {
     const QString first = kv::commandLine::word(1);
@@ -40,19 +41,34 @@ QString nothingDone(const QString &path)
                                 : QStringLiteral("Kein Laufwerk angegeben.");
     if (path.isEmpty())
         return QStringLiteral("Das Verzeichnis „%1“ gibt es nicht.").arg(argument);
+    if (!kv::DriveTable::isDrivePath(path))
+        return first == DirWord
+                   ? QStringLiteral("Das Verzeichnis „%1“ liegt auf keinem Laufwerk.").arg(argument)
+                   : QStringLiteral("„%1“ ist kein Laufwerk.").arg(argument);
     return QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!");
 }
 
+// A scan the command line asked for that never started: the log and standard error say why; the
+// window stays.
+void tellNothingScanned(const QString &reason)
+{
+    WriteLog(reason);
+    kv::commandLine::tell(reason);
+}
+
 // A run that should have ended by itself but cannot show its window to anybody: the reason goes to
-// the standard error output, and the program ends with status 1 instead of waiting for nobody.
+// the log and the standard error output, and the program ends with status 1 instead of waiting for
+// nobody.
 void endUnattended(const QString &reason)
 {
+    WriteLog(reason);
     kv::commandLine::fail(reason);
     QCoreApplication::exit(1);
 }
 
-// Runs a scan of the command line. A run that ends by itself and did not get its scan done says why
-// and ends with status 1; a scan stopped by the session's end does so in every run.
+// Runs a scan of the command line. A scan that was not done says why on standard error (its log lines
+// are the scan's own); a run that ends by itself then ends with status 1, and a scan stopped by the
+// session's end does so in every run.
 void runScan(const std::function<QString()> &scan)
 {
     QString failure;
@@ -62,8 +78,12 @@ void runScan(const std::function<QString()> &scan)
         kv::commandLine::fail(QStringLiteral("Der Scan wurde abgebrochen."));
         throw;
     }
-    if (!failure.isEmpty() && kv::commandLine::closesItself())
+    if (failure.isEmpty())
+        return;
+    if (kv::commandLine::closesItself())
         kv::commandLine::fail(failure);
+    else
+        kv::commandLine::tell(failure);
 }
 
 } // namespace
@@ -113,17 +133,23 @@ void TKelvarimondex32Main::FormShow()
 
     if (!kv::commandLine::closesItself() || !kv::commandLine::withoutScreen()) {
         kv::runUserAction(evaluate);
+        if (kv::commandLine::startedForExplorerScan() && !commandRan)
+            tellNothingScanned(nothingDone(path));
         return;
     }
     try {
         evaluate();
     } catch (const kv::Abort &) {
         return;
+    } catch (const kv::ConversionError &error) {
+        // A path whose first character names no drive: said as such, not as the drive test's words.
+        endUnattended(commandRan ? error.message() : nothingDone(path));
+        return;
     } catch (const kv::Error &error) {
         endUnattended(error.message());
         return;
     } catch (const std::exception &error) {
-        endUnattended(QString::fromLocal8Bit(error.what()));
+        endUnattended(QStringLiteral("Unerwarteter Fehler: ") + QString::fromLocal8Bit(error.what()));
         return;
     }
     if (!commandRan)

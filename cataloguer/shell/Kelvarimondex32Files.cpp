@@ -14,6 +14,12 @@ void TKelvarimondex32Main::DateisuchenItemClick()
     TDateiSuchenForm::DateisuchenItemClick(*this, fileSearchLinks());
 }
 
+void TKelvarimondex32Main::fileSearchLetsGo()
+{
+    if (DateiSuchenForm != nullptr)
+        DateiSuchenForm->letGoOfFileList();
+}
+
 kv::FileSearchLinks TKelvarimondex32Main::fileSearchLinks()
 {
     return {m_state, m_data, *this, *this};

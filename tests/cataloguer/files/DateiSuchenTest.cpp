@@ -2,10 +2,13 @@
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
+#include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/scan/ScanRunner.h"
 #include "cataloguer/settings/Settings.h"
 #include "components/MyDbNav97.h"
 #include "controls/TDBGrid.h"
 #include "controls/TDirectoryEdit.h"
+#include "controls/TDriveComboBox.h"
 #include "controls/TToolbarButton97.h"
 #include "engine/DataSetModel.h"
 #include "engine/Query.h"
@@ -15,12 +18,14 @@
 #include "tests/support/NamedControls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +349,30 @@ TEST_F(DateiSuchenTest, WhileTheWindowHoldsTheFileListAScanIsRefusedAndALaterOpe
     settings.reset();
     mainWindow().DateisuchenItemClick();
     EXPECT_TRUE(DateiSuchenForm->isVisible());
+}
+
+// The file search left open behind the main window, a search result in it: a scan started from the scan
+// window makes it let go of the file list, as the removal of a medium does, and the file search shows the
+// file list again, with the new medium, on its next activation.
+TEST_F(DateiSuchenTest, AScanFromTheScanWindowMakesAnOpenFileSearchLetGo)
+{
+    open();
+    search("doom");
+    addMedium('G', "NEU", "00000042", {{"neu.txt", "neu"}});
+    ScanBackground = true;
+    mainWindow().ScanBtnClick();
+    ASSERT_NE(Programmdateneinlesen, nullptr);
+    ASSERT_TRUE(test::findNamed<TDriveComboBox>(Programmdateneinlesen, "DriveComboBox1")->setDrive('G'));
+    dialogs.expectExactBox(Kind::Information, "Laufwerksscan beendet!", Button::Ok);
+    test::findNamed<QToolButton>(Programmdateneinlesen, "scanbtn")->click();
+    ASSERT_TRUE(Programmdateneinlesen->scans().waitForEnd(20000));
+    EXPECT_TRUE(fileListRows().contains("G:\\|neu.txt|txt|3|NEU|00000042"));
+
+    EXPECT_TRUE(DateiSuchenForm->isVisible());
+    QApplication::setActiveWindow(DateiSuchenForm);
+    expectTableMode(DateiSuchenForm->PopupFiles);
+    EXPECT_EQ(gridNames().size(), 7);
+    EXPECT_EQ(FileListGuard::holder(), FileListGuard::User::FileSearch);
 }
 
 TEST_F(DateiSuchenTest, AFileListThatCannotBeOpenedOnFirstUseIsReportedAndTheWindowIsNotShown)

@@ -3,8 +3,10 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/Table.h"
 #include "platform/Registry.h"
+#include "platform/StoredFileName.h"
 #include "tests/cataloguer/support/Media.h"
 #include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QDir>
@@ -53,6 +55,19 @@ protected:
     // adjust: changes to the environment of the start, after the test's own.
     void start(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
+        startProgram(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments, adjust);
+    }
+    // Starts kv32 through the shell, which runs the script with kv32 as $0 and the arguments as $1...: a
+    // script can hand kv32 arguments that are bytes and not text (printf '\344').
+    void startThroughShell(const QString &script, const QStringList &arguments)
+    {
+        startProgram(QStringLiteral("/bin/sh"),
+                     QStringList({QStringLiteral("-c"), script, QStringLiteral(KV32_BIN_DIR "/kv32")}) +
+                         arguments);
+    }
+    void startProgram(const QString &program, const QStringList &arguments,
+                      const std::function<void(QProcessEnvironment &)> &adjust = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         // A lock folder of its own: kv32 runs once per user.
@@ -61,13 +76,17 @@ protected:
             adjust(environment);
         kv32.setProcessEnvironment(environment);
         kv32.setWorkingDirectory(env.workDir());
-        kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), arguments);
+        kv32.start(program, arguments);
         ASSERT_TRUE(kv32.waitForStarted(10000));
     }
     // Runs kv32 to its end; its exit status.
     int run(const QStringList &arguments, const std::function<void(QProcessEnvironment &)> &adjust = {})
     {
         start(arguments, adjust);
+        return waitForEnd();
+    }
+    int waitForEnd()
+    {
         EXPECT_TRUE(kv32.waitForFinished(60000)) << "kv32 did not end by itself";
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
@@ -143,6 +162,74 @@ TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
     EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
 }
 
+// On a console, or from a script that leaves CLOSE out, a run that keeps its window has no screen to show
+// it on: it says so in German and ends with status 1, having scanned nothing. So does a run whose display
+// does not answer.
+TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannotShowIt)
+{
+    int silent = 4711;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(silent)))
+        ++silent;
+    const struct {
+        QStringList arguments;
+        QString display;
+    } cases[] = {
+        {{"DIR", medium}, {}},
+        {{}, {}},
+        {{"DIR", medium}, QStringLiteral(":%1").arg(silent)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.arguments.join(' ') + " DISPLAY=" + c.display).toStdString());
+        const auto display = [&](QProcessEnvironment &environment) {
+            for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environment.remove(variable);
+            if (!c.display.isEmpty())
+                environment.insert("DISPLAY", c.display);
+        };
+        EXPECT_EQ(run(c.arguments, display), 1);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.startsWith("kv32: Das Fenster kann nicht angezeigt werden")) << said.toStdString();
+        EXPECT_FALSE(said.contains("display")) << said.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
+}
+
+// With a screen the window stays when the folder of "DIR" or "DRIVE" cannot be scanned, and the log and
+// standard error say why, in German.
+TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowSaysWhyItScannedNothing)
+{
+    const struct {
+        QStringList arguments;
+        QString logged;
+        QString said;
+    } cases[] = {
+        {{"DIR", medium + "fehlt"}, "Das Verzeichnis „" + medium + "fehlt“ gibt es nicht.", {}},
+        {{"DIR", medium + "README.TXT"},
+         "Kein Zugriff auf Verzeichnis E:\\README.TXT\\ möglich!",
+         " Das Verzeichnis " + medium +
+             "README.TXT/ kann nicht gelesen werden: Ein Teil des Pfades ist kein Ordner."},
+        {{"drive", "F:\\"}, "Kein Datenträger in Laufwerk F:\\!", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(env.programDir() + "kv32.log");
+        start(c.arguments);
+        QByteArray said;
+        const QByteArray expected = "kv32: " + (c.logged + c.said).toUtf8() + '\n';
+        EXPECT_TRUE(waitFor([&] {
+            kv32.waitForReadyRead(20);
+            said += kv32.readAllStandardError();
+            return said.contains(expected) && logLines().contains(c.logged);
+        })) << said.toStdString()
+            << logLines().join('\n').toStdString();
+        ASSERT_EQ(kv32.state(), QProcess::Running) << "the window stays";
+        ::kill(pid_t(kv32.processId()), SIGTERM);
+        ASSERT_TRUE(kv32.waitForFinished(10000));
+        EXPECT_EQ(kv32.exitCode(), 0);
+    }
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
+}
+
 // A start folder that cannot be listed (not there, a file) is a failure: no success line, the failure in
 // the log, the reason on standard error and exit status 1.
 TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
@@ -172,6 +259,42 @@ TEST_F(CommandLineProcessTest, AStartFolderThatCannotBeListedIsAFailure)
     EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
 }
 
+// File names are bytes: a folder whose name is not UTF-8 is scanned like any other, also as the start
+// folder, and the file list keeps each name byte for byte.
+TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
+{
+    test::makeNativeFile(QFile::encodeName(medium) + "Spiele\xe4/Unter\xfc/datei.txt", "x");
+    startThroughShell(R"sh(exec "$0" DIR "$(printf '%sSpiele\344' "$1")" CLOSE)sh", {medium});
+    EXPECT_EQ(waitForEnd(), 0) << kv32.readAllStandardError().toStdString();
+    const QString start =
+        QStringLiteral("E:\\") + storedFileName::fromNative("Spiele\xe4") + QLatin1Char('\\');
+    EXPECT_EQ(test::fileListRows(env.dataDir()),
+              QStringList(
+                  {start + storedFileName::fromNative("Unter\xfc") + "\\|datei.txt|txt|1|SPIELE1|1A2B3C4D"}));
+    EXPECT_EQ(logLines().last(), "Verzeichnis " + start + " erfolgreich gescannt.");
+}
+
+// Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
+// list while a script scans: the new file's record cannot be written meanwhile. The run says so, and why,
+// and ends with status 1; it never says that the folder was scanned.
+TEST_F(CommandLineProcessTest, ARecordTheFileListRefusesIsNoSuccess)
+{
+    setting("SekIndexActive", "0");
+    ASSERT_EQ(run({"DIR", medium, "CLOSE"}), 0);
+    test::makeFile(medium + "NEU/neu.txt", "neu");
+    QFile::remove(env.programDir() + "kv32.log");
+    test::SqliteShell other(env.dataDir() + "KV32LIST.DB");
+    other.run("BEGIN IMMEDIATE; INSERT INTO records (Verzeichnis, Dateiname) VALUES ('X:\\', 'fremd.txt');");
+
+    EXPECT_EQ(run({"DIR", medium + "NEU", "CLOSE"}), 1);
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
+    EXPECT_TRUE(said.contains("kv32: Datenbankproblem")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Die Tabelle wird bereits verwendet.")) << said.toStdString();
+    EXPECT_TRUE(logLines().filter("erfolgreich").isEmpty()) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).filter("neu.txt").isEmpty());
+}
+
 TEST_F(CommandLineProcessTest, ScanAllScansEveryDriveAndEndsByItselfWithStatusZero)
 {
     const QString g = drives.add('G', "ARCHIV", "00000007");
@@ -196,7 +319,7 @@ TEST_F(CommandLineProcessTest, ARunThatCannotScanSaysWhyAndEndsWithStatusOneWith
          "kv32: Das Verzeichnis „" + QFile::encodeName(env.workDir()) + "fehlt“ gibt es nicht.\n"},
         {{"DIR", "", "CLOSE"}, "kv32: Kein Verzeichnis angegeben.\n"},
         {{"drive", "F:\\", "close"}, "kv32: Kein Datenträger in Laufwerk F:\\!\n"},
-        {{"DIR", "/", "CLOSE"}, "kv32: Not a valid drive ID\n"},
+        {{"DIR", "/", "CLOSE"}, "kv32: Das Verzeichnis „/“ liegt auf keinem Laufwerk.\n"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.arguments), 1) << c.arguments.join(' ').toStdString();
@@ -341,4 +464,44 @@ TEST_F(CommandLineProcessTest, ATerminationSignalDuringAScanEndsItAndKeepsWhatIt
         logLines().contains("Der Scan von Verzeichnis E:\\VIELE\\ wurde abgebrochen: Prompt this Drive"),
         !finished);
     EXPECT_EQ(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"), !finished);
+}
+
+// A long FILES.BBS keeps a scan busy writing descriptions, each a catalogue record of its own: a
+// termination signal stops it there too, long before the list's end, with the records written until then
+// in the catalogue, in the list's order, and both tables sound.
+TEST_F(CommandLineProcessTest, ATerminationSignalWhileDescriptionsAreWrittenStopsTheScan)
+{
+    constexpr int entries = 60000;
+    QByteArray list;
+    QStringList names;
+    for (int i = 0; i < entries; ++i) {
+        names.append(QStringLiteral("P%1.ZIP").arg(i, 7, 10, QLatin1Char('0')));
+        list += names.last().toLatin1() + "  Beschreibung Nummer " + QByteArray::number(i) + "\r\n";
+    }
+    test::makeFile(medium + "LANG/FILES.BBS", list);
+    const QString catalogue = env.programDir() + "drivescan.db";
+    const auto written = [&] {
+        // The shell would make an empty file where there is none yet.
+        if (!QFileInfo::exists(catalogue))
+            return 0;
+        const test::ShellRun count = test::runSqliteShell(catalogue, "SELECT count(*) FROM records;");
+        return count.ok ? count.output.toInt() : 0;
+    };
+    start({"DIR", medium + "LANG", "CLOSE"});
+    ASSERT_TRUE(waitFor([&] { return written() > 0; })) << "no description was written";
+    ::kill(pid_t(kv32.processId()), SIGTERM);
+    ASSERT_TRUE(kv32.waitForFinished(30000)) << "the signal was not heeded";
+    EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kv32.exitCode(), 1);
+    EXPECT_TRUE(kv32.readAllStandardError().contains("kv32: Der Scan wurde abgebrochen.\n"));
+    EXPECT_TRUE(
+        logLines().contains("Der Scan von Verzeichnis E:\\LANG\\ wurde abgebrochen: Prompt this Drive"));
+    for (const QString &table : {catalogue, env.dataDir() + "KV32LIST.DB"}) {
+        const test::ShellRun check = test::runSqliteShell(table, "PRAGMA integrity_check;");
+        EXPECT_EQ(check.output, "ok") << table.toStdString() << check.error.toStdString();
+    }
+    const QStringList kept = test::namesIn(catalogue);
+    EXPECT_GT(kept.size(), 0);
+    EXPECT_LT(kept.size(), entries);
+    EXPECT_EQ(kept, names.mid(0, kept.size()));
 }

@@ -1,5 +1,6 @@
 #include "cataloguer/scan/CommandLine.h"
 #include "platform/DriveTable.h"
+#include "platform/StoredFileName.h"
 #include "tests/cataloguer/support/Media.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -71,6 +72,7 @@ protected:
     {
         medium = drives.add('E', "SPIELE", "1A2B3C4D");
         QDir().mkpath(medium + "Spiele/Doom");
+        test::makeNativeFile(QFile::encodeName(medium) + "Spiele\xe4/datei.txt");
         QDir().mkpath(env.workDir() + "anderswo");
         QFile::link(medium + "Spiele", env.workDir() + "anderswo/verweis");
         QFile::link(medium, env.workDir() + "anderswo/laufwerk");
@@ -100,6 +102,9 @@ TEST_F(CommandLinePaths, HostFoldersBecomeDrivePathsAndDirFoldersTheirRealNames)
         {"DIR", ".", "E:\\Spiele"},
         // The long form of a link is the folder it leads to.
         {"DIR", env.workDir() + "anderswo/verweis/Doom", "E:\\Spiele\\Doom"},
+        // A name that is not UTF-8, as it comes in the stored form of file names.
+        {"DIR", medium + storedFileName::fromNative("Spiele\xe4"),
+         "E:\\" + storedFileName::fromNative("Spiele\xe4")},
         {"DIR", medium + "Spiele/Quake", ""},
         {"DIR", "", ""},
         {"DIR", "E:\\SPIELE", "E:\\SPIELE"},

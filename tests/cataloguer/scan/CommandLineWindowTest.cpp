@@ -166,25 +166,32 @@ TEST_F(CommandLineWindowTest, ACatalogueOpenedAtStartKeepsItsNameAndTakesTheDesc
     EXPECT_FALSE(QFileInfo::exists(driveScan()));
 }
 
+// Nothing happens, and the window stays as it is; the log says why a scan that was asked for did not
+// run.
 TEST_F(CommandLineWindowTest, WithoutAPathAMediumOrAKnownFileNothingHappens)
 {
     env.writeFile("liste.txt", "Text");
-    const QStringList cases[] = {
-        {"drive"},
-        {"DRIVE", "F:\\"},
-        {"DIR", medium + "FEHLT"},
-        {env.workDir() + "liste.txt"},
-        {env.workDir() + "fehlt.db"},
-        {"Unsinn", medium},
+    const struct {
+        QStringList arguments;
+        QStringList log;
+    } cases[] = {
+        {{"drive"}, {"Kein Laufwerk angegeben."}},
+        {{"DRIVE", "F:\\"}, {"Kein Datenträger in Laufwerk F:\\!"}},
+        {{"DIR", medium + "FEHLT"}, {"Das Verzeichnis „" + medium + "FEHLT“ gibt es nicht."}},
+        {{env.workDir() + "liste.txt"}, {}},
+        {{env.workDir() + "fehlt.db"}, {}},
+        {{"Unsinn", medium}, {}},
     };
-    for (const QStringList &arguments : cases) {
-        TKelvarimondex32Main &main = start(arguments);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(ProgramDir + "kv32.log");
+        TKelvarimondex32Main &main = start(c.arguments);
         show();
-        EXPECT_TRUE(main.isVisible()) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(main.windowState() & Qt::WindowMaximized) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(window->state().CatalogueOpen()) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(window->state().CatalogueOpen());
+        EXPECT_EQ(logLines(), c.log);
     }
-    EXPECT_EQ(logLines(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(DatenbankPfad + "KV32LIST.DB"));
 }
 
@@ -195,7 +202,7 @@ TEST_F(CommandLineWindowTest, AFolderOnNoDriveIsNotAValidDriveId)
     show();
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(logLines(), QStringList{"Das Verzeichnis „" + outside + "“ liegt auf keinem Laufwerk."});
 }
 
 TEST_F(CommandLineWindowTest, AKvArgumentIsReadIntoItsCatalogueOnceAndNotRemembered)

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::test {
@@ -48,8 +50,11 @@ void makeFile(const QString &path, const QByteArray &contents)
 
 void makeNativeFile(const QByteArray &path, const QByteArray &contents)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    QDir().mkpath(QFile::decodeName(path.left(slash)));
+    // The folders by their bytes too: a name that is not UTF-8 would not survive a QString.
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        if (::mkdir(path.left(slash).constData(), 0755) != 0 && errno != EEXIST)
+            throw std::runtime_error("cannot create test folder " + path.left(slash).toStdString());
+    }
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error("cannot create test file " + path.toStdString());

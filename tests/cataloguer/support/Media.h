@@ -32,7 +32,7 @@ private:
 void makeFile(const QString &path, const QByteArray &contents = {});
 // A file of the size that takes no room on the disk (sparse).
 void makeSparseFile(const QString &path, qint64 size);
-// The same for paths as bytes (names that are not valid UTF-8).
+// The same for paths as bytes (names that are not valid UTF-8, also of its folders).
 void makeNativeFile(const QByteArray &path, const QByteArray &contents = {});
 
 // The records of the file list KV32LIST.DB in the folder, each "Verzeichnis|Dateiname|Erweiterung|

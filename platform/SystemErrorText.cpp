@@ -1,4 +1,4 @@
-#include "engine/SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>
