@@ -92,6 +92,34 @@ TEST_F(OtherProgramsTest, ShellChangesWhileOpenTakeTheirPlacesAtARefresh)
     expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
 }
 
+// Whatever the shell writes into the sort columns, or leaves in them, the triggers keep its row in its
+// place: a rename takes the old name's sort text away, a sort text that comes with plain text goes, and a
+// record written with its own key again is no duplicate of itself.
+TEST_F(OtherProgramsTest, TheTriggersKeepEveryRowTheShellWritesInItsPlace)
+{
+    makeCatalogue();
+    shellMust(catalogue,
+              QStringLiteral("UPDATE records SET Name = 'Anker' WHERE Name = 'Straße';"
+                             "INSERT INTO records (Name, kv_sort_Name) VALUES ('Birne', 'zzz');"
+                             "UPDATE records SET Name = 'Äpfel', Kategorie = 'Obst' WHERE Name = 'Äpfel';"));
+    expectShellChecksAndCounts(catalogue, 6);
+    expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    const struct {
+        const char *index, *typed, *lands;
+    } nearest[] = {{"", "an", "Anker"}, {"", "bi", "Birne"}, {"KategorieIndex", "ob", "Äpfel"}};
+    for (const auto &n : nearest) {
+        SCOPED_TRACE(n.typed);
+        table.setIndexName(QString::fromLatin1(n.index));
+        table.findNearest({QString::fromUtf8(n.typed)});
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QString::fromUtf8(n.lands));
+        table.setIndexName(QString());
+        EXPECT_TRUE(table.findKey({QString::fromUtf8(n.lands)}));
+    }
+}
+
 // A key is unique for every program: the shell's duplicate is refused whether its texts are ASCII or not,
 // and "OR IGNORE" skips an ASCII one as SQLite does.
 TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
