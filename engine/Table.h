@@ -94,7 +94,8 @@ public:
     using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
     static void copyTable(const QString &sourcePath, const QString &targetPath,
                           const CopyProgress &progress = {});
-    // Deletes a table file with its companions; kv::Error when a table holds it.
+    // Deletes a table file with its companions; kv::Error when a table or another program (SQLite's own
+    // lock) holds it. createTable replaces an existing file so.
     static void deleteTableFile(const QString &path);
     static bool tableFileExists(const QString &path);
     // Whether the file can be written here: false on read-only media (or when it cannot be read at all).

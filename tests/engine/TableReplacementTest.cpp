@@ -92,6 +92,36 @@ TEST_P(TableReplacement, KeepsAFileAnotherProgramHoldsWithItsTransaction)
     }
 }
 
+// Made anew (the undo table at every start, a new catalogue over an old one) or deleted, a file goes only
+// when it would be replaced: one another program holds stays with every transaction made on it.
+TEST_P(TableReplacement, CreatingAnewKeepsAFileAnotherProgramHoldsWithItsTransaction)
+{
+    const OtherUse &use = GetParam();
+    {
+        SqliteShell shell(target);
+        shell.run(QStringLiteral("PRAGMA journal_mode=%1;").arg(QLatin1String(use.journalMode)));
+        shell.finish({});
+    }
+    SqliteShell other(target);
+    other.run(QLatin1String(use.held));
+    Table anew;
+    anew.setTableName(target);
+    anew.setFieldDefs(catalogueFields());
+    bool refused = false;
+    try {
+        anew.createTable();
+    } catch (const Error &error) {
+        refused = true;
+        EXPECT_EQ(error.message(), engineMessages::tableInUse(target));
+    }
+    EXPECT_EQ(refused, use.keepsTheFile);
+    EXPECT_EQ(other.finish(QLatin1String(use.ending)).toStdString(), "");
+    const bool wrote = QByteArray(use.held).contains("INSERT");
+    EXPECT_EQ(namesIn(target), !use.keepsTheFile ? QStringList()
+                               : wrote           ? QStringList({"Alt", "Fremd"})
+                                                 : QStringList({"Alt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, TableReplacement, ::testing::ValuesIn(otherUses),
                          [](const auto &info) { return std::string(info.param.name); });
 
