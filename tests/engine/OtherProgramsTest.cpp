@@ -5,10 +5,14 @@
 #include "EngineFixtures.h"
 #include "TableFileChecks.h"
 
+#include "engine/BatchMove.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"
 #include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
+
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -189,6 +193,81 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
     table.open();
     table.close();
     expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+}
+
+// A key stays unique whoever wrote the first record: the shell's record with letters beyond ASCII, written
+// while the engine has the catalogue open and not yet given its sort text, takes its key from every way
+// the engine writes, as one of the engine's own would; afterwards it stands in its place.
+TEST_F(OtherProgramsTest, KeysStayUniqueForTheEngineWhoeverWroteTheFirstRecord)
+{
+    const QString taken =
+        QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Übel“ gibt es "
+                       "bereits.");
+    const QString source = env.workDir() + QStringLiteral("Quelle.db");
+    const struct {
+        const char *name;
+        std::function<void(Table &)> write;
+    } writes[] = {
+        {"post", [](Table &table) { appendNamed(table, QStringLiteral("Übel"), 9, {}, {}); }},
+        {"rename",
+         [](Table &table) {
+             ASSERT_TRUE(table.findKey({QStringLiteral("Zebra")}));
+             table.edit();
+             table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Übel"));
+             table.post();
+         }},
+        {"post in a batch",
+         [](Table &table) {
+             table.beginBatch();
+             appendNamed(table, QStringLiteral("Übel"), 9, {}, {});
+         }},
+        {"appender",
+         [](Table &table) {
+             TableAppender appender(table, {QStringLiteral("Name")});
+             appender.setText(0, QStringLiteral("Übel"));
+             EXPECT_FALSE(appender.appendIfAbsent());
+             appender.finish();
+         }},
+        {"batch move",
+         [&](Table &table) {
+             createTable(source, catalogueFields(), QStringLiteral("Name"));
+             Table from;
+             from.setTableName(source);
+             from.open();
+             appendNamed(from, QStringLiteral("Übel"), 9, QStringLiteral("Neu"), {});
+             BatchMove move;
+             move.setSource(&from);
+             move.setDestination(&table);
+             move.setMode(BatchMove::Mode::AppendUpdate);
+             move.execute();
+         }},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.name);
+        makeCatalogue();
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.setFieldDefs(catalogueFields()); // the labels the message names
+            table.open();
+            shellMust(catalogue,
+                      QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Übel', 'x');"));
+            try {
+                w.write(table);
+            } catch (const KeyViolation &violation) {
+                EXPECT_EQ(violation.message(), taken);
+                table.cancel();
+            }
+            if (table.inBatch())
+                table.endBatch();
+        }
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM records WHERE Name = 'Übel';")),
+                  QStringLiteral("1"));
+        expectShellChecksAndCounts(catalogue, 6);
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")),
+                  QStringLiteral("0"));
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+    }
 }
 
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders
