@@ -176,6 +176,10 @@ private:
     };
     // The file of an earlier version opened with its indexes made anew, where it can be (see above).
     tableSchema::Opened openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use);
+    // Another program may have dropped or changed the file's triggers or its table of marked rows: they
+    // are made anew, with the sort texts of the rows they missed meanwhile, in one transaction. kv::Error
+    // naming what cannot be mended, the file left as it was.
+    void mendCompanions(SqliteConnection &db);
     // The sort texts of rows other programs wrote and listed; false when none were listed.
     bool repairMarkedRows(SqliteConnection &db);
     // Before the engine writes, the rows other programs listed get their sort texts, so that the unique

@@ -56,6 +56,31 @@ tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::
     return opened;
 }
 
+void Table::mendCompanions(SqliteConnection &db)
+{
+    const sortColumns::CompanionCheck check =
+        sortColumns::checkCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+    if (!check.foreign.isEmpty())
+        throw Error(engineMessages::foreignPart(filePath(), check.foreign));
+    if (check.intact)
+        return;
+    try {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+            // Rows written meanwhile may lack their sort texts or keep those of their old texts.
+            if (check.sortTextsInDoubt)
+                sortColumns::rewriteAll(db, m_sortFields);
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const Error &error) {
+        throw Error(engineMessages::partsNotMended(filePath(), error.message()));
+    }
+}
+
 bool Table::repairMarkedRows(SqliteConnection &db)
 {
     if (m_sortFields.isEmpty())

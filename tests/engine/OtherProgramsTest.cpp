@@ -270,6 +270,81 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheEngineWhoeverWroteTheFirstRecord)
     }
 }
 
+// The shell drops or changes what the engine keeps in the file for other programs' rows: the next
+// opening for writing makes it anew, and the rows written meanwhile stand in their places; from then on
+// the shell's rows are kept right again.
+TEST_F(OtherProgramsTest, PartsTheShellDroppedAreMadeAnewAtTheNextOpening)
+{
+    const QString objects = QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE name LIKE "
+                                           "'kv\\_%' ESCAPE '\\' ORDER BY name;");
+    const struct {
+        const char *name;
+        const char *change; // and what the shell writes afterwards
+    } changes[] = {
+        {"insert trigger dropped",
+         "DROP TRIGGER kv_sort_insert; INSERT INTO records (Name) VALUES ('Ölkanne');"},
+        {"update trigger dropped",
+         "DROP TRIGGER kv_sort_update; UPDATE records SET Name = 'Anker' WHERE Name = 'Straße';"},
+        {"update trigger changed",
+         "DROP TRIGGER kv_sort_update; CREATE TRIGGER kv_sort_update AFTER UPDATE ON records BEGIN SELECT 1; "
+         "END; UPDATE records SET Name = 'Ärmel', Kategorie = 'Ömer' WHERE Name = 'Zebra';"},
+        {"marked table dropped", "INSERT INTO records (Name) VALUES ('Ölkanne'); DROP TABLE kv_marked;"},
+        {"unique triggers dropped",
+         "DROP TRIGGER kv_unique_insert_kv_primary; DROP TRIGGER kv_unique_update_kv_primary;"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        const QString made = shellMust(catalogue, objects);
+        shellMust(catalogue, QString::fromUtf8(c.change));
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.open();
+        }
+        EXPECT_EQ(shellMust(catalogue, objects), made);
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        const ShellRun duplicate =
+            runSqliteShell(catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Äpfel');"));
+        EXPECT_TRUE(duplicate.error.contains(QStringLiteral("UNIQUE constraint failed")))
+            << duplicate.error.toStdString();
+        shellMust(catalogue, QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Öde', 'Übrig');"
+                                            "UPDATE records SET Name = 'Dom' WHERE Name = 'Doom';"));
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.open();
+        }
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")),
+                  QStringLiteral("0"));
+    }
+}
+
+// Where the table of marked rows belongs, the shell made a table of its own: the engine names it, opens
+// the file for writing no more, and leaves everything in it as it was; reading it goes on.
+TEST_F(OtherProgramsTest, AnObjectOfAnotherProgramWhereThePartsBelongIsNamedAndLeftAlone)
+{
+    makeCatalogue();
+    shellMust(catalogue, QStringLiteral("DROP TABLE kv_marked; CREATE TABLE kv_marked (Notiz TEXT);"
+                                        "INSERT INTO kv_marked VALUES ('wichtig');"));
+    const QByteArray before = readFile(catalogue);
+    Table table;
+    table.setTableName(catalogue);
+    try {
+        table.open();
+        ADD_FAILURE() << "opened for writing";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")));
+    }
+    EXPECT_EQ(readFile(catalogue), before);
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT Notiz FROM kv_marked;")),
+              QStringLiteral("wichtig"));
+    table.setReadOnly(true);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 5);
+}
+
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders
 // and names of every kind of letter.
 TEST_F(OtherProgramsTest, ShellUsesAFileListAndTheEngineShowsItsChanges)
