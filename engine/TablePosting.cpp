@@ -65,6 +65,7 @@ void Table::writeInsert(const QVariantList &values)
                   .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
+    qint64 inserted = -1;
     writeStep([&] {
         m_statements->use(
             anySortText ? m_statements->insertSorted : m_statements->insert, sql, [&](SqliteStatement &s) {
@@ -74,8 +75,9 @@ void Table::writeInsert(const QVariantList &values)
                 s.step();
                 return 0;
             });
-        m_current = m_db->lastInsertRowId();
+        inserted = m_db->lastInsertRowId();
     });
+    m_current = inserted;
     if (m_count >= 0)
         ++m_count;
     m_pos = -1;
