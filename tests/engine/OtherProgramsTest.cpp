@@ -321,28 +321,62 @@ TEST_F(OtherProgramsTest, PartsTheShellDroppedAreMadeAnewAtTheNextOpening)
     }
 }
 
-// Where the table of marked rows belongs, the shell made a table of its own: the engine names it, opens
-// the file for writing no more, and leaves everything in it as it was; reading it goes on.
-TEST_F(OtherProgramsTest, AnObjectOfAnotherProgramWhereThePartsBelongIsNamedAndLeftAlone)
+// What cannot be made anew is named, the opening for writing refused and the file left as it was; reading
+// it goes on. Where the table of marked rows belongs, the shell made a table of its own, which stays; or
+// the shell holds the file in a transaction while a trigger it dropped is to be made anew, which the next
+// opening after it does.
+TEST_F(OtherProgramsTest, PartsThatCannotBeMadeAnewAreNamedAndTheFileStaysAsItWas)
 {
-    makeCatalogue();
-    shellMust(catalogue, QStringLiteral("DROP TABLE kv_marked; CREATE TABLE kv_marked (Notiz TEXT);"
-                                        "INSERT INTO kv_marked VALUES ('wichtig');"));
-    const QByteArray before = readFile(catalogue);
-    Table table;
-    table.setTableName(catalogue);
-    try {
+    const struct {
+        const char *name;
+        const char *change;
+        const char *held; // by the shell while the engine opens the file
+        QString says;
+        const char *afterwards; // the shell's statement and what it prints then
+        const char *prints;
+    } cases[] = {
+        {"another table in its place",
+         "DROP TABLE kv_marked; CREATE TABLE kv_marked (Notiz TEXT); INSERT INTO kv_marked VALUES "
+         "('wichtig');",
+         "", engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")),
+         "SELECT Notiz FROM kv_marked;", "wichtig"},
+        {"held by the shell", "DROP TRIGGER kv_sort_insert;", "BEGIN IMMEDIATE; SELECT 1;",
+         engineMessages::partsNotMended(catalogue, engineMessages::tableInUse(catalogue)),
+         "SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        shellMust(catalogue, QString::fromUtf8(c.change));
+        const QByteArray before = readFile(catalogue);
+        {
+            SqliteShell other(catalogue);
+            other.run(QString::fromUtf8(c.held));
+            Table table;
+            table.setTableName(catalogue);
+            try {
+                table.open();
+                ADD_FAILURE() << "opened for writing";
+            } catch (const Error &error) {
+                EXPECT_EQ(error.message(), c.says);
+            }
+            EXPECT_EQ(other.finish(QLatin1String(*c.held ? "COMMIT;" : "")).toStdString(), "");
+        }
+        EXPECT_EQ(readFile(catalogue), before);
+        EXPECT_EQ(shellMust(catalogue, QString::fromUtf8(c.afterwards)), QString::fromUtf8(c.prints));
+        Table table;
+        table.setTableName(catalogue);
+        table.setReadOnly(true);
         table.open();
-        ADD_FAILURE() << "opened for writing";
-    } catch (const Error &error) {
-        EXPECT_EQ(error.message(), engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")));
+        EXPECT_EQ(table.recordCount(), 5);
     }
-    EXPECT_EQ(readFile(catalogue), before);
-    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT Notiz FROM kv_marked;")),
-              QStringLiteral("wichtig"));
-    table.setReadOnly(true);
+    Table table; // nobody holds the file now
+    table.setTableName(catalogue);
     table.open();
-    EXPECT_EQ(table.recordCount(), 5);
+    table.close();
+    EXPECT_EQ(shellMust(catalogue,
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';")),
+              QStringLiteral("1"));
 }
 
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders
