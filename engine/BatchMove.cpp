@@ -96,13 +96,13 @@ int BatchMove::execute()
 
     target.checkBrowseMode();
     m_source->checkBrowseMode();
+    const bool ownTransaction = !target.inBatch();
+    if (ownTransaction)
+        target.beginWriteTransaction();
     m_source->disableControls();
     const Bookmark position = m_source->bookmark();
-    const bool ownTransaction = !target.inBatch();
     std::map<QString, std::unique_ptr<SqliteStatement>> finders;
     int inGroup = 0;
-    if (ownTransaction)
-        db.exec(QStringLiteral("BEGIN"));
     try {
         for (m_source->first(); !m_source->eof(); m_source->next()) {
             QVariantList values;
@@ -160,7 +160,7 @@ int BatchMove::execute()
             ++m_moved;
             if (ownTransaction && ++inGroup >= std::max(1, m_rowsPerCommit)) {
                 db.exec(QStringLiteral("COMMIT"));
-                db.exec(QStringLiteral("BEGIN"));
+                target.beginNextWriteTransaction();
                 inGroup = 0;
             }
         }

@@ -102,6 +102,20 @@ QString duplicateKey(const QString &index, const QString &value, const QString &
                           "Tabelle: %3")
         .arg(index, value, path);
 }
+QString foreignPart(const QString &path, const QString &name)
+{
+    return QStringLiteral("Die Tabelle enthält ein Objekt „%1“, das nicht von Kelvarimondex/32 stammt. "
+                          "Kelvarimondex/32 braucht diesen Namen für die Datensätze anderer Programme und "
+                          "verändert die Tabelle nicht, bis das Objekt umbenannt ist. Tabelle: %2")
+        .arg(name, path);
+}
+QString partsNotMended(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Trigger und die Tabelle kv_marked, mit denen Kelvarimondex/32 die Datensätze "
+                          "anderer Programme einordnet, fehlen in der Tabelle %1 oder wurden verändert und "
+                          "lassen sich nicht wiederherstellen; die Tabelle bleibt, wie sie ist. %2")
+        .arg(path, reason);
+}
 QString notActive()
 {
     return QStringLiteral("Operation bei geschlossener Datenmenge nicht möglich");

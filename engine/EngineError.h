@@ -43,6 +43,10 @@ QString cannotCreate(const QString &path, const QString &reason);
 QString diskFull(const QString &path);
 QString writeProtected(const QString &path); // a table opened for reading only (read-only media)
 QString duplicateKey(const QString &index, const QString &value, const QString &path);
+// The parts of a table file that keep other programs' records in their places (its triggers and the table
+// kv_marked) cannot be made anew: an object of that name that is not the engine's, or why it failed.
+QString foreignPart(const QString &path, const QString &name);
+QString partsNotMended(const QString &path, const QString &reason);
 QString notActive();
 QString alreadyActive();
 QString notEditing();

@@ -5,6 +5,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -157,8 +158,14 @@ void writeSortTexts(SqliteConnection &db, const QStringList &sortFields, Rows wh
     }
 }
 
-QString uniqueTriggerSql(const QString &sqlName, const IndexDef &index, const QList<FieldDef> &fields,
-                         bool update)
+// A part of the file that keeps other programs' rows right, as the engine makes it.
+struct Companion {
+    QString name; // as SQLite lists it
+    QString sql;  // the statement that makes it, which SQLite keeps as its text
+};
+
+Companion uniqueTrigger(const QString &sqlName, const IndexDef &index, const QList<FieldDef> &fields,
+                        bool update)
 {
     const QString row = QStringLiteral("NEW.");
     QStringList plainTexts;
@@ -205,10 +212,91 @@ QString uniqueTriggerSql(const QString &sqlName, const IndexDef &index, const QL
         columns.append(quoted(name.trimmed()));
     const QString event =
         update ? QStringLiteral("UPDATE OF %1").arg(columns.join(u',')) : QStringLiteral("INSERT");
-    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
-        .arg(quoted(QStringLiteral("kv_unique_") +
-                    (update ? QStringLiteral("update_") : QStringLiteral("insert_")) + sqlName),
-             event, inner, when, body);
+    const QString name = QStringLiteral("kv_unique_") +
+                         (update ? QStringLiteral("update_") : QStringLiteral("insert_")) + sqlName;
+    return {name, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
+                      .arg(quoted(name), event, inner, when, body)};
+}
+
+const QString sortInsertTrigger = QStringLiteral("kv_sort_insert");
+const QString sortUpdateTrigger = QStringLiteral("kv_sort_update");
+
+// The triggers a file with these sort columns and indexes has: none without sort columns.
+QList<Companion> companionTriggers(const QList<FieldDef> &fields, const QStringList &sortFields,
+                                   const QList<IndexDef> &indexes)
+{
+    if (sortFields.isEmpty())
+        return {};
+    const QString markedTable = quoted(tableSchema::markedTableName);
+
+    // Another program's row: its sort columns are emptied (its texts sort by NOCASE meanwhile, a text of
+    // printable ASCII rightly) and, where a text is more than that, it is listed for the engine.
+    QStringList untouched;
+    QStringList plainTexts;
+    QStringList empty;
+    QStringList columns;
+    QStringList unchanged;
+    QStringList emptyChanged;
+    for (const QString &field : sortFields) {
+        const QString value = quoted(field);
+        const QString sort = quoted(columnOf(field));
+        const QString plain = plainSql(QStringLiteral("NEW.") + value);
+        plainTexts.append(plain);
+        untouched.append(QStringLiteral("%1 AND NEW.%2 IS NULL").arg(plain, sort));
+        empty.append(sort + QStringLiteral(" = NULL"));
+        columns << value << sort;
+        const QString same = QStringLiteral("NEW.%1 IS OLD.%1 AND NEW.%2 IS OLD.%2").arg(value, sort);
+        unchanged.append(same);
+        emptyChanged.append(QStringLiteral("%1 = CASE WHEN %2 THEN NEW.%1 END").arg(sort, same));
+    }
+    const QString list = QStringLiteral("INSERT OR IGNORE INTO %1 (row) SELECT NEW.rowid WHERE NOT (%2);")
+                             .arg(markedTable, plainTexts.join(QStringLiteral(" AND ")));
+    QList<Companion> triggers{
+        {sortInsertTrigger,
+         QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON %2 WHEN NOT (%3) BEGIN "
+                        "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; %5 END")
+             .arg(sortInsertTrigger, inner, untouched.join(QStringLiteral(" AND ")), empty.join(u','), list)},
+        {sortUpdateTrigger,
+         QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF %2 ON %3 WHEN NOT (%4) BEGIN "
+                        "UPDATE %3 SET %5 WHERE rowid = NEW.rowid; %6 END")
+             .arg(sortUpdateTrigger, columns.join(u','), inner, unchanged.join(QStringLiteral(" AND ")),
+                  emptyChanged.join(u','), list)},
+    };
+
+    for (const IndexDef &index : indexes) {
+        if (!(index.primary || index.unique) || index.collated || index.caseInsensitive)
+            continue;
+        const QList<KeyPart> parts = keyParts(index, fields, sortFields);
+        if (std::none_of(parts.begin(), parts.end(),
+                         [](const KeyPart &part) { return part.kind == KeyPart::Kind::SortText; }))
+            continue;
+        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
+        triggers.append(uniqueTrigger(sqlName, index, fields, false));
+        triggers.append(uniqueTrigger(sqlName, index, fields, true));
+    }
+    return triggers;
+}
+
+QString markedTableSql()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (row INTEGER PRIMARY KEY)")
+        .arg(quoted(tableSchema::markedTableName));
+}
+
+// Whether the marked table is the engine's: one column, the row's rowid.
+bool isOwnMarkedTable(SqliteConnection &db)
+{
+    SqliteStatement info(db,
+                         QStringLiteral("PRAGMA table_info(%1)").arg(quoted(tableSchema::markedTableName)));
+    int columns = 0;
+    bool own = true;
+    while (info.step()) {
+        ++columns;
+        own = own && info.column(1).toString().compare(QLatin1String("row"), Qt::CaseInsensitive) == 0 &&
+              info.column(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+              info.columnInt(5) == 1;
+    }
+    return own && columns == 1;
 }
 
 } // namespace
@@ -356,50 +444,49 @@ void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const 
     }
     if (sortFields.isEmpty())
         return;
-    const QString markedTable = quoted(tableSchema::markedTableName);
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (row INTEGER PRIMARY KEY)").arg(markedTable));
+    db.exec(markedTableSql());
+    for (const Companion &trigger : companionTriggers(fields, sortFields, indexes))
+        db.exec(trigger.sql);
+}
 
-    // Another program's row: its sort columns are emptied (its texts sort by NOCASE meanwhile, a text of
-    // printable ASCII rightly) and, where a text is more than that, it is listed for the engine.
-    QStringList untouched;
-    QStringList plainTexts;
-    QStringList empty;
-    QStringList columns;
-    QStringList unchanged;
-    QStringList emptyChanged;
-    for (const QString &field : sortFields) {
-        const QString value = quoted(field);
-        const QString sort = quoted(columnOf(field));
-        const QString plain = plainSql(QStringLiteral("NEW.") + value);
-        plainTexts.append(plain);
-        untouched.append(QStringLiteral("%1 AND NEW.%2 IS NULL").arg(plain, sort));
-        empty.append(sort + QStringLiteral(" = NULL"));
-        columns << value << sort;
-        const QString same = QStringLiteral("NEW.%1 IS OLD.%1 AND NEW.%2 IS OLD.%2").arg(value, sort);
-        unchanged.append(same);
-        emptyChanged.append(QStringLiteral("%1 = CASE WHEN %2 THEN NEW.%1 END").arg(sort, same));
-    }
-    const QString list = QStringLiteral("INSERT OR IGNORE INTO %1 (row) SELECT NEW.rowid WHERE NOT (%2);")
-                             .arg(markedTable, plainTexts.join(QStringLiteral(" AND ")));
-    db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_insert\" AFTER INSERT ON %1 WHEN NOT (%2) BEGIN "
-                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid; %4 END")
-                .arg(inner, untouched.join(QStringLiteral(" AND ")), empty.join(u','), list));
-    db.exec(QStringLiteral("CREATE TRIGGER \"kv_sort_update\" AFTER UPDATE OF %1 ON %2 WHEN NOT (%3) BEGIN "
-                           "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; %5 END")
-                .arg(columns.join(u','), inner, unchanged.join(QStringLiteral(" AND ")),
-                     emptyChanged.join(u','), list));
-
-    for (const IndexDef &index : indexes) {
-        if (!(index.primary || index.unique) || index.collated || index.caseInsensitive)
+CompanionCheck checkCompanions(SqliteConnection &db, const QList<FieldDef> &fields,
+                               const QStringList &sortFields, const QList<IndexDef> &indexes)
+{
+    CompanionCheck check;
+    QHash<QString, QString> triggers; // by their names in small letters
+    bool marked = false;
+    SqliteStatement objects(db,
+                            QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name = ? COLLATE "
+                                           "NOCASE OR (type = 'trigger' AND tbl_name = 'records' AND "
+                                           "name LIKE 'kv\\_%' ESCAPE '\\')"));
+    objects.bind(1, tableSchema::markedTableName);
+    while (objects.step()) {
+        const QString type = objects.column(0).toString();
+        const QString name = objects.column(1).toString();
+        if (type == QLatin1String("trigger")) {
+            triggers.insert(name.toLower(), objects.column(2).toString());
             continue;
-        const QList<KeyPart> parts = keyParts(index, fields, sortFields);
-        if (std::none_of(parts.begin(), parts.end(),
-                         [](const KeyPart &part) { return part.kind == KeyPart::Kind::SortText; }))
-            continue;
-        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
-        db.exec(uniqueTriggerSql(sqlName, index, fields, false));
-        db.exec(uniqueTriggerSql(sqlName, index, fields, true));
+        }
+        marked = type == QLatin1String("table") && isOwnMarkedTable(db);
+        if (!marked)
+            check.foreign = name;
     }
+    if (sortFields.isEmpty()) {
+        check.intact = triggers.isEmpty();
+        check.foreign.clear(); // nothing of the engine's goes there
+        return check;
+    }
+    const QList<Companion> expected = companionTriggers(fields, sortFields, indexes);
+    check.intact = marked && triggers.size() == expected.size();
+    check.sortTextsInDoubt = !marked;
+    for (const Companion &trigger : expected) {
+        if (triggers.value(trigger.name.toLower()) == trigger.sql)
+            continue;
+        check.intact = false;
+        check.sortTextsInDoubt =
+            check.sortTextsInDoubt || trigger.name == sortInsertTrigger || trigger.name == sortUpdateTrigger;
+    }
+    return check;
 }
 
 bool hasCollatedIndexes(const QList<IndexDef> &indexes)

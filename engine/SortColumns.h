@@ -81,6 +81,19 @@ void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldD
 // Makes anew what keeps other programs' rows right: the triggers and the index of marked rows.
 void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const QStringList &sortFields,
                      const QList<IndexDef> &indexes);
+// How the parts that keep other programs' rows right stand in a file (another program may drop or change
+// them): the triggers and the table of marked rows against what writeCompanions makes.
+struct CompanionCheck {
+    bool intact = true;
+    // A sort trigger or the marked table was missing or other: rows may lack their sort texts or keep old
+    // ones.
+    bool sortTextsInDoubt = false;
+    // The name of an object that stands where the marked table belongs and is not the engine's (a view, a
+    // table of other columns): nothing of the engine's may go there.
+    QString foreign;
+};
+CompanionCheck checkCompanions(SqliteConnection &db, const QList<FieldDef> &fields,
+                               const QStringList &sortFields, const QList<IndexDef> &indexes);
 // Whether indexes of the file sort through the engine's collations (a file of an earlier version).
 bool hasCollatedIndexes(const QList<IndexDef> &indexes);
 // Makes the collated indexes anew with sort columns; indexes and sortFields are updated.

@@ -106,6 +106,7 @@ QList<FieldDef> Table::doOpen()
     m_readOnly = opened.readOnly;
     if (!m_readOnly) {
         tableSchema::prepareForWriting(db, opened.wal);
+        mendCompanions(db);
         repairMarkedRows(db);
     }
     m_use = std::move(opened.use);

@@ -94,7 +94,8 @@ public:
     using CopyProgress = std::function<void(qint64 copied, qint64 total)>;
     static void copyTable(const QString &sourcePath, const QString &targetPath,
                           const CopyProgress &progress = {});
-    // Deletes a table file with its companions; kv::Error when a table holds it.
+    // Deletes a table file with its companions; kv::Error when a table or another program (SQLite's own
+    // lock) holds it. createTable replaces an existing file so.
     static void deleteTableFile(const QString &path);
     static bool tableFileExists(const QString &path);
     // Whether the file can be written here: false on read-only media (or when it cannot be read at all).
@@ -175,7 +176,22 @@ private:
     };
     // The file of an earlier version opened with its indexes made anew, where it can be (see above).
     tableSchema::Opened openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use);
-    void repairMarkedRows(SqliteConnection &db); // the sort texts of rows other programs wrote
+    // Another program may have dropped or changed the file's triggers or its table of marked rows: they
+    // are made anew, with the sort texts of the rows they missed meanwhile, in one transaction. kv::Error
+    // naming what cannot be mended, the file left as it was.
+    void mendCompanions(SqliteConnection &db);
+    // The sort texts of rows other programs wrote and listed; false when none were listed.
+    bool repairMarkedRows(SqliteConnection &db);
+    // Before the engine writes, the rows other programs listed get their sort texts, so that the unique
+    // index and the look-ups meet their keys as they meet the engine's own: once in each of the engine's
+    // write transactions, which hold the file for writing from their start, so that no program lists
+    // another row meanwhile. A write outside a transaction gets one of its own (writeStep).
+    void beginWriteTransaction();
+    // The same after a group's commit, where a program that takes the file meanwhile makes the next write
+    // wait for it, not the one committed just now fail.
+    void beginNextWriteTransaction();
+    void writeStep(const std::function<void()> &write);
+    void settleMarkedRows();
     void noteSortFields();
     const QList<KeyPart> &keyParts() const; // of the current index
     bool hasSortColumn(int field) const;
@@ -212,6 +228,7 @@ private:
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
     void commitBatchIfFull();
+    void restoreAfterBatch(); // the connection's settings outside a batch
     // Records written past the cursor (TableAppender): counted, their places read again when asked for,
     // and counted toward the batch's commits.
     void noteAppended(int rows);

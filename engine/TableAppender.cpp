@@ -181,10 +181,13 @@ bool TableAppender::appendIfAbsent()
     const bool complete = std::none_of(m_held.begin(), m_held.end(),
                                        [](const Value &value) { return value.kind == Value::Null; });
     try {
-        if (m_uniqueOnFields && complete)
-            m_lastWritten = writeRows(0, 1, true) == 1;
-        else
-            m_lastWritten = !present() && writeRows(0, 1) == 1;
+        // Looked up and written in one step: rows other programs listed are found by their keys.
+        m_table.writeStep([&] {
+            if (m_uniqueOnFields && complete)
+                m_lastWritten = writeRows(0, 1, true) == 1;
+            else
+                m_lastWritten = !present() && writeRows(0, 1) == 1;
+        });
     } catch (const WriteFailure &failure) {
         if (m_failures == Failures::Raise)
             std::rethrow_exception(failure.error);
@@ -313,33 +316,36 @@ int TableAppender::writeRows(int first, int count, bool orIgnore)
     Table::Statements &statements = *m_table.m_statements;
     std::shared_ptr<SqliteStatement> &slot =
         statements.appending[m_columns].insert[{count, orIgnore, anySortText}];
-    const int written = statements.use(
-        slot, slot ? QString() : insertSql(count, orIgnore, anySortText), [&](SqliteStatement &s) {
-            sqlite3_stmt *statement = s.handle();
-            int parameter = 0;
-            size_t sortText = 0;
-            for (int row = first; row < first + count; ++row) {
-                const Value *values = &m_held[size_t(row) * size_t(fields)];
-                for (int place = 0; place < fields; ++place) {
-                    if (bindHeld(statement, ++parameter, values[place]) != SQLITE_OK)
-                        s.connection().fail();
+    int written = 0;
+    m_table.writeStep([&] {
+        written = statements.use(
+            slot, slot ? QString() : insertSql(count, orIgnore, anySortText), [&](SqliteStatement &s) {
+                sqlite3_stmt *statement = s.handle();
+                int parameter = 0;
+                size_t sortText = 0;
+                for (int row = first; row < first + count; ++row) {
+                    const Value *values = &m_held[size_t(row) * size_t(fields)];
+                    for (int place = 0; place < fields; ++place) {
+                        if (bindHeld(statement, ++parameter, values[place]) != SQLITE_OK)
+                            s.connection().fail();
+                    }
+                    if (!anySortText)
+                        continue;
+                    for (qsizetype k = 0; k < m_sortPlaces.size(); ++k)
+                        sortColumns::bindValue(statement, ++parameter, sortTexts[sortText++]);
                 }
-                if (!anySortText)
-                    continue;
-                for (qsizetype k = 0; k < m_sortPlaces.size(); ++k)
-                    sortColumns::bindValue(statement, ++parameter, sortTexts[sortText++]);
-            }
-            try {
-                s.step();
-            } catch (const Error &) {
-                // The rows before the failing one are written.
-                const int before = s.connection().changes();
-                m_written += before;
-                m_table.noteAppended(before);
-                throw WriteFailure{before, std::current_exception()};
-            }
-            return orIgnore ? s.connection().changes() : count;
-        });
+                try {
+                    s.step();
+                } catch (const Error &) {
+                    // The rows before the failing one are written.
+                    const int before = s.connection().changes();
+                    m_written += before;
+                    m_table.noteAppended(before);
+                    throw WriteFailure{before, std::current_exception()};
+                }
+                return orIgnore ? s.connection().changes() : count;
+            });
+    });
     m_written += written;
     m_table.noteAppended(written);
     return written;

@@ -117,9 +117,7 @@ void Table::deleteTableFile(const QString &path)
 {
     if (!tableFileExists(path))
         throw Error(engineMessages::tableNotFound(path));
-    if (inUse(path))
-        throw Error(engineMessages::tableInUse(path));
-    tableFiles::remove(path);
+    removeTableFile(path);
 }
 
 void Table::removeLeftoverCopies(const QString &folder)

@@ -65,15 +65,19 @@ void Table::writeInsert(const QVariantList &values)
                   .arg(inner, columns.join(u','), marks.join(u','));
     }
     m_written = {};
-    m_statements->use(anySortText ? m_statements->insertSorted : m_statements->insert, sql,
-                      [&](SqliteStatement &s) {
-                          s.bindAll(values);
-                          for (int i = 0; anySortText && i < sortTexts.size(); ++i)
-                              sortColumns::bindValue(s.handle(), int(values.size()) + 1 + i, sortTexts[i]);
-                          s.step();
-                          return 0;
-                      });
-    m_current = m_db->lastInsertRowId();
+    qint64 inserted = -1;
+    writeStep([&] {
+        m_statements->use(
+            anySortText ? m_statements->insertSorted : m_statements->insert, sql, [&](SqliteStatement &s) {
+                s.bindAll(values);
+                for (int i = 0; anySortText && i < sortTexts.size(); ++i)
+                    sortColumns::bindValue(s.handle(), int(values.size()) + 1 + i, sortTexts[i]);
+                s.step();
+                return 0;
+            });
+        inserted = m_db->lastInsertRowId();
+    });
+    m_current = inserted;
     if (m_count >= 0)
         ++m_count;
     m_pos = -1;
@@ -88,8 +92,6 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
     requireWritable();
     m_written = {};
     const bool keyChanged = keyFieldsDiffer(before, after);
-    // The place the record had, read before its key changes.
-    const int from = m_order.started() ? positionOf(m_current) : m_pos;
     if (m_updateSql.isEmpty()) {
         QStringList assignments;
         for (const FieldDef &def : std::as_const(m_fileDefs))
@@ -98,12 +100,18 @@ void Table::writeUpdate(const QVariantList &before, const QVariantList &after)
             assignments.append(quoted(sortColumns::columnOf(field)) + QStringLiteral("=?"));
         m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(inner, assignments.join(u','));
     }
-    const int changed = m_statements->use(m_updateSql, [&](SqliteStatement &s) {
-        s.bindAll(after);
-        bindSortValues(s, int(m_fileDefs.size()) + 1, after);
-        s.bind(int(m_fileDefs.size() + m_sortFields.size()) + 1, m_current);
-        s.step();
-        return m_db->changes();
+    int from = -1;
+    int changed = 0;
+    writeStep([&] {
+        // The place the record had, read before its key changes.
+        from = m_order.started() ? positionOf(m_current) : m_pos;
+        changed = m_statements->use(m_updateSql, [&](SqliteStatement &s) {
+            s.bindAll(after);
+            bindSortValues(s, int(m_fileDefs.size()) + 1, after);
+            s.bind(int(m_fileDefs.size() + m_sortFields.size()) + 1, m_current);
+            s.step();
+            return m_db->changes();
+        });
     });
     if (changed == 0)
         throw Error(engineMessages::recordNotFound());
@@ -169,7 +177,12 @@ void Table::beginBatch(int rowsPerCommit)
     // more memory than one over a hundred thousand; a page it misses comes from the system's file cache.
     m_db->exec(QStringLiteral("PRAGMA cache_size=-8192"));
     m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=2048"));
-    m_db->exec(QStringLiteral("BEGIN"));
+    try {
+        beginWriteTransaction();
+    } catch (const Error &) {
+        restoreAfterBatch();
+        throw;
+    }
     m_batchSize = std::max(1, rowsPerCommit);
     m_batchPending = 0;
     m_batchCommitted = 0;
@@ -182,11 +195,16 @@ void Table::endBatch()
     m_batchSize = 0;
     m_db->exec(QStringLiteral("COMMIT"));
     m_batchCommitted += std::exchange(m_batchPending, 0);
+    restoreAfterBatch();
+    // A checkpoint syncs the log before it copies it into the file, and the file after.
+    m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+void Table::restoreAfterBatch()
+{
     m_db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
     m_db->exec(QStringLiteral("PRAGMA cache_size=-2000"));
     m_db->exec(QStringLiteral("PRAGMA wal_autocheckpoint=1000"));
-    // A checkpoint syncs the log before it copies it into the file, and the file after.
-    m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 void Table::commitBatch()
@@ -195,7 +213,7 @@ void Table::commitBatch()
         return;
     m_db->exec(QStringLiteral("COMMIT"));
     m_batchCommitted += std::exchange(m_batchPending, 0);
-    m_db->exec(QStringLiteral("BEGIN"));
+    beginNextWriteTransaction();
 }
 
 int Table::rowsUntilCommit() const

@@ -64,6 +64,13 @@ void replaceTableFile(const QString &built, const QString &target)
     }
 }
 
+void removeTableFile(const QString &path)
+{
+    // Held while the file goes, as while a replacement takes its place.
+    const std::unique_ptr<SqliteConnection> claimed = claim(path);
+    tableFiles::remove(path);
+}
+
 QString temporaryTablePath(const QString &target)
 {
     return tableFiles::temporaryCopyPath(target);

@@ -11,6 +11,10 @@ namespace kv {
 // neither file changes. The old file's companion files go with it.
 void replaceTableFile(const QString &built, const QString &target);
 
+// Deletes a table file with its companion files, under SQLite's own exclusive lock taken as above: a file
+// another program or a table of this process holds stays as it is, with kv::Error and the in-use message.
+void removeTableFile(const QString &path);
+
 // A name for building a table file that is to replace target: beside it, on the same file system, and
 // recognisably ours, so that one a killed process left behind goes with Table::removeLeftoverCopies.
 QString temporaryTablePath(const QString &target);

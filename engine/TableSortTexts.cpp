@@ -56,16 +56,41 @@ tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::
     return opened;
 }
 
-void Table::repairMarkedRows(SqliteConnection &db)
+void Table::mendCompanions(SqliteConnection &db)
+{
+    const sortColumns::CompanionCheck check =
+        sortColumns::checkCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+    if (!check.foreign.isEmpty())
+        throw Error(engineMessages::foreignPart(filePath(), check.foreign));
+    if (check.intact)
+        return;
+    try {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+            // Rows written meanwhile may lack their sort texts or keep those of their old texts.
+            if (check.sortTextsInDoubt)
+                sortColumns::rewriteAll(db, m_sortFields);
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const Error &error) {
+        throw Error(engineMessages::partsNotMended(filePath(), error.message()));
+    }
+}
+
+bool Table::repairMarkedRows(SqliteConnection &db)
 {
     if (m_sortFields.isEmpty())
-        return;
+        return false;
     // Best done now; rows that cannot be written (another program holds the file) keep their place by
     // NOCASE until the next opening or refresh.
     try {
         // Mostly there are none: the look costs a read of one page, the writing statements are not made.
         if (!sortColumns::anyMarked(db))
-            return;
+            return false;
         db.exec(QStringLiteral("SAVEPOINT kv_repair"));
         try {
             sortColumns::repairMarked(db, m_sortFields);
@@ -76,6 +101,53 @@ void Table::repairMarkedRows(SqliteConnection &db)
         }
         db.exec(QStringLiteral("RELEASE kv_repair"));
     } catch (const Error &) {
+    }
+    return true;
+}
+
+void Table::settleMarkedRows()
+{
+    // The places read so far may have moved.
+    if (repairMarkedRows(*m_db))
+        resetOrder();
+}
+
+void Table::beginWriteTransaction()
+{
+    m_db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    settleMarkedRows();
+}
+
+void Table::beginNextWriteTransaction()
+{
+    try {
+        beginWriteTransaction();
+    } catch (const Error &) {
+        m_db->exec(QStringLiteral("BEGIN"));
+    }
+}
+
+void Table::writeStep(const std::function<void()> &write)
+{
+    if (m_sortFields.isEmpty() || sqlite3_get_autocommit(m_db->handle()) == 0) {
+        write();
+        return;
+    }
+    beginWriteTransaction();
+    sqlite3 *handle = m_db->handle();
+    try {
+        write();
+    } catch (...) {
+        // The rows settled stay; SQLite took back the failed statement (an appender's group keeps the rows
+        // before the failing one, as without a transaction).
+        if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(handle);
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db->failWith(code);
     }
 }
 

@@ -168,7 +168,7 @@ void TKelvarimondex32Main::FormDestroy()
     try {
         Undo.close();
         const QString undoFile = ProgramDir + QStringLiteral("Undo.db");
-        if (!ProgramDir.isEmpty() && kv::Table::tableFileExists(undoFile))
+        if (m_undoTableMade && !ProgramDir.isEmpty() && kv::Table::tableFileExists(undoFile))
             kv::Table::deleteTableFile(undoFile);
     } catch (const kv::Error &error) {
         kv::dialogs().showBox(kv::MessageBoxKind::ApplicationError, error.message());

@@ -469,7 +469,8 @@ private:
     void createStatusBar();
     void createDataComponents();
     void createUndoTable();
-    void connectUndo(); // undo of deletions: the table events and the menu items' state
+    bool m_undoTableMade = false; // by this run: only then is Undo.db deleted at the end
+    void connectUndo();           // undo of deletions: the table events and the menu items' state
     void placeDecoration();
     void placeToolButtons(bool catalogueOpen);
 

@@ -12,6 +12,7 @@
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
 #include "controls/FriendlyStatusBar.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableReplacement.h"
 #include "platform/DialogService.h"
@@ -30,6 +31,8 @@ namespace {
 const QString ProgramCaption = QStringLiteral("Kelvarimondex/32 V.3.20");
 const QString Geaendert = QStringLiteral("geändert");
 const QString LoadFailed = QStringLiteral("Fehler beim Laden der Datei! Möglicherweise beschädigt!");
+const QString CatalogueInUse = QStringLiteral(
+    "Fehler beim Laden der Datei! Ein anderes Programm verwendet den Katalog „%1“; er bleibt, wie er ist.");
 const QString ExportFailed = QStringLiteral("Fehler beim Exportieren der Datei!");
 
 // Alt.KV gives Alt.db beside it.
@@ -204,7 +207,7 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         KV32.setTableName(catalogue);
         KV32.open();
         KV32.enableControls();
-    } catch (const kv::Error &) {
+    } catch (const kv::Error &error) {
         KV32.close();
         KV32.enableControls();
         keepRecordsRead(built, catalogue);
@@ -213,7 +216,11 @@ void TKelvarimondex32Main::readKvIntoNewCatalogue(quint8 format)
         showBusy(false);
         m_state.setCatalogueBusy(false);
         leaveCatalogueAfterFailure();
-        kv::dialogs().showBox(kv::MessageBoxKind::Error, LoadFailed);
+        // The file was read whole; it is the catalogue that cannot be replaced now.
+        kv::dialogs().showBox(kv::MessageBoxKind::Error,
+                              error.message() == kv::engineMessages::tableInUse(catalogue)
+                                  ? CatalogueInUse.arg(catalogue)
+                                  : LoadFailed);
         return;
     }
     m_state.setCatalogueOpen(true);

@@ -7,6 +7,7 @@
 #include "cataloguer/core/Warten.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ScreenCentre.h"
+#include "engine/EngineError.h"
 #include "engine/UnsyncedFiles.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
@@ -203,9 +204,11 @@ void TKelvarimondex32Main::UndoFASTClick()
     showBusy(false);
 }
 
-// The undo table starts empty at every start; without it the program runs on, undo unusable.
+// The undo table starts empty at every start; without it the program runs on, undo unusable. A file of
+// that name that another program holds stays as it is, and so it does at the end (FormDestroy).
 void TKelvarimondex32Main::createUndoTable()
 {
+    m_undoTableMade = false;
     try {
         Undo.close();
         Undo.setTableName(QStringLiteral("Undo.db"));
@@ -214,6 +217,7 @@ void TKelvarimondex32Main::createUndoTable()
         // the system, so its writes never wait for the device.
         kv::unsyncedFiles::mark(Undo.filePath());
         Undo.createTable();
+        m_undoTableMade = true;
         Undo.setExclusive(true);
         Undo.open();
         Undo.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
@@ -221,9 +225,19 @@ void TKelvarimondex32Main::createUndoTable()
         Undo.setIndexName(QString());
         Undo.setExclusive(false);
         Undo.open();
-    } catch (const kv::Error &) {
+    } catch (const kv::Error &error) {
         Undo.close();
         Undo.setExclusive(false);
+        if (!m_undoTableMade && error.message() == kv::engineMessages::tableInUse(Undo.filePath())) {
+            kv::dialogs().showBox(
+                kv::MessageBoxKind::Error,
+                QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm "
+                               "verwendet die Datei „%1“; sie bleibt, wie sie ist.")
+                    .arg(Undo.filePath()));
+            WriteLog(QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet "
+                                    "Undo.db: FormCreate"));
+            return;
+        }
         kv::dialogs().showBox(kv::MessageBoxKind::Error,
                               QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht "
                                              "korrekt initialisiert!"));

@@ -61,6 +61,31 @@ TEST_F(OldFilesTest, OpenedForWritingTheyGetIndexesEveryProgramCanUse)
     EXPECT_TRUE(table.hasIndex(QStringLiteral("LabelIndex")));
 }
 
+// Only looked at, an old catalogue keeps its indexes, and the jump box on two fields takes a category
+// as stored only where one equals the typed one without regard to case; else the search goes on from the
+// typed text itself, to the first record of the next category.
+TEST_F(OldFilesTest, ReadAsTheyAreTheJumpBoxFindsTheNearestKey)
+{
+    makeOldCatalogue(path, 64);
+    Table table;
+    table.setTableName(path);
+    table.setReadOnly(true);
+    table.setIndexName(QStringLiteral("KategorieIndex"));
+    table.open();
+    const struct {
+        const char *category, *name, *lands;
+    } cases[] = {
+        {"strasse", "Z", "Zebra 30"}, // in "STRASSE"
+        {"Tiger", "Z", "Äpfel 56"},   // the first in "über"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.category);
+        table.findNearest({QString::fromUtf8(c.category), QString::fromUtf8(c.name)});
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QString::fromUtf8(c.lands));
+    }
+    EXPECT_TRUE(sortsThroughCollations(path));
+}
+
 // What the shell does on an upgraded file, and where the engine then shows it.
 struct UpgradedKind {
     const char *file;
@@ -314,6 +339,7 @@ TEST_F(OldFilesTest, ACrashWhileTheyAreMadeAnewLeavesAFileThatOpens)
         table.setReadOnly(true);
         table.open();
         EXPECT_EQ(table.recordCount(), records);
+        EXPECT_EQ(table.indexDefs().size(), 4); // none lost on the way from the old form to the new
     }
     EXPECT_TRUE(done);
     EXPECT_TRUE(cutShort) << "no kill came while the indexes were made anew";

@@ -5,10 +5,14 @@
 #include "EngineFixtures.h"
 #include "TableFileChecks.h"
 
+#include "engine/BatchMove.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"
 #include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
+
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -92,6 +96,34 @@ TEST_F(OtherProgramsTest, ShellChangesWhileOpenTakeTheirPlacesAtARefresh)
     expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
 }
 
+// Whatever the shell writes into the sort columns, or leaves in them, the triggers keep its row in its
+// place: a rename takes the old name's sort text away, a sort text that comes with plain text goes, and a
+// record written with its own key again is no duplicate of itself.
+TEST_F(OtherProgramsTest, TheTriggersKeepEveryRowTheShellWritesInItsPlace)
+{
+    makeCatalogue();
+    shellMust(catalogue,
+              QStringLiteral("UPDATE records SET Name = 'Anker' WHERE Name = 'Straße';"
+                             "INSERT INTO records (Name, kv_sort_Name) VALUES ('Birne', 'zzz');"
+                             "UPDATE records SET Name = 'Äpfel', Kategorie = 'Obst' WHERE Name = 'Äpfel';"));
+    expectShellChecksAndCounts(catalogue, 6);
+    expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    const struct {
+        const char *index, *typed, *lands;
+    } nearest[] = {{"", "an", "Anker"}, {"", "bi", "Birne"}, {"KategorieIndex", "ob", "Äpfel"}};
+    for (const auto &n : nearest) {
+        SCOPED_TRACE(n.typed);
+        table.setIndexName(QString::fromLatin1(n.index));
+        table.findNearest({QString::fromUtf8(n.typed)});
+        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QString::fromUtf8(n.lands));
+        table.setIndexName(QString());
+        EXPECT_TRUE(table.findKey({QString::fromUtf8(n.lands)}));
+    }
+}
+
 // A key is unique for every program: the shell's duplicate is refused whether its texts are ASCII or not,
 // and "OR IGNORE" skips an ASCII one as SQLite does.
 TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
@@ -161,6 +193,190 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheShell)
     table.open();
     table.close();
     expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+}
+
+// A key stays unique whoever wrote the first record: the shell's record with letters beyond ASCII, written
+// while the engine has the catalogue open and not yet given its sort text, takes its key from every way
+// the engine writes, as one of the engine's own would; afterwards it stands in its place.
+TEST_F(OtherProgramsTest, KeysStayUniqueForTheEngineWhoeverWroteTheFirstRecord)
+{
+    const QString taken =
+        QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Übel“ gibt es "
+                       "bereits.");
+    const QString source = env.workDir() + QStringLiteral("Quelle.db");
+    const struct {
+        const char *name;
+        std::function<void(Table &)> write;
+    } writes[] = {
+        {"post", [](Table &table) { appendNamed(table, QStringLiteral("Übel"), 9, {}, {}); }},
+        {"rename",
+         [](Table &table) {
+             ASSERT_TRUE(table.findKey({QStringLiteral("Zebra")}));
+             table.edit();
+             table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Übel"));
+             table.post();
+         }},
+        {"post in a batch",
+         [](Table &table) {
+             table.beginBatch();
+             appendNamed(table, QStringLiteral("Übel"), 9, {}, {});
+         }},
+        {"appender",
+         [](Table &table) {
+             TableAppender appender(table, {QStringLiteral("Name")});
+             appender.setText(0, QStringLiteral("Übel"));
+             EXPECT_FALSE(appender.appendIfAbsent());
+             appender.finish();
+         }},
+        {"batch move",
+         [&](Table &table) {
+             createTable(source, catalogueFields(), QStringLiteral("Name"));
+             Table from;
+             from.setTableName(source);
+             from.open();
+             appendNamed(from, QStringLiteral("Übel"), 9, QStringLiteral("Neu"), {});
+             BatchMove move;
+             move.setSource(&from);
+             move.setDestination(&table);
+             move.setMode(BatchMove::Mode::AppendUpdate);
+             move.execute();
+         }},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.name);
+        makeCatalogue();
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.setFieldDefs(catalogueFields()); // the labels the message names
+            table.open();
+            shellMust(catalogue,
+                      QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Übel', 'x');"));
+            try {
+                w.write(table);
+            } catch (const KeyViolation &violation) {
+                EXPECT_EQ(violation.message(), taken);
+                table.cancel();
+            }
+            if (table.inBatch())
+                table.endBatch();
+        }
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM records WHERE Name = 'Übel';")),
+                  QStringLiteral("1"));
+        expectShellChecksAndCounts(catalogue, 6);
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")),
+                  QStringLiteral("0"));
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+    }
+}
+
+// The shell drops or changes what the engine keeps in the file for other programs' rows: the next
+// opening for writing makes it anew, and the rows written meanwhile stand in their places; from then on
+// the shell's rows are kept right again.
+TEST_F(OtherProgramsTest, PartsTheShellDroppedAreMadeAnewAtTheNextOpening)
+{
+    const QString objects = QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE name LIKE "
+                                           "'kv\\_%' ESCAPE '\\' ORDER BY name;");
+    const struct {
+        const char *name;
+        const char *change; // and what the shell writes afterwards
+    } changes[] = {
+        {"insert trigger dropped",
+         "DROP TRIGGER kv_sort_insert; INSERT INTO records (Name) VALUES ('Ölkanne');"},
+        {"update trigger dropped",
+         "DROP TRIGGER kv_sort_update; UPDATE records SET Name = 'Anker' WHERE Name = 'Straße';"},
+        {"update trigger changed",
+         "DROP TRIGGER kv_sort_update; CREATE TRIGGER kv_sort_update AFTER UPDATE ON records BEGIN SELECT 1; "
+         "END; UPDATE records SET Name = 'Ärmel', Kategorie = 'Ömer' WHERE Name = 'Zebra';"},
+        {"marked table dropped", "INSERT INTO records (Name) VALUES ('Ölkanne'); DROP TABLE kv_marked;"},
+        {"unique triggers dropped",
+         "DROP TRIGGER kv_unique_insert_kv_primary; DROP TRIGGER kv_unique_update_kv_primary;"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        const QString made = shellMust(catalogue, objects);
+        shellMust(catalogue, QString::fromUtf8(c.change));
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.open();
+        }
+        EXPECT_EQ(shellMust(catalogue, objects), made);
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        const ShellRun duplicate =
+            runSqliteShell(catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Äpfel');"));
+        EXPECT_TRUE(duplicate.error.contains(QStringLiteral("UNIQUE constraint failed")))
+            << duplicate.error.toStdString();
+        shellMust(catalogue, QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Öde', 'Übrig');"
+                                            "UPDATE records SET Name = 'Dom' WHERE Name = 'Doom';"));
+        {
+            Table table;
+            table.setTableName(catalogue);
+            table.open();
+        }
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM kv_marked;")),
+                  QStringLiteral("0"));
+    }
+}
+
+// What cannot be made anew is named, the opening for writing refused and the file left as it was; reading
+// it goes on. Where the table of marked rows belongs, the shell made a table of its own, which stays; or
+// the shell holds the file in a transaction while a trigger it dropped is to be made anew, which the next
+// opening after it does.
+TEST_F(OtherProgramsTest, PartsThatCannotBeMadeAnewAreNamedAndTheFileStaysAsItWas)
+{
+    const struct {
+        const char *name;
+        const char *change;
+        const char *held; // by the shell while the engine opens the file
+        QString says;
+        const char *afterwards; // the shell's statement and what it prints then
+        const char *prints;
+    } cases[] = {
+        {"another table in its place",
+         "DROP TABLE kv_marked; CREATE TABLE kv_marked (Notiz TEXT); INSERT INTO kv_marked VALUES "
+         "('wichtig');",
+         "", engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")),
+         "SELECT Notiz FROM kv_marked;", "wichtig"},
+        {"held by the shell", "DROP TRIGGER kv_sort_insert;", "BEGIN IMMEDIATE; SELECT 1;",
+         engineMessages::partsNotMended(catalogue, engineMessages::tableInUse(catalogue)),
+         "SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        shellMust(catalogue, QString::fromUtf8(c.change));
+        const QByteArray before = readFile(catalogue);
+        {
+            SqliteShell other(catalogue);
+            other.run(QString::fromUtf8(c.held));
+            Table table;
+            table.setTableName(catalogue);
+            try {
+                table.open();
+                ADD_FAILURE() << "opened for writing";
+            } catch (const Error &error) {
+                EXPECT_EQ(error.message(), c.says);
+            }
+            EXPECT_EQ(other.finish(QLatin1String(*c.held ? "COMMIT;" : "")).toStdString(), "");
+        }
+        EXPECT_EQ(readFile(catalogue), before);
+        EXPECT_EQ(shellMust(catalogue, QString::fromUtf8(c.afterwards)), QString::fromUtf8(c.prints));
+        Table table;
+        table.setTableName(catalogue);
+        table.setReadOnly(true);
+        table.open();
+        EXPECT_EQ(table.recordCount(), 5);
+    }
+    Table table; // nobody holds the file now
+    table.setTableName(catalogue);
+    table.open();
+    table.close();
+    EXPECT_EQ(shellMust(catalogue,
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';")),
+              QStringLiteral("1"));
 }
 
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders

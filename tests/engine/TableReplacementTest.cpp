@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -61,35 +62,60 @@ protected:
         table.open();
         return namesInOrder(table);
     }
+
+    // Changes the old file while the other program of the case holds it, then lets that program end what
+    // it began; whether the change was refused (with the in-use message).
+    bool refusedWhileHeld(const std::function<void()> &change)
+    {
+        const OtherUse &use = GetParam();
+        {
+            SqliteShell shell(target);
+            shell.run(QStringLiteral("PRAGMA journal_mode=%1;").arg(QLatin1String(use.journalMode)));
+            shell.finish({});
+        }
+        SqliteShell other(target);
+        other.run(QLatin1String(use.held));
+        bool refused = false;
+        try {
+            change();
+        } catch (const Error &error) {
+            refused = true;
+            EXPECT_EQ(error.message(), engineMessages::tableInUse(target));
+        }
+        EXPECT_EQ(other.finish(QLatin1String(use.ending)).toStdString(), "");
+        return refused;
+    }
+    // The old file's names once the other program has ended, where it kept the file.
+    QStringList namesKept() const
+    {
+        return QByteArray(GetParam().held).contains("INSERT") ? QStringList({"Alt", "Fremd"})
+                                                              : QStringList({"Alt"});
+    }
 };
 
 TEST_P(TableReplacement, KeepsAFileAnotherProgramHoldsWithItsTransaction)
 {
     const OtherUse &use = GetParam();
-    {
-        SqliteShell shell(target);
-        shell.run(QStringLiteral("PRAGMA journal_mode=%1;").arg(QLatin1String(use.journalMode)));
-        shell.finish({});
-    }
-    SqliteShell other(target);
-    other.run(QLatin1String(use.held));
-    bool refused = false;
-    try {
-        replaceTableFile(built, target);
-    } catch (const Error &error) {
-        refused = true;
-        EXPECT_EQ(error.message(), engineMessages::tableInUse(target));
-    }
-    EXPECT_EQ(refused, use.keepsTheFile);
-    EXPECT_EQ(other.finish(QLatin1String(use.ending)).toStdString(), "");
+    EXPECT_EQ(refusedWhileHeld([&] { replaceTableFile(built, target); }), use.keepsTheFile);
     if (use.keepsTheFile) {
-        const bool wrote = QByteArray(use.held).contains("INSERT");
-        EXPECT_EQ(namesIn(target), wrote ? QStringList({"Alt", "Fremd"}) : QStringList({"Alt"}));
+        EXPECT_EQ(namesIn(target), namesKept());
         EXPECT_EQ(namesIn(built), QStringList({"Neu"}));
     } else {
         EXPECT_EQ(namesIn(target), QStringList({"Neu"}));
         EXPECT_FALSE(QFileInfo::exists(built));
     }
+}
+
+// Made anew (the undo table at every start, a new catalogue over an old one) or deleted, a file goes only
+// when it would be replaced: one another program holds stays with every transaction made on it.
+TEST_P(TableReplacement, CreatingAnewKeepsAFileAnotherProgramHoldsWithItsTransaction)
+{
+    const OtherUse &use = GetParam();
+    Table anew;
+    anew.setTableName(target);
+    anew.setFieldDefs(catalogueFields());
+    EXPECT_EQ(refusedWhileHeld([&] { anew.createTable(); }), use.keepsTheFile);
+    EXPECT_EQ(namesIn(target), use.keepsTheFile ? namesKept() : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, TableReplacement, ::testing::ValuesIn(otherUses),

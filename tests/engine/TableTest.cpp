@@ -555,6 +555,35 @@ TEST_F(TableTest, BookmarksReturnAndFailWhenTheRecordIsGone)
     EXPECT_THROW(table.deleteRecord(), Error);
 }
 
+// The record before the last one has an empty key, which the index puts first: deleting the last record
+// before the order was read puts the cursor there all the same.
+TEST_F(TableTest, DeletingTheLastRecordGoesToOneWithAnEmptyKeyBeforeIt)
+{
+    {
+        Table exclusive;
+        exclusive.setTableName(catalogue);
+        exclusive.setExclusive(true);
+        exclusive.addIndex(QStringLiteral("KategorieIndex"), QStringLiteral("Kategorie;Name"));
+    }
+    {
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+        appendCatalogue(table, QStringLiteral("Anno"));
+        appendCatalogue(table, QStringLiteral("Bolo"));
+        appendCatalogue(table, QStringLiteral("Doom"), 1, QStringLiteral("Spiele"));
+    }
+    Table table;
+    table.setTableName(catalogue);
+    table.setIndexName(QStringLiteral("KategorieIndex"));
+    table.open();
+    table.last();
+    ASSERT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Doom"));
+    table.deleteRecord();
+    EXPECT_FALSE(table.eof());
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Bolo"));
+}
+
 TEST_F(TableTest, ExclusiveUseWithinTheProcess)
 {
     Table first;

@@ -15,6 +15,7 @@
 #include "controls/TToolbarButton97.h"
 #include "platform/DriveTable.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 
 #include <QApplication>
@@ -291,20 +292,46 @@ TEST_F(RecordEditorTest, NamedRecordIsPostedAndCancelKeepsThePendingRecord)
     EXPECT_EQ(field("Name"), QStringLiteral("Civilization"));
 }
 
+// A name taken by a record of the catalogue, kv32's own or one another program (the sqlite3 shell) wrote
+// while the editor is open, with letters beyond ASCII or without.
 TEST_F(RecordEditorTest, DuplicateNameReachesTheErrorBoxAndStaysPending)
 {
-    press(nav::nbInsert97);
-    typeName(QStringLiteral("Anno 1602"));
-    // The box names the value and the field as the editor labels it.
-    dialogs.expectExactBox(
-        MessageBoxKind::ApplicationError,
-        QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Anno 1602“ gibt es bereits."),
-        MessageBoxButton::Ok);
-    QTest::mouseClick(editor().MyDBNavigator971->button(nav::nbPost97), Qt::LeftButton);
-    EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
-    EXPECT_EQ(editor().NameEdit->text(), QStringLiteral("Anno 1602"));
-    window->KV32.cancel();
-    EXPECT_EQ(count(), 2);
+    const QString catalogue = window->KV32.filePath();
+    const struct {
+        const char *name;
+        bool fromTheShell;
+    } cases[] = {{"Anno 1602", false}, {"Übel", true}, {"Doom", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        if (c.fromTheShell) {
+            const kv::test::ShellRun run = kv::test::runSqliteShell(
+                catalogue,
+                QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('%1', 'x');").arg(name));
+            ASSERT_TRUE(run.ok) << run.error.toStdString();
+        }
+        const auto records = [&] {
+            return kv::test::runSqliteShell(catalogue, QStringLiteral("SELECT count(*) FROM records;"))
+                .output;
+        };
+        const QString before = records();
+        press(nav::nbInsert97);
+        typeName(name);
+        // The box names the value and the field as the editor labels it.
+        dialogs.expectExactBox(
+            MessageBoxKind::ApplicationError,
+            QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „%1“ gibt es bereits.")
+                .arg(name),
+            MessageBoxButton::Ok);
+        QTest::mouseClick(editor().MyDBNavigator971->button(nav::nbPost97), Qt::LeftButton);
+        EXPECT_EQ(window->KV32.state(), kv::DataSetState::Insert);
+        EXPECT_EQ(editor().NameEdit->text(), name);
+        window->KV32.cancel();
+        EXPECT_EQ(records(), before);
+        const kv::test::ShellRun same = kv::test::runSqliteShell(
+            catalogue, QStringLiteral("SELECT count(*) FROM records WHERE Name = '%1';").arg(name));
+        EXPECT_EQ(same.output, QStringLiteral("1"));
+    }
 }
 
 // --- Hist values and the date stamp -------------------------------------------------------------------

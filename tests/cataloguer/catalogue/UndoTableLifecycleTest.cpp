@@ -93,3 +93,30 @@ TEST_F(UndoTableLifecycle, AnUncreatableTableIsReportedAndTheStartGoesOn)
     const QByteArray log = kv::test::readFile(env.programDir() + QStringLiteral("kv32.log"));
     EXPECT_TRUE(log.isEmpty() || log.contains("Undo Tabelle"));
 }
+
+// An Undo.db that another program holds at the start is not the program's: it stays at the start, with a
+// box that says why, and at the end, also once that program has let it go.
+TEST_F(UndoTableLifecycle, ATableAnotherProgramHoldsStaysAtTheStartAndAtTheEnd)
+{
+    DatenbankPfad = env.dataDir();
+    const QString path = env.programDir() + QStringLiteral("Undo.db");
+    auto other = std::make_unique<kv::test::SqliteShell>(path);
+    other->run(
+        QStringLiteral("CREATE TABLE Notiz(Text); BEGIN EXCLUSIVE; INSERT INTO Notiz VALUES('Fremd');"));
+    kv::test::ScriptedDialogs dialogs;
+    dialogs.expectExactBox(
+        kv::MessageBoxKind::Error,
+        QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet "
+                       "die Datei „%1“; sie bleibt, wie sie ist.")
+            .arg(path),
+        kv::MessageBoxButton::Cancel);
+    auto window = std::make_unique<TKelvarimondex32Main>();
+    EXPECT_FALSE(window->Undo.active());
+    EXPECT_EQ(other->finish(QStringLiteral("COMMIT;")).toStdString(), "");
+    other.reset();
+    window.reset();
+    const kv::test::ShellRun notes =
+        kv::test::runSqliteShell(path, QStringLiteral("SELECT Text FROM Notiz;"));
+    EXPECT_TRUE(notes.ok) << notes.error.toStdString();
+    EXPECT_EQ(notes.output, QStringLiteral("Fremd"));
+}

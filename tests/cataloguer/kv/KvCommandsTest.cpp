@@ -327,7 +327,12 @@ TEST_F(KvCommandsTest, ACatalogueAnotherProgramHoldsStaysWithWhatThatProgramComm
         kv::test::SqliteShell other(catalogue);
         other.run(
             QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE Notiz(Text); INSERT INTO Notiz VALUES('Fremd');"));
-        dialogs.expectExactBox(MessageBoxKind::Error, LoadFailed, MessageBoxButton::Cancel);
+        dialogs.expectExactBox(
+            MessageBoxKind::Error,
+            QStringLiteral("Fehler beim Laden der Datei! Ein anderes Programm verwendet den "
+                           "Katalog „%1“; er bleibt, wie er ist.")
+                .arg(catalogue),
+            MessageBoxButton::Cancel);
         window->OpenLastFile();
         expectNoCatalogue();
         EXPECT_EQ(buildsLeft(), QStringList());

@@ -389,7 +389,7 @@ TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
     } cases[] = {
         {"settings", "Die Einstellungen sind beschädigt:", true},
         {"drives", "Diese Zeilen der Laufwerkstabelle", true},
-        {"undo", "Fehler beim Erzeugen der Undo Tabelle! Die BDE ist nicht korrekt initialisiert!", false},
+        {"undo", "Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet die Datei", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +414,32 @@ TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
         EXPECT_EQ(logLines().filter(c.says).isEmpty(), !c.logged) << logLines().join('\n').toStdString();
         EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
     }
+}
+
+// The sqlite3 shell holds an Undo.db in the program folder, in the middle of a transaction, with a table
+// of its own committed before: the run leaves the file to it, says so, and scans all the same; the shell's
+// commits are all there afterwards.
+TEST_F(CommandLineProcessTest, AnUndoTableAnotherProgramHoldsStaysWithEveryCommit)
+{
+    const QString undo = env.programDir() + "Undo.db";
+    {
+        test::SqliteShell other(undo);
+        other.run("CREATE TABLE Notiz(Text); INSERT INTO Notiz VALUES('Fremd');"
+                  "BEGIN EXCLUSIVE; INSERT INTO Notiz VALUES('Offen');");
+        EXPECT_EQ(run({"DIR", medium, "CLOSE"}), 0);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(
+            said.contains("kv32: Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet "
+                          "die Datei „" +
+                          undo + "“; sie bleibt, wie sie ist."))
+            << said.toStdString();
+        EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
+        EXPECT_EQ(other.finish("COMMIT;").toStdString(), "");
+    }
+    const test::ShellRun notes = test::runSqliteShell(undo, "SELECT Text FROM Notiz;");
+    EXPECT_TRUE(notes.ok) << notes.error.toStdString();
+    EXPECT_EQ(notes.output, "Fremd\nOffen");
+    EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 3);
 }
 
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
