@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -275,8 +276,8 @@ TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
 }
 
 // Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
-// list while a script scans: the new file's record cannot be written meanwhile. The run says so, and why,
-// and ends with status 1; it never says that the folder was scanned.
+// list while a script scans: the new file's record cannot be written meanwhile. The run stops at the first
+// write it cannot begin, says why, and ends with status 1; it never says that the folder was scanned.
 TEST_F(CommandLineProcessTest, ARecordTheFileListRefusesIsNoSuccess)
 {
     setting("SekIndexActive", "0");
@@ -288,8 +289,8 @@ TEST_F(CommandLineProcessTest, ARecordTheFileListRefusesIsNoSuccess)
 
     EXPECT_EQ(run({"DIR", medium + "NEU", "CLOSE"}), 1);
     const QString said = QString::fromUtf8(kv32.readAllStandardError());
-    EXPECT_TRUE(said.contains("kv32: Datenbankproblem")) << said.toStdString();
-    EXPECT_TRUE(said.contains("Die Tabelle wird bereits verwendet.")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression("kv32: [^\n]*Die Tabelle wird bereits verwendet.")))
+        << said.toStdString();
     EXPECT_TRUE(logLines().filter("erfolgreich").isEmpty()) << logLines().join('\n').toStdString();
     EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
     EXPECT_TRUE(test::fileListRows(env.dataDir()).filter("neu.txt").isEmpty());
