@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryDir;
+
 namespace kv::test {
 
 // An X display of the test's own (Xvfb), for running a built program as a user would and working it with
@@ -26,9 +30,23 @@ public:
     // window did not come.
     bool keysTo(qint64 pid, const QString &titlePart, const QStringList &keys) const;
 
+    // The state the window manager gives a window (ICCCM's WM_STATE): "Normal", "Iconic" (minimised);
+    // empty for a window it does not manage.
+    QString windowState(const QString &window) const;
+
+    // Starts openbox on the display with its own default settings (never the user's) and waits until it
+    // manages windows; false when it did not come up. It goes with the display.
+    bool startWindowManager();
+    // Returns once the window manager has handled every request sent before the call (a minimise, say),
+    // so what is on screen is its answer to them; false when it did not answer.
+    bool windowManagerCaughtUp();
+
 private:
     QProcess m_server;
+    QProcess m_windowManager;
+    std::unique_ptr<QTemporaryDir> m_windowManagerHome;
     QString m_name;
+    int m_desktops = 0;
 };
 
 } // namespace kv::test
