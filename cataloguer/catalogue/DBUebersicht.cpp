@@ -136,8 +136,19 @@ kv::DataSet *TDBUeber::DataSetInUse() const
 
 void TDBUeber::RestoreNormalCentred()
 {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A hidden overview gets its normal state as it is shown: made normal while hidden, a minimised
+    // window is put on the screen by the window system at once, unpainted, also when the opener then
+    // does not show it (a refused statement).
+    if (isVisible())
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     kv::centreOnScreen(this);
+}
+
+void TDBUeber::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    QDialog::setVisible(visible);
 }
 
 void TDBUeber::BindGrid(kv::DataSource *source)

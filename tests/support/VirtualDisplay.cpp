@@ -66,9 +66,14 @@ bool VirtualDisplay::keysTo(qint64 pid, const QString &titlePart, const QStringL
     const QString window = windowOf(pid, titlePart);
     if (window.isEmpty())
         return false;
+    keysTo(window, keys);
+    return true;
+}
+
+void VirtualDisplay::keysTo(const QString &window, const QStringList &keys) const
+{
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     xdotool(QStringList{QStringLiteral("key")} + keys);
-    return true;
 }
 
 QString VirtualDisplay::windowState(const QString &window) const

@@ -29,6 +29,8 @@ public:
     // Gives that window the keyboard and types the keys (xdotool's names, "ctrl+d"); false when the
     // window did not come.
     bool keysTo(qint64 pid, const QString &titlePart, const QStringList &keys) const;
+    // The same for a window known by its id.
+    void keysTo(const QString &window, const QStringList &keys) const;
 
     // The state the window manager gives a window (ICCCM's WM_STATE): "Normal", "Iconic" (minimised);
     // empty for a window it does not manage.
