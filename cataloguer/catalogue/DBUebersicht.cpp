@@ -5,6 +5,7 @@
 #include "cataloguer/core/CatalogueState.h"
 #include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/search/ResultDeletionCommand.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/HelpPage.h"
 #include "components/MyDbNav97.h"
 #include "controls/LoadingScope.h"
@@ -109,6 +110,7 @@ TDBUeber::TDBUeber(QWidget &owner, const kv::OverviewLinks &links)
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TDBUeber::Button1Click);
+    kv::helpKey::setHelpContext(this, 23);
 }
 
 TDBUeber::~TDBUeber()

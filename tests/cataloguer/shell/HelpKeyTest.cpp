@@ -2,6 +2,7 @@
 // in the main window; the page handed to the desktop's opener is the one that covers it.
 #include "tests/cataloguer/support/SavingFixture.h"
 
+#include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/catalogue/Undo.h"
 #include "cataloguer/export/ASCIIExport.h"
 #include "cataloguer/export/ASCIIExportSQL.h"
@@ -11,6 +12,9 @@
 #include "cataloguer/print/QREin.h"
 #include "cataloguer/print/QREinSQL.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/search/SucheBereich.h"
+#include "cataloguer/search/Suchen.h"
+#include "cataloguer/search/SuchenSpeicher.h"
 #include "cataloguer/shell/About.h"
 #include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/tree/Uebers.h"
@@ -47,6 +51,10 @@ protected:
         QDir().mkpath(env.programDir() + QStringLiteral("hilfe"));
         for (const QString &page : QDir(helpSource).entryList(QDir::Files))
             QFile::copy(helpSource + page, env.programDir() + QStringLiteral("hilfe/") + page);
+        // The lists the media search reads as it is shown.
+        for (const char *list : {"KATLIST.TXT", "STATLIST.TXT"})
+            QFile::copy(QStringLiteral(KV32_SOURCE_DIR "/resources/") + QLatin1String(list),
+                        env.programDir() + QLatin1String(list));
         createWindow().show();
     }
     void TearDown() override
@@ -127,6 +135,15 @@ const WindowCase windowCases[] = {
      "hilfe/index.html"},
     {"AboutBox", [](auto &main) { return std::unique_ptr<QWidget>(createInfoBox(&main).release()); },
      "hilfe/index.html"},
+    {"Overview", [](auto &main) { return std::make_unique<TDBUeber>(main, main.overviewLinks()); },
+     "hilfe/b_db_uebersicht.html"},
+    {"MediaSearch", [](auto &main) { return std::make_unique<TSuchenDialog>(main, main.searchLinks()); },
+     "hilfe/s_suchen.html"},
+    {"FreeSpaceSearch",
+     [](auto &main) { return std::make_unique<Tspeichersuchen>(main, main.searchLinks()); },
+     "hilfe/s_freespace.html"},
+    {"RangeSearch", [](auto &main) { return std::make_unique<TBereichSuchen>(main, main.searchLinks()); },
+     "hilfe/s_bereich.html"},
 };
 
 void PrintTo(const WindowCase &window, std::ostream *out)
