@@ -10,6 +10,7 @@
 #include "cataloguer/kv/KvFormat.h"
 #include "cataloguer/kv/KvReader.h"
 #include "cataloguer/kv/SorryOld.h"
+#include "cataloguer/shell/HelpKey.h"
 #include "cataloguer/shell/OverwriteQuestion.h"
 #include "controls/FriendlyStatusBar.h"
 #include "engine/Table.h"
@@ -83,6 +84,8 @@ kv::FileDialogRequest TKelvarimondex32Main::exportDialogDesign()
     request.filter = QStringLiteral("Kelvarimondex Dateien (*.KV)|*.KV");
     // The command asks before it replaces a file.
     request.overwritePrompt = false;
+    // F1 opens the page of the menu item "Kelvarimondex-Dateien (*.KV)".
+    request.help = kv::helpKey::opener(26);
     return request;
 }
 

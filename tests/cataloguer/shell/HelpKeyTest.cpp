@@ -26,14 +26,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace kv::test {
@@ -175,6 +178,77 @@ TEST_F(HelpKey, WorksInADialogShownModally)
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(opened(1), QStringList{"hilfe/e_einstellungen.html"});
 }
+
+// In the print settings and in the preview the print command shows after them.
+TEST_F(HelpKey, WorksInThePrintSettingsAndThePreview)
+{
+    openCatalogue(env.workDir() + QStringLiteral("Programme.db"), {QStringLiteral("Doom")});
+    auto f1ThenClose = [](QWidget *dialog) {
+        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        qobject_cast<QDialog *>(dialog)->reject();
+    };
+    ModalAnswer preview(f1ThenClose, &QPrintPreviewDialog::staticMetaObject);
+    ModalAnswer settings(
+        [](QWidget *dialog) {
+            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            ModalAnswer::clickButton(QStringLiteral("OK"))(dialog);
+        },
+        &TQREinstell::staticMetaObject);
+    window->QuickReport1Click();
+    EXPECT_TRUE(settings.answered());
+    EXPECT_TRUE(preview.answered());
+    EXPECT_EQ(opened(2), (QStringList{"hilfe/index.html", "hilfe/index.html"}));
+}
+
+struct SaveDialogCase {
+    const char *title;
+    std::function<void(TKelvarimondex32Main &)> command;
+    const QMetaObject *options; // the export's own dialog, answered with "&Ok" before the save dialog
+    const char *page;
+};
+
+const SaveDialogCase saveDialogCases[] = {
+    {"KvExport", [](auto &main) { main.ExpKVItemClick(); }, nullptr, "hilfe/h_old_version.html"},
+    {"DbaseExport", [](auto &main) { main.dBaseItemClick(); }, nullptr, "hilfe/index.html"},
+    {"TextExport", [](auto &main) { main.ASCIIItemClick(); }, &TDateiASCIIExp::staticMetaObject,
+     "hilfe/datei_ascii_exp.html"},
+    {"HtmlExport", [](auto &main) { main.ExpHTMLItemClick(); }, &THTMLExp::staticMetaObject,
+     "hilfe/datei_html_exp.html"},
+};
+
+void PrintTo(const SaveDialogCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
+
+class HelpKeyInSaveDialog : public HelpKey, public ::testing::WithParamInterface<SaveDialogCase> {};
+
+// The desktop's own file dialog, as the user sees it: F1 opens the page of the export that shows it.
+TEST_P(HelpKeyInSaveDialog, OpensThePageOfItsExport)
+{
+    const SaveDialogCase &c = GetParam();
+    openCatalogue(env.workDir() + QStringLiteral("Programme.db"), {QStringLiteral("Doom")});
+    DialogService *scripted = setDialogService(nullptr);
+    struct Restore {
+        DialogService *service;
+        ~Restore() { setDialogService(service); }
+    } restore{scripted};
+    ModalAnswer save(
+        [](QWidget *dialog) {
+            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            qobject_cast<QDialog *>(dialog)->reject();
+        },
+        &QFileDialog::staticMetaObject);
+    std::optional<ModalAnswer> options;
+    if (c.options != nullptr)
+        options.emplace(ModalAnswer::clickButton(QStringLiteral("&Ok")), c.options);
+    c.command(*window);
+    EXPECT_TRUE(save.answered());
+    EXPECT_EQ(opened(1), QStringList{QString::fromLatin1(c.page)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, HelpKeyInSaveDialog, ::testing::ValuesIn(saveDialogCases),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 struct MenuCase {
     const char *item;
