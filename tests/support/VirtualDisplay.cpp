@@ -1,6 +1,8 @@
 #include "tests/support/VirtualDisplay.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,6 +31,22 @@ VirtualDisplay::~VirtualDisplay()
     if (!m_server.waitForFinished(5000))
         m_server.kill();
     m_server.waitForFinished(5000);
+}
+
+bool VirtualDisplay::start(QProcess &process, const QString &program, const QString &runtime) const
+{
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    return process.waitForStarted(10000);
 }
 
 QString VirtualDisplay::xdotool(const QStringList &arguments) const

@@ -21,6 +21,9 @@ public:
 
     // ":n", or empty when the server did not come up.
     const QString &name() const { return m_name; }
+    // Starts program on the display as a user runs it (on X, with errors on the test's own stream) and
+    // with runtime, made here for the user alone, as its runtime folder; false when it did not start.
+    bool start(QProcess &process, const QString &program, const QString &runtime) const;
     // Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
     QString xdotool(const QStringList &arguments) const;
     // The visible window of a process whose title contains titlePart (xdotool's id), waiting up to

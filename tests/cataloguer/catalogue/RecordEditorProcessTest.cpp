@@ -6,8 +6,6 @@
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/VirtualDisplay.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -56,17 +54,8 @@ TEST_P(RecordEditorProcess, ClosingTheEditorLeavesTheMainWindowOnScreen)
         ASSERT_TRUE(registry.openKey(kv::settings::key(), true));
         registry.writeString(QStringLiteral("FileToLoad"), catalogue);
     }
-    const QString runtime = env.workDir() + QStringLiteral("run");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    kv32.setProcessEnvironment(environment);
-    kv32.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
-    ASSERT_TRUE(kv32.waitForStarted(10000));
+    ASSERT_TRUE(
+        display.start(kv32, QStringLiteral(KV32_BIN_DIR "/kv32"), env.workDir() + QStringLiteral("run")));
     const qint64 pid = kv32.processId();
 
     const QString main = display.windowOf(pid, MainTitle);

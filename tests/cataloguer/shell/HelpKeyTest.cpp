@@ -75,6 +75,12 @@ protected:
         return pages;
     }
 
+    // F1 where the focus of a dialog on screen is.
+    static void pressF1At(QWidget *dialog)
+    {
+        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+    }
+
     // Shows window, makes it the active one and presses F1 where its focus is.
     static void pressF1In(QWidget *window)
     {
@@ -171,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, HelpKeyInWindow, ::testing::ValuesIn(windowCas
 TEST_F(HelpKey, WorksInADialogShownModally)
 {
     ModalAnswer answer([](QWidget *dialog) {
-        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        pressF1At(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     window->Einstellungen1Click();
@@ -183,14 +189,15 @@ TEST_F(HelpKey, WorksInADialogShownModally)
 TEST_F(HelpKey, WorksInThePrintSettingsAndThePreview)
 {
     openCatalogue(env.workDir() + QStringLiteral("Programme.db"), {QStringLiteral("Doom")});
-    auto f1ThenClose = [](QWidget *dialog) {
-        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
-        qobject_cast<QDialog *>(dialog)->reject();
-    };
-    ModalAnswer preview(f1ThenClose, &QPrintPreviewDialog::staticMetaObject);
+    ModalAnswer preview(
+        [](QWidget *dialog) {
+            pressF1At(dialog);
+            qobject_cast<QDialog *>(dialog)->reject();
+        },
+        &QPrintPreviewDialog::staticMetaObject);
     ModalAnswer settings(
         [](QWidget *dialog) {
-            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            pressF1At(dialog);
             ModalAnswer::clickButton(QStringLiteral("OK"))(dialog);
         },
         &TQREinstell::staticMetaObject);
@@ -235,7 +242,7 @@ TEST_P(HelpKeyInSaveDialog, OpensThePageOfItsExport)
     } restore{scripted};
     ModalAnswer save(
         [](QWidget *dialog) {
-            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            pressF1At(dialog);
             qobject_cast<QDialog *>(dialog)->reject();
         },
         &QFileDialog::staticMetaObject);
