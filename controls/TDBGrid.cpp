@@ -28,17 +28,24 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = m_grid.columnAlignment(index.column()) | Qt::AlignVCenter;
         option->textElideMode = Qt::ElideNone;
-        const bool shown = m_grid.hasFocus() || m_grid.hasOption(dgAlwaysShowSelection);
-        const bool current =
-            index.row() == m_grid.currentRecordRow() &&
-            (m_grid.hasOption(dgRowSelect) || index.column() == m_grid.currentIndex().column());
-        const bool selected = (shown && current) || m_grid.isRowSelected(index.row());
-        option->state.setFlag(QStyle::State_Selected, selected);
+        option->state.setFlag(QStyle::State_Selected, shownSelected(index));
         if (m_grid.hasOption(dgRowSelect))
             option->state.setFlag(QStyle::State_HasFocus, false);
     }
 
 private:
+    // With multiple selection what looks selected is what selectedRows() gives, which the current row is
+    // only once it was picked (the indicator's arrow marks it); otherwise the current row or cell while
+    // the selection shows.
+    bool shownSelected(const QModelIndex &index) const
+    {
+        if (m_grid.hasOption(dgMultiSelect))
+            return m_grid.isRowSelected(index.row());
+        const bool shown = m_grid.hasFocus() || m_grid.hasOption(dgAlwaysShowSelection);
+        return shown && index.row() == m_grid.currentRecordRow() &&
+               (m_grid.hasOption(dgRowSelect) || index.column() == m_grid.currentIndex().column());
+    }
+
     TDBGrid &m_grid;
 };
 

@@ -25,7 +25,8 @@ class TDBGridHeader;
 // indicator column (the current record's arrow, the edit mark while it is edited, a dot for selected
 // rows), resizable columns, whole-row selection, selection shown without the focus, and multiple
 // selection: a click selects the clicked row alone, Ctrl+click adds or removes one, Shift+click and
-// Shift with the arrow keys select a run of rows; selectedRows() gives their bookmarks. A run is held as
+// Shift with the arrow keys select a run of rows; selectedRows() gives their bookmarks, and only they
+// are drawn selected (the current row too only when it is one of them). A run is held as
 // a range of rows (selecting to the end of a million records costs one range), which follows the rows
 // inserted, removed and moved; when the data set's order changes as a whole (another index, records read
 // again) the runs go and the records marked one by one stay. Ctrl+Del deletes

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -76,6 +77,8 @@ struct FileDialogRequest {
     bool overwritePrompt = false; // asks before a chosen existing file is replaced (save dialogs)
     bool fileMustExist = false;
     bool multiSelect = false;
+    // What F1 in the dialog opens (the help page of the command that shows it); none: F1 does nothing.
+    std::function<void()> help;
 };
 
 struct FileDialogResult {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kv {
 namespace {
@@ -137,6 +138,10 @@ FileDialogResult QtDialogService::fileDialog(const FileDialogRequest &request)
     // A preset such as "*.KV" only narrows the list, which the filter already does.
     if (!request.fileName.isEmpty() && !hasWildcards(request.fileName))
         dialog.selectFile(request.fileName);
+    if (request.help) {
+        auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+        QObject::connect(helpKey, &QShortcut::activated, &dialog, request.help);
+    }
 
     FileDialogResult result;
     result.filterIndex = request.filterIndex;

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 namespace kv {
@@ -25,10 +26,15 @@ public:
         return printer;
     }
 
-    void preview(QPrinter &printer, const Render &render, QWidget *parent) override
+    void preview(QPrinter &printer, const Render &render, QWidget *parent,
+                 const std::function<void()> &help) override
     {
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("ReportPreview"));
+        if (help) {
+            auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+            QObject::connect(helpKey, &QShortcut::activated, &dialog, help);
+        }
         // A page is read best large: most of the screen.
         const QScreen *screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {

@@ -21,8 +21,10 @@ public:
     // can print.
     virtual std::unique_ptr<QPrinter> createPrinter() = 0;
     // Shows the report until the user closes the preview; render paints every page onto what it is given
-    // (the preview, then the printer or PDF file the user picks when printing).
-    virtual void preview(QPrinter &printer, const Render &render, QWidget *parent) = 0;
+    // (the preview, then the printer or PDF file the user picks when printing). F1 in the preview runs
+    // help (the report's help page) when there is one.
+    virtual void preview(QPrinter &printer, const Render &render, QWidget *parent,
+                         const std::function<void()> &help) = 0;
 };
 
 // The service in use: the Qt one unless a test has put another in place.

@@ -15,7 +15,7 @@ packages=(
   # unpacking FILE_ID.DIZ, and the packers the tests make archives with
   unar zip arj jlha-utils arc
   # running and looking at windows without a display
-  xvfb xauth openbox xdotool imagemagick xdg-utils
+  xvfb xauth openbox xdotool x11-utils imagemagick xdg-utils
 )
 
 missing=()

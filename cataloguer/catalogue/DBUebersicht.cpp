@@ -3,6 +3,7 @@
 #include "cataloguer/catalogue/Programmdaten_eingeben.h"
 #include "cataloguer/core/CatalogueData.h"
 #include "cataloguer/core/CatalogueState.h"
+#include "cataloguer/core/HelpKey.h"
 #include "cataloguer/core/HelpPage.h"
 #include "cataloguer/core/RecordEditorCommand.h"
 #include "cataloguer/search/ResultDeletionCommand.h"
@@ -109,6 +110,7 @@ TDBUeber::TDBUeber(QWidget &owner, const kv::OverviewLinks &links)
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TDBUeber::RxSpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TDBUeber::Button1Click);
+    kv::helpKey::setHelpContext(this, 23);
 }
 
 TDBUeber::~TDBUeber()
@@ -136,8 +138,19 @@ kv::DataSet *TDBUeber::DataSetInUse() const
 
 void TDBUeber::RestoreNormalCentred()
 {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A hidden overview gets its normal state as it is shown: made normal while hidden, a minimised
+    // window is put on the screen by the window system at once, unpainted, also when the opener then
+    // does not show it (a refused statement).
+    if (isVisible())
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     kv::centreOnScreen(this);
+}
+
+void TDBUeber::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    QDialog::setVisible(visible);
 }
 
 void TDBUeber::BindGrid(kv::DataSource *source)

@@ -65,8 +65,11 @@ public:
     kv::DataSource *DataSourceInUse() const;
     kv::DataSet *DataSetInUse() const;
 
-    // What every opener does before showing: normal state, centred on the screen.
+    // What every opener does before showing: normal state, centred on the screen. A hidden overview
+    // takes its normal state when it is shown.
     void RestoreNormalCentred();
+    // Shown always in the normal state.
+    void setVisible(bool visible) override;
 
     // The SQL openers' steps: the grid bound to the result, and "Datenmenge löschen" shown (media search).
     void BindGrid(kv::DataSource *source);

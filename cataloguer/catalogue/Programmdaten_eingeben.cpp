@@ -492,10 +492,18 @@ void TProgrammdateneingeben::closeEvent(QCloseEvent *event)
     emptyNameRule();
     event->accept();
     try {
-        setWindowState(Qt::WindowMinimized);
+        hideMinimised();
     } catch (const std::exception &) {
         // Hiding never stops the close.
     }
+}
+
+void TProgrammdateneingeben::hideMinimised()
+{
+    // Off the screen before it is minimised: a window manager minimises a tool window that is still shown
+    // together with the window it belongs to, and the main window would go with it.
+    hide();
+    setWindowState(Qt::WindowMinimized);
 }
 
 void TProgrammdateneingeben::hideEvent(QHideEvent *event)
@@ -697,8 +705,7 @@ void TProgrammdateneingeben::RxSpeedButton5Click()
 void TProgrammdateneingeben::RxSpeedButton1Click()
 {
     emptyNameRule();
-    hide();
-    setWindowState(Qt::WindowMinimized);
+    hideMinimised();
 }
 
 void TProgrammdateneingeben::RxSpeedButton2Click()

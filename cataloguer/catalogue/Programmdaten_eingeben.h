@@ -154,6 +154,8 @@ protected:
 
 private:
     void createControls(kv::DataSource &source);
+    // How every way of closing leaves the editor: hidden, then set to the minimised state.
+    void hideMinimised();
     void stampNewRecord(QObject *Sender, kv::TMyNavigateBtn97 Button);
     // Puts a value into a field of the record being inserted or edited; while the record is only
     // browsed it is shown in the field's box until another record is shown.

@@ -5,7 +5,9 @@
 
 #include "ui_SavePrompt.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
@@ -59,5 +61,23 @@ SavePrompt::SavePrompt(QWidget *owner)
 }
 
 SavePrompt::~SavePrompt() = default;
+
+void SavePrompt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SavePrompt::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 } // namespace kv

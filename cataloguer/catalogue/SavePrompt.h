@@ -29,6 +29,11 @@ protected:
     virtual void yesClicked() = 0;
     virtual void noClicked() = 0;
 
+    // Only the two buttons answer: Esc and the window manager's close would throw the changes away
+    // unasked, so they do nothing here (closing the windows at the session's end still does).
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     std::unique_ptr<Ui::SavePrompt> m_ui;
 };

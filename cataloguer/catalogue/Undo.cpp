@@ -147,6 +147,16 @@ void TUndoForm::RxSpeedButton2Click()
         return;
     kv::Table &undo = m_undo;
     kv::Table &catalogue = m_catalogue;
+    const QList<kv::Bookmark> rows = m_ui->RxDBGrid1->selectedRows();
+    // Nothing picked writes nothing back: said so, not that the records were written.
+    if (rows.isEmpty()) {
+        kv::dialogs().showBox(
+            kv::MessageBoxKind::Notice,
+            QStringLiteral("Es ist kein Datensatz gewählt; es wurde nichts zurückgeschrieben. "
+                           "Wählen Sie die Datensätze in der Tabelle aus (mehrere mit Strg "
+                           "oder Umschalt)."));
+        return;
+    }
 
     ShowWaitBox(this, m_state);
     undo.disableControls();
@@ -162,23 +172,20 @@ void TUndoForm::RxSpeedButton2Click()
         }
     };
     try {
-        const QList<kv::Bookmark> rows = m_ui->RxDBGrid1->selectedRows();
-        if (!rows.isEmpty()) {
-            const kv::Bookmark position = undo.bookmark();
-            for (const kv::Bookmark &row : rows) {
-                undo.gotoBookmark(row);
-                // Exact and case-sensitive, like the catalogue's primary index. Looking up posts the
-                // record appended for the previous row.
-                const QVariant name = undo.fieldByName(QStringLiteral("Name")).value();
-                if (catalogue.locate(QStringLiteral("Name"), {name}))
-                    continue;
-                catalogue.append();
-                for (const QString &field : kv::undo::recordFields())
-                    catalogue.fieldByName(field).setStoredValue(undo.fieldByName(field).value());
-            }
-            if (position.isValid() && undo.bookmarkValid(position))
-                undo.gotoBookmark(position);
+        const kv::Bookmark position = undo.bookmark();
+        for (const kv::Bookmark &row : rows) {
+            undo.gotoBookmark(row);
+            // Exact and case-sensitive, like the catalogue's primary index. Looking up posts the
+            // record appended for the previous row.
+            const QVariant name = undo.fieldByName(QStringLiteral("Name")).value();
+            if (catalogue.locate(QStringLiteral("Name"), {name}))
+                continue;
+            catalogue.append();
+            for (const QString &field : kv::undo::recordFields())
+                catalogue.fieldByName(field).setStoredValue(undo.fieldByName(field).value());
         }
+        if (position.isValid() && undo.bookmarkValid(position))
+            undo.gotoBookmark(position);
     } catch (...) {
         finish();
         throw;

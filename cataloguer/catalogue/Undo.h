@@ -30,7 +30,8 @@ public:
 
 public slots:
     void FormCreate();
-    // Writes the selected undo records back; a name the catalogue holds already is left alone.
+    // Writes the selected undo records back; a name the catalogue holds already is left alone. With no
+    // row selected it says so and writes nothing.
     void RxSpeedButton2Click();
     void RxSpeedButton1Click();
     void RxSpeedButton3Click();

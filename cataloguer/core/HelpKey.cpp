@@ -84,6 +84,11 @@ void setHelpContext(QWidget *window, int context)
     }
 }
 
+std::function<void()> opener(int context)
+{
+    return [context] { OpenHelpPage(pageOf(context)); };
+}
+
 void watchMenus(QWidget *owner)
 {
     auto *filter = new MenuHelpKey(owner);

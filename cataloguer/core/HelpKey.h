@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // F1 in place of the application help file: the help contexts that windows and menu items carry name
@@ -14,6 +16,10 @@ QString pageOf(int context);
 
 // Gives window its help context: F1 anywhere in it opens the context's page.
 void setHelpContext(QWidget *window, int context);
+
+// What opens the page of a help context, for the windows that take F1 through their caller (file
+// dialogs, the print preview).
+std::function<void()> opener(int context);
 
 // F1 on a highlighted item of a menu below owner (pop-up menus included) opens the page of the item's
 // help context, or the index for an item without one; the menu closes.

@@ -112,11 +112,11 @@ int ListReport::Print(QPrinter &printer)
     return report::render(printer, QuickReport1, data);
 }
 
-void ListReport::Preview(QWidget *parent)
+void ListReport::Preview(QWidget *parent, const std::function<void()> &help)
 {
     report::preparePrinter(*m_printer, QuickReport1);
     reportPrinting().preview(
-        *m_printer, [this](QPrinter &target) { Print(target); }, parent);
+        *m_printer, [this](QPrinter &target) { Print(target); }, parent, help);
 }
 
 } // namespace kv

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class QPrinter;
@@ -34,8 +36,8 @@ public:
     report::Layout QuickReport1;
 
     // Generates the report from the data's first record and shows it until the user closes the
-    // preview, from which the user prints.
-    void Preview(QWidget *parent);
+    // preview, from which the user prints; F1 there runs help.
+    void Preview(QWidget *parent, const std::function<void()> &help);
     // Paints the report on a printer (the preview's, or one the user chose); returns the page count.
     int Print(QPrinter &printer);
 

@@ -2,6 +2,7 @@
 
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/core/Artwork.h"
+#include "cataloguer/core/HelpKey.h"
 #include "cataloguer/export/FixedLayout.h"
 #include "cataloguer/print/QR.h"
 #include "controls/ControlTypes.h"
@@ -20,6 +21,9 @@
 TQREinstell *QREinstell = nullptr;
 
 namespace {
+
+// The settings and the preview open the page of "Drucken...".
+constexpr int printingHelpContext = 40;
 
 // A whole number typed by the user; the conversion error of the old run time otherwise.
 int wholeNumber(const QString &text)
@@ -73,7 +77,7 @@ TQREinstell::TQREinstell(QWidget *owner, kv::Table &catalogue, QWidget *parent)
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TQREinstell::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QToolButton::clicked, this, &TQREinstell::RxSpeedButton2Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TQREinstell::Button1Click);
-    kv::fixDialog(*this, m_ui->Button1, 40);
+    kv::fixDialog(*this, m_ui->Button1, printingHelpContext);
 }
 
 TQREinstell::~TQREinstell()
@@ -124,7 +128,7 @@ void TQREinstell::RxSpeedButton1Click()
         done(QDialog::Accepted);
         // The catalogue is printed as the user sees it, a record being edited included.
         kv::postPendingCatalogueRecord(m_catalogue);
-        layout->Preview(parentWidget());
+        layout->Preview(parentWidget(), kv::helpKey::opener(printingHelpContext));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "cataloguer/search/SearchDialog.h"
 
+#include "cataloguer/core/HelpKey.h"
 #include "controls/ScreenCentre.h"
 
 #include <QCloseEvent>
@@ -20,8 +21,9 @@ SearchDialog::SearchDialog(QWidget &owner, const SearchLinks &links)
     setModal(false);
 }
 
-void SearchDialog::finishForm()
+void SearchDialog::finishForm(int helpContext)
 {
+    helpKey::setHelpContext(this, helpContext);
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(0, 0, 0, 0);

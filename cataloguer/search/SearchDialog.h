@@ -26,8 +26,9 @@ public:
     QPushButton *Button1 = nullptr;
 
 protected:
-    // After the form is built: Button1 added, the size fixed, the dialog centred on the screen.
-    void finishForm();
+    // After the form is built: Button1 added, F1 opening the page of helpContext, the size fixed, the
+    // dialog centred on the screen.
+    void finishForm(int helpContext);
     // A mask edit of up to this many digits: its text is the digits typed.
     static void digitsOnly(QLineEdit *edit, int digits);
     const SearchLinks &links() const { return m_links; }

@@ -20,7 +20,7 @@ TBereichSuchen::TBereichSuchen(QWidget &owner, const kv::search::SearchLinks &li
     m_ui->setupUi(this);
     digitsOnly(m_ui->Bereich1, 5);
     digitsOnly(m_ui->Bereich2, 5);
-    finishForm();
+    finishForm(33);
 
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TBereichSuchen::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &TBereichSuchen::RxSpeedButton2Click);

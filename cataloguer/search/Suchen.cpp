@@ -48,7 +48,7 @@ TSuchenDialog::TSuchenDialog(QWidget &owner, const kv::search::SearchLinks &link
         box->lineEdit()->setMaxLength(254);
     setSortedItems(m_ui->KategorieEdit, kv::BuiltInLists::searchCategories());
     setSortedItems(m_ui->StatusEdit, kv::BuiltInLists::states());
-    finishForm();
+    finishForm(30);
 
     connect(m_ui->SuchenBtn, &QPushButton::clicked, this, &TSuchenDialog::SuchenBtnClick);
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &TSuchenDialog::RxSpeedButton1Click);

@@ -18,7 +18,7 @@ Tspeichersuchen::Tspeichersuchen(QWidget &owner, const kv::search::SearchLinks &
     setObjectName(QStringLiteral("speichersuchen"));
     m_ui->setupUi(this);
     digitsOnly(m_ui->speicher, 9);
-    finishForm();
+    finishForm(32);
 
     connect(m_ui->RxSpeedButton1, &QPushButton::clicked, this, &Tspeichersuchen::RxSpeedButton1Click);
     connect(m_ui->RxSpeedButton2, &QPushButton::clicked, this, &Tspeichersuchen::RxSpeedButton2Click);

@@ -3,6 +3,7 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 
 #include "cataloguer/catalogue/Sichern.h"
+#include "cataloguer/core/HelpKey.h"
 #include "cataloguer/core/OverwriteQuestion.h"
 #include "cataloguer/export/ExportFileName.h"
 #include "cataloguer/kv/KvCatalogueReader.h"
@@ -86,6 +87,8 @@ kv::FileDialogRequest TKelvarimondex32Main::exportDialogDesign()
     request.filter = QStringLiteral("Kelvarimondex Dateien (*.KV)|*.KV");
     // The command asks before it replaces a file.
     request.overwritePrompt = false;
+    // F1 opens the page of the menu item "Kelvarimondex-Dateien (*.KV)".
+    request.help = kv::helpKey::opener(26);
     return request;
 }
 

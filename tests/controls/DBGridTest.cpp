@@ -5,6 +5,7 @@
 #include "engine/DataSetModel.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
+#include "tests/support/PaintedRows.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -187,6 +190,46 @@ TEST_F(DBGridTest, MultipleSelectionGivesTheSelectedRecords)
     EXPECT_FALSE(grid->isRowSelected(3));
     table.close();
     EXPECT_EQ(grid->selectedCount(), 0);
+}
+
+// What looks selected is what the grid gives as selected: with multiple selection only the rows picked are
+// drawn selected, the current one too only once it is picked (a move by a key, a navigator or the program
+// picks nothing); without it the current row is drawn selected.
+TEST_F(DBGridTest, WhatLooksSelectedIsWhatIsSelected)
+{
+    const auto shown = TDBGrid::dgRowSelect | TDBGrid::dgAlwaysShowSelection;
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QList<int> painted;
+    };
+    const Step multiple[] = {
+        {"opened on the first record", [] {}, {}},
+        {"the data set moves", [&] { table.last(); }, {}},
+        {"click", [&] { click(1); }, {1}},
+        {"ctrl+click takes the current row out", [&] { click(1, Qt::ControlModifier); }, {}},
+        {"arrow", [&] { QTest::keyClick(grid, Qt::Key_Down); }, {}},
+        {"shift+arrow", [&] { QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier); }, {2, 3}},
+    };
+    grid->setOptions(grid->options() | shown | TDBGrid::dgMultiSelect);
+    for (const Step &step : multiple) {
+        step.act();
+        QList<int> painted;
+        QList<int> selected;
+        for (int row = 0; row < grid->dataModel()->rowCount(); ++row) {
+            if (paintedSelected(*grid, row))
+                painted.append(row);
+            if (grid->isRowSelected(row))
+                selected.append(row);
+        }
+        EXPECT_EQ(painted, step.painted) << step.what;
+        EXPECT_EQ(painted, selected) << step.what;
+    }
+
+    grid->setOptions(grid->options() & ~TDBGrid::Options(TDBGrid::dgMultiSelect));
+    table.locate(QStringLiteral("Name"), {QStringLiteral("Beta")});
+    for (int row = 0; row < grid->dataModel()->rowCount(); ++row)
+        EXPECT_EQ(paintedSelected(*grid, row), row == 1) << row;
 }
 
 // Shift with Ctrl+End selects every record as one run of rows, which follows records that come, go and move

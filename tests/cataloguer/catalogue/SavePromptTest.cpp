@@ -7,9 +7,12 @@
 #include "tests/support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@ const QStringList Records = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QS
 const QStringList WithPending = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta"),
                                  QStringLiteral("Gamma")};
 
+enum class Which { Import, Exit };
+
 class SavePrompts : public SavingFixture {
 protected:
     void SetUp() override
@@ -33,6 +38,27 @@ protected:
         catalogue = env.workDir() + QStringLiteral("Programme.db");
         openCatalogue(catalogue, Records);
         window->show();
+    }
+
+    // As the callers use them: created owned by the main window into their variable, shown modally,
+    // freed; the prompt's result.
+    int showPrompt(Which which)
+    {
+        int result = 0;
+        if (which == Which::Import) {
+            std::unique_ptr<TDatenSichern> prompt(
+                new TDatenSichern(window.get(), [this] { window->SaveItemClick(); }));
+            DatenSichern = prompt.get();
+            result = prompt->exec();
+            DatenSichern = nullptr;
+        } else {
+            std::unique_ptr<TDatenSichern1> prompt(
+                new TDatenSichern1(window.get(), [this] { window->ExitItemClick2(); }));
+            DatenSichern1 = prompt.get();
+            result = prompt->exec();
+            DatenSichern1 = nullptr;
+        }
+        return result;
     }
 
     QString catalogue;
@@ -114,8 +140,6 @@ TEST_F(SavePrompts, BothLookAsDesigned)
     expectTheDesign(exit);
 }
 
-enum class Which { Import, Exit };
-
 struct ButtonCase {
     const char *title;
     Which prompt;
@@ -131,7 +155,6 @@ std::ostream &operator<<(std::ostream &out, const ButtonCase &c)
 
 class PromptButtons : public SavePrompts, public ::testing::WithParamInterface<ButtonCase> {};
 
-// As the callers use them: created owned by the main window into their variable, shown modally, freed.
 TEST_P(PromptButtons, SaveOnlyWithYesAndCloseThePrompt)
 {
     const ButtonCase &c = GetParam();
@@ -145,20 +168,7 @@ TEST_P(PromptButtons, SaveOnlyWithYesAndCloseThePrompt)
         postedWhileShown = prompt != nullptr && prompt->isVisible();
     };
     ModalAnswer answer(ModalAnswer::clickButton(QString::fromUtf8(c.button)));
-    int result = 0;
-    if (c.prompt == Which::Import) {
-        std::unique_ptr<TDatenSichern> prompt(
-            new TDatenSichern(window.get(), [this] { window->SaveItemClick(); }));
-        DatenSichern = prompt.get();
-        result = prompt->exec();
-        DatenSichern = nullptr;
-    } else {
-        std::unique_ptr<TDatenSichern1> prompt(
-            new TDatenSichern1(window.get(), [this] { window->ExitItemClick2(); }));
-        DatenSichern1 = prompt.get();
-        result = prompt->exec();
-        DatenSichern1 = nullptr;
-    }
+    const int result = showPrompt(c.prompt);
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(result, c.saves ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(posted, c.saves);
@@ -178,6 +188,35 @@ const ButtonCase ButtonCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PromptButtons, ::testing::ValuesIn(ButtonCases),
                          [](const auto &info) { return std::string(info.param.title); });
+
+class NoOtherWayOut : public SavePrompts, public ::testing::WithParamInterface<Which> {};
+
+// Esc and the window manager's close leave the prompt on screen, nothing saved and nothing thrown away;
+// its buttons answer it.
+TEST_P(NoOtherWayOut, EscAndTheCloseBoxAnswerNothing)
+{
+    appendPending(QStringLiteral("Delta"));
+    bool stayed = false;
+    ModalAnswer answer([&stayed](QWidget *prompt) {
+        QTest::keyClick(prompt->focusWidget() != nullptr ? prompt->focusWidget() : prompt, Qt::Key_Escape);
+        // The window manager's close comes as a spontaneous close event (sendEvent would make it one of
+        // the program's own).
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::instance()->notify(prompt, &close);
+        stayed = prompt->isVisible();
+        ModalAnswer::clickButton(QStringLiteral("&Ja"))(prompt);
+    });
+    const int result = showPrompt(GetParam());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(window->state().CatalogueSaved());
+    EXPECT_EQ(namesIn(catalogue), WithPending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, NoOtherWayOut, ::testing::Values(Which::Import, Which::Exit),
+                         [](const auto &info) { return info.param == Which::Import ? "Import" : "Exit"; });
 
 // --- closing the main window ------------------------------------------------------------------------
 

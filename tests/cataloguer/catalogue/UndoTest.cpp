@@ -12,6 +12,7 @@
 #include "engine/SqliteConnection.h"
 #include "platform/UserAction.h"
 #include "tests/support/NamedControls.h"
+#include "tests/support/PaintedRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -38,6 +39,9 @@ const QString Name = QStringLiteral("Name");
 const QString SelectedBack =
     QStringLiteral("Die gewählten Datensätze wurden in die Hauptdatenbank zurückgeschrieben.");
 const QString AllBack = QStringLiteral("Alle Datensätze wurden in die Hauptdatenbank zurückgeschrieben.");
+const QString NothingSelected =
+    QStringLiteral("Es ist kein Datensatz gewählt; es wurde nichts zurückgeschrieben. Wählen Sie die "
+                   "Datensätze in der Tabelle aus (mehrere mit Strg oder Umschalt).");
 
 // A catalogue record as a test writes it; the fields not given stay empty.
 struct Record {
@@ -486,9 +490,44 @@ TEST_F(UndoTest, UndoWithoutSelectionSaysSoAndChangesNothing)
     remove(QStringLiteral("Alpha"));
     TUndoForm *form = openUndoWindow();
     grid()->clearSelectedRows();
-    dialogs.expectExactBox(kv::MessageBoxKind::Notice, SelectedBack, kv::MessageBoxButton::Ok);
+    dialogs.expectExactBox(kv::MessageBoxKind::Notice, NothingSelected, kv::MessageBoxButton::Ok);
     form->RxSpeedButton2Click();
     EXPECT_TRUE(catalogueNames().isEmpty());
+    EXPECT_EQ(Form1, nullptr);
+}
+
+// The row that looks selected is the one written back: the current row the navigator moved to is not
+// drawn selected, as "Undo" takes only the rows picked in the grid.
+TEST_F(UndoTest, WhatLooksSelectedIsWrittenBack)
+{
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        add({QLatin1String(name)});
+        remove(QLatin1String(name));
+    }
+    TUndoForm *form = openUndoWindow();
+    ASSERT_NE(form, nullptr);
+    auto painted = [this] {
+        QList<int> rows;
+        for (int row = 0; row < grid()->dataModel()->rowCount(); ++row)
+            if (kv::test::paintedSelected(*grid(), row))
+                rows.append(row);
+        return rows;
+    };
+    auto *navigator = kv::test::findNamed<kv::TMyDBNavigator97>(form, QStringLiteral("DBNUndo"));
+    ASSERT_NE(navigator, nullptr);
+    navigator->button(kv::nav97::nbLast97)->click();
+    EXPECT_EQ(painted(), QList<int>());
+    dialogs.expectExactBox(kv::MessageBoxKind::Notice, NothingSelected, kv::MessageBoxButton::Ok);
+    QTest::mouseClick(kv::test::findNamed<QToolButton>(form, QStringLiteral("RxSpeedButton2")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(catalogueNames().isEmpty());
+
+    clickRow(1, Qt::NoModifier);
+    EXPECT_EQ(painted(), QList<int>{1});
+    dialogs.expectExactBox(kv::MessageBoxKind::Notice, SelectedBack, kv::MessageBoxButton::Ok);
+    QTest::mouseClick(kv::test::findNamed<QToolButton>(form, QStringLiteral("RxSpeedButton2")),
+                      Qt::LeftButton);
+    EXPECT_EQ(catalogueNames(), QStringList{QStringLiteral("Beta")});
 }
 
 TEST_F(UndoTest, UndoOfSelectedRowsFailureReleasesTheWaitBoxAndTheControls)

@@ -2,6 +2,7 @@
 // in the main window; the page handed to the desktop's opener is the one that covers it.
 #include "tests/cataloguer/support/SavingFixture.h"
 
+#include "cataloguer/catalogue/DBUebersicht.h"
 #include "cataloguer/catalogue/Undo.h"
 #include "cataloguer/core/HelpKey.h"
 #include "cataloguer/export/ASCIIExport.h"
@@ -12,6 +13,9 @@
 #include "cataloguer/print/QREin.h"
 #include "cataloguer/print/QREinSQL.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
+#include "cataloguer/search/SucheBereich.h"
+#include "cataloguer/search/Suchen.h"
+#include "cataloguer/search/SuchenSpeicher.h"
 #include "cataloguer/shell/About.h"
 #include "cataloguer/tree/Uebers.h"
 #include "components/InfoBox.h"
@@ -22,14 +26,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace kv::test {
@@ -47,6 +54,10 @@ protected:
         QDir().mkpath(env.programDir() + QStringLiteral("hilfe"));
         for (const QString &page : QDir(helpSource).entryList(QDir::Files))
             QFile::copy(helpSource + page, env.programDir() + QStringLiteral("hilfe/") + page);
+        // The lists the media search reads as it is shown.
+        for (const char *list : {"KATLIST.TXT", "STATLIST.TXT"})
+            QFile::copy(QStringLiteral(KV32_SOURCE_DIR "/resources/") + QLatin1String(list),
+                        env.programDir() + QLatin1String(list));
         createWindow().show();
     }
     void TearDown() override
@@ -62,6 +73,12 @@ protected:
         for (QString &page : pages)
             page.remove(0, env.programDir().size());
         return pages;
+    }
+
+    // F1 where the focus of a dialog on screen is.
+    static void pressF1At(QWidget *dialog)
+    {
+        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
     }
 
     // Shows window, makes it the active one and presses F1 where its focus is.
@@ -127,6 +144,15 @@ const WindowCase windowCases[] = {
      "hilfe/index.html"},
     {"AboutBox", [](auto &main) { return std::unique_ptr<QWidget>(createInfoBox(&main).release()); },
      "hilfe/index.html"},
+    {"Overview", [](auto &main) { return std::make_unique<TDBUeber>(main, main.overviewLinks()); },
+     "hilfe/b_db_uebersicht.html"},
+    {"MediaSearch", [](auto &main) { return std::make_unique<TSuchenDialog>(main, main.searchLinks()); },
+     "hilfe/s_suchen.html"},
+    {"FreeSpaceSearch",
+     [](auto &main) { return std::make_unique<Tspeichersuchen>(main, main.searchLinks()); },
+     "hilfe/s_freespace.html"},
+    {"RangeSearch", [](auto &main) { return std::make_unique<TBereichSuchen>(main, main.searchLinks()); },
+     "hilfe/s_bereich.html"},
 };
 
 void PrintTo(const WindowCase &window, std::ostream *out)
@@ -151,13 +177,85 @@ INSTANTIATE_TEST_SUITE_P(Windows, HelpKeyInWindow, ::testing::ValuesIn(windowCas
 TEST_F(HelpKey, WorksInADialogShownModally)
 {
     ModalAnswer answer([](QWidget *dialog) {
-        QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        pressF1At(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     window->Einstellungen1Click();
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(opened(1), QStringList{"hilfe/e_einstellungen.html"});
 }
+
+// In the print settings and in the preview the print command shows after them.
+TEST_F(HelpKey, WorksInThePrintSettingsAndThePreview)
+{
+    openCatalogue(env.workDir() + QStringLiteral("Programme.db"), {QStringLiteral("Doom")});
+    ModalAnswer preview(
+        [](QWidget *dialog) {
+            pressF1At(dialog);
+            qobject_cast<QDialog *>(dialog)->reject();
+        },
+        &QPrintPreviewDialog::staticMetaObject);
+    ModalAnswer settings(
+        [](QWidget *dialog) {
+            pressF1At(dialog);
+            ModalAnswer::clickButton(QStringLiteral("OK"))(dialog);
+        },
+        &TQREinstell::staticMetaObject);
+    window->QuickReport1Click();
+    EXPECT_TRUE(settings.answered());
+    EXPECT_TRUE(preview.answered());
+    EXPECT_EQ(opened(2), (QStringList{"hilfe/index.html", "hilfe/index.html"}));
+}
+
+struct SaveDialogCase {
+    const char *title;
+    std::function<void(TKelvarimondex32Main &)> command;
+    const QMetaObject *options; // the export's own dialog, answered with "&Ok" before the save dialog
+    const char *page;
+};
+
+const SaveDialogCase saveDialogCases[] = {
+    {"KvExport", [](auto &main) { main.ExpKVItemClick(); }, nullptr, "hilfe/h_old_version.html"},
+    {"DbaseExport", [](auto &main) { main.dBaseItemClick(); }, nullptr, "hilfe/index.html"},
+    {"TextExport", [](auto &main) { main.ASCIIItemClick(); }, &TDateiASCIIExp::staticMetaObject,
+     "hilfe/datei_ascii_exp.html"},
+    {"HtmlExport", [](auto &main) { main.ExpHTMLItemClick(); }, &THTMLExp::staticMetaObject,
+     "hilfe/datei_html_exp.html"},
+};
+
+void PrintTo(const SaveDialogCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
+
+class HelpKeyInSaveDialog : public HelpKey, public ::testing::WithParamInterface<SaveDialogCase> {};
+
+// The desktop's own file dialog, as the user sees it: F1 opens the page of the export that shows it.
+TEST_P(HelpKeyInSaveDialog, OpensThePageOfItsExport)
+{
+    const SaveDialogCase &c = GetParam();
+    openCatalogue(env.workDir() + QStringLiteral("Programme.db"), {QStringLiteral("Doom")});
+    DialogService *scripted = setDialogService(nullptr);
+    struct Restore {
+        DialogService *service;
+        ~Restore() { setDialogService(service); }
+    } restore{scripted};
+    ModalAnswer save(
+        [](QWidget *dialog) {
+            pressF1At(dialog);
+            qobject_cast<QDialog *>(dialog)->reject();
+        },
+        &QFileDialog::staticMetaObject);
+    std::optional<ModalAnswer> options;
+    if (c.options != nullptr)
+        options.emplace(ModalAnswer::clickButton(QStringLiteral("&Ok")), c.options);
+    c.command(*window);
+    EXPECT_TRUE(save.answered());
+    EXPECT_EQ(opened(1), QStringList{QString::fromLatin1(c.page)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, HelpKeyInSaveDialog, ::testing::ValuesIn(saveDialogCases),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 struct MenuCase {
     const char *item;

@@ -47,7 +47,7 @@ public:
         printer->setPageSize(QPageSize(QPageSize::A4));
         return printer;
     }
-    void preview(QPrinter &printer, const Render &render, QWidget *) override
+    void preview(QPrinter &printer, const Render &render, QWidget *, const std::function<void()> &) override
     {
         ++previews;
         paper = printer.pageLayout().pageSize().id();
