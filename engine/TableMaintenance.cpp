@@ -1,5 +1,6 @@
 // The table's file operations: creating, deleting, emptying and packing it, its indexes, and copies.
 #include "engine/EngineError.h"
+#include "engine/OneTransaction.h"
 #include "engine/SqliteConnection.h"
 #include "engine/Table.h"
 #include "engine/TableReplacement.h"
@@ -68,26 +69,6 @@ template <typename Fn> void Table::withExclusiveConnection(Fn fn)
     fn(*opened.db);
 }
 
-namespace {
-
-// Runs a change of the file's layout as one transaction (within a batch's, as a part of it that is undone
-// on failure): a failure or a crash leaves the file as it was.
-template <typename Fn> void inOneStep(SqliteConnection &db, Fn fn)
-{
-    const bool own = sqlite3_get_autocommit(db.handle()) != 0;
-    db.exec(own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kv_layout"));
-    try {
-        fn();
-    } catch (...) {
-        sqlite3_exec(db.handle(), own ? "ROLLBACK" : "ROLLBACK TO kv_layout; RELEASE kv_layout", nullptr,
-                     nullptr, nullptr);
-        throw;
-    }
-    db.exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kv_layout"));
-}
-
-} // namespace
-
 void Table::createTable()
 {
     if (active())
@@ -145,7 +126,7 @@ void Table::packTable()
 void Table::rebuildIndexes()
 {
     withExclusiveConnection([this](SqliteConnection &db) {
-        inOneStep(db, [&] {
+        inOneTransaction(db, [&] {
             sortColumns::rewriteAll(db, m_sortFields);
             db.exec(QStringLiteral("REINDEX \"records\""));
         });
@@ -179,7 +160,7 @@ void Table::addIndex(const IndexDef &index)
         }
         const QStringList sortFieldsBefore = m_sortFields;
         try {
-            inOneStep(db, [&] {
+            inOneTransaction(db, [&] {
                 // Refused before anything is written: the file stays as it was.
                 if (index.primary || index.unique) {
                     const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
@@ -219,7 +200,7 @@ void Table::deleteIndex(const QString &name)
         });
         if (!found)
             throw Error(engineMessages::indexNotFound(name));
-        inOneStep(db, [&] {
+        inOneTransaction(db, [&] {
             db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
             db.exec(
                 QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + name)));

@@ -3,6 +3,7 @@
 #include "engine/Table.h"
 
 #include "engine/EngineError.h"
+#include "engine/OneTransaction.h"
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
 
@@ -39,14 +40,8 @@ tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::
         opened.wal = true;
         // One transaction: a crash or a failure on the way leaves the file as it was, and it opens as
         // before.
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            sortColumns::upgrade(db, opened.fields, opened.sortFields, opened.indexes);
-            db.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        inOneTransaction(db,
+                         [&] { sortColumns::upgrade(db, opened.fields, opened.sortFields, opened.indexes); });
     } catch (const Error &) {
         reopen(use);
         return opened;
@@ -65,17 +60,12 @@ void Table::mendCompanions(SqliteConnection &db)
     if (check.intact)
         return;
     try {
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
+        inOneTransaction(db, [&] {
             sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, m_indexes);
             // Rows written meanwhile may lack their sort texts or keep those of their old texts.
             if (check.sortTextsInDoubt)
                 sortColumns::rewriteAll(db, m_sortFields);
-            db.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        });
     } catch (const Error &error) {
         throw Error(engineMessages::partsNotMended(filePath(), error.message()));
     }
