@@ -4,10 +4,10 @@
 #include "installation/FileCopy.h"
 #include "installation/InstallManifest.h"
 #include "installation/InstallationSet.h"
+#include "installation/MadeFolders.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace kv::desktopIntegration {
@@ -45,17 +45,7 @@ QString install(const InstallationSet &set, const QString &relative, const QStri
     if (!isOurPlace(relative))
         return QStringLiteral("„%1“ gehört an keinen Ort für Dateimanager-Einträge.").arg(relative);
     try {
-        // The folders missing on the way, outermost first, so uninstall can take them away again.
-        const QStringList names = relative.split(QLatin1Char('/'));
-        QString folder = base;
-        for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-            folder += names[i] + QLatin1Char('/');
-            if (QFileInfo(folder).isDir())
-                continue;
-            if (!QDir().mkdir(folder))
-                return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder);
-            manifest.add(InstalledKind::DesktopFolder, QDir::cleanPath(folder));
-        }
+        madeFolders::make(QFileInfo(destination).path(), InstalledKind::DesktopFolder, manifest);
         const QString failure = fileCopy::replaceFile(
             set.desktopFolder() + relative, destination,
             [&](const QByteArray &contents) { return substitute(contents, programFolder); });

@@ -21,13 +21,14 @@ struct KindName {
     const char *name;
 };
 
-const std::array<KindName, 6> kindNames = {{
+const std::array<KindName, 7> kindNames = {{
     {InstalledKind::ProgramFile, "file"},
     {InstalledKind::ProgramFolder, "folder"},
     {InstalledKind::MenuEntry, "menu"},
     {InstalledKind::MenuFolder, "menufolder"},
     {InstalledKind::DesktopFile, "desktop"},
     {InstalledKind::DesktopFolder, "desktopfolder"},
+    {InstalledKind::SharedFolder, "sharedfolder"},
 }};
 
 QByteArray nameOf(InstalledKind kind)

@@ -13,6 +13,8 @@ enum class InstalledKind {
     MenuFolder,    // the group's folder in the applications folder, absolute
     DesktopFile,   // a file-manager or other desktop integration file below $XDG_DATA_HOME, absolute
     DesktopFolder, // a folder setup created for such files, absolute
+    SharedFolder,  // a folder setup created on the way to its places where others keep theirs too (the
+                   // applications folder, the menus' folders, the engine's and the registry's), absolute
 };
 
 struct InstalledItem {

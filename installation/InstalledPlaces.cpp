@@ -3,10 +3,12 @@
 #include "installation/DesktopIntegration.h"
 #include "installation/InstallationSet.h"
 #include "installation/MenuGroup.h"
+#include "installation/TargetFolder.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -47,7 +49,30 @@ bool isDesktopFolder(const QString &relative)
     });
 }
 
+// A folder strictly below a base folder that is one of the folders setup fills there, or on the way
+// to one.
+bool isSharedFolder(const QString &path, const QString &groupFolder)
+{
+    const QStringList bases = baseFolders();
+    if (!std::any_of(bases.begin(), bases.end(),
+                     [&](const QString &base) { return path.startsWith(base) && path.size() > base.size(); }))
+        return false;
+    const auto folderOf = [](const QString &file) { return QFileInfo(QDir::cleanPath(file)).path(); };
+    const QStringList filled{folderOf(groupFolder), folderOf(menuGroup::menuFile(groupFolder)),
+                             folderOf(menuGroup::directoryFile(groupFolder)),
+                             QDir::cleanPath(targetFolder::engineFolder()),
+                             QDir::cleanPath(folders::configDir())};
+    return std::any_of(filled.begin(), filled.end(), [&](const QString &folder) {
+        return folder == path || folder.startsWith(path + QLatin1Char('/'));
+    });
+}
+
 } // namespace
+
+QStringList baseFolders()
+{
+    return {folders::xdgDataHome(), folders::xdgConfigHome()};
+}
 
 bool isSetupsPlace(const InstalledItem &item, const QString &groupFolder)
 {
@@ -68,6 +93,8 @@ bool isSetupsPlace(const InstalledItem &item, const QString &groupFolder)
                desktopIntegration::isOurPlace(item.path.mid(dataHome.size()));
     case InstalledKind::DesktopFolder:
         return item.path.startsWith(dataHome) && isDesktopFolder(item.path.mid(dataHome.size()));
+    case InstalledKind::SharedFolder:
+        return isSharedFolder(item.path, groupFolder);
     }
     return false;
 }

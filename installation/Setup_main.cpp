@@ -9,6 +9,7 @@
 #include "installation/FileCopy.h"
 #include "installation/InstallManifest.h"
 #include "installation/InstallationSet.h"
+#include "installation/MadeFolders.h"
 #include "installation/MenuGroup.h"
 #include "installation/RegistrySeeds.h"
 #include "installation/SetupAbout.h"
@@ -231,9 +232,14 @@ void Tsetupm::dateicopy()
         record(name, systemWarning);
 
     if (BDECheck->isChecked()) {
-        // The engine's files are shared with other programs: uninstall leaves them, so they are not listed.
+        // The engine's files are shared with other programs: uninstall leaves them, so they are not
+        // listed; the folders made for them are, and go when nothing is left in them.
         const QString engine = kv::targetFolder::engineFolder();
-        kv::folders::forceDirectories(engine);
+        try {
+            kv::madeFolders::make(engine, kv::InstalledKind::SharedFolder, *m_manifest);
+        } catch (const kv::Error &) {
+            // The copy warns for each file it cannot put there.
+        }
         copyLoop(set.engineFolder(), engine, QStringLiteral("Fehler beim Kopieren von Dateien (BDE)!"));
     }
 
@@ -250,6 +256,7 @@ void Tsetupm::dateicopy()
 void Tsetupm::write_registry()
 {
     try {
+        kv::madeFolders::make(kv::folders::configDir(), kv::InstalledKind::SharedFolder, *m_manifest);
         kv::Registry registry(kv::RootKey::CurrentUser);
         kv::registrySeeds::write(registry, {kv::registrySeeds::settings()});
         if (BDECheck->isChecked()) {
@@ -280,6 +287,9 @@ void Tsetupm::createStartMenuGroup()
     };
     const QString group = kv::menuGroup::groupFolder(WindowsInfo->Programs);
     try {
+        for (const QString &folder : {WindowsInfo->Programs, QFileInfo(kv::menuGroup::menuFile(group)).path(),
+                                      QFileInfo(kv::menuGroup::directoryFile(group)).path()})
+            kv::madeFolders::make(folder, kv::InstalledKind::SharedFolder, *m_manifest);
         const bool existed = QFileInfo(group).isDir();
         if (!kv::folders::forceDirectories(group))
             throw kv::Error(group);

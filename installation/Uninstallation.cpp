@@ -2,7 +2,6 @@
 
 #include "installation/InstalledPlaces.h"
 #include "installation/SafeRemoval.h"
-#include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Product.h"
 #include "platform/RegistryHive.h"
@@ -14,15 +13,16 @@ namespace {
 
 using safeRemoval::Outcome;
 
-// Files before the folders that hold them; within a kind, folders deepest (last created) first.
+// Files before the folders that hold them; within a kind, folders deepest first.
 const InstalledKind removalOrder[] = {InstalledKind::ProgramFile, InstalledKind::ProgramFolder,
                                       InstalledKind::MenuEntry,   InstalledKind::MenuFolder,
-                                      InstalledKind::DesktopFile, InstalledKind::DesktopFolder};
+                                      InstalledKind::DesktopFile, InstalledKind::DesktopFolder,
+                                      InstalledKind::SharedFolder};
 
 bool isFolderKind(InstalledKind kind)
 {
     return kind == InstalledKind::ProgramFolder || kind == InstalledKind::MenuFolder ||
-           kind == InstalledKind::DesktopFolder;
+           kind == InstalledKind::DesktopFolder || kind == InstalledKind::SharedFolder;
 }
 
 } // namespace
@@ -50,14 +50,17 @@ UninstallProblems Uninstallation::removeAll(const std::function<void()> &step)
         problems.manifestMissing = true;
         return problems;
     }
-    const QStringList desktopBases{folders::xdgDataHome(), folders::xdgConfigHome()};
+    const QStringList desktopBases = installedPlaces::baseFolders();
     QList<InstalledItem> left;
     for (const InstalledKind kind : removalOrder) {
         QList<InstalledItem> ofKind;
         std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(ofKind),
                      [&](const InstalledItem &item) { return item.kind == kind; });
         if (isFolderKind(kind))
-            std::reverse(ofKind.begin(), ofKind.end());
+            std::stable_sort(ofKind.begin(), ofKind.end(),
+                             [](const InstalledItem &a, const InstalledItem &b) {
+                                 return a.path.count(QLatin1Char('/')) > b.path.count(QLatin1Char('/'));
+                             });
         for (const InstalledItem &item : ofKind) {
             Outcome outcome = Outcome::NotOurs;
             QString base = m_programFolder;

@@ -20,8 +20,9 @@ struct UninstallProblems {
 // Removes what setup installed into the program folder and the desktop, as its manifest lists it, and
 // nothing else: the uninstaller itself stays; an entry naming anything but a place setup installs to,
 // or a catalogue, backup or log whatever its place, is left alone (see installedPlaces); links are
-// never followed; and a file that has changed since setup wrote it is no longer setup's and stays. The
-// manifest keeps what is left.
+// never followed; a file that has changed since setup wrote it is no longer setup's and stays; and a
+// folder goes only when it is empty, deepest first, so a folder setup made where other programs keep
+// theirs too stays while anything is in it. The manifest keeps what is left.
 class Uninstallation {
 public:
     // groupFolder: the menu group setup creates (menuGroup::groupFolder).

@@ -23,6 +23,12 @@ QString FoundFileTaking::takenText()
     return QStringLiteral("Die gewählten Dateien wurden in die Hauptdatenbank übernommen.");
 }
 
+QString FoundFileTaking::nothingPickedText()
+{
+    return QStringLiteral("Es ist keine Datei gewählt; es wurde nichts übernommen. Wählen Sie die Dateien in "
+                          "der Tabelle aus (mehrere mit Strg oder Umschalt).");
+}
+
 bool FoundFileTaking::mayTake()
 {
     if (m_state.TreeBuildRunning())
@@ -63,10 +69,16 @@ void FoundFileTaking::takeSelected(DataSet &rows, const QList<Bookmark> &selecte
 {
     if (!mayTake())
         return;
+    // The grid does not draw the current row as picked, so taking it unasked would surprise; and a
+    // success notice over nothing taken would mislead.
+    if (selected.isEmpty()) {
+        dialogs().showBox(MessageBoxKind::Notice, nothingPickedText());
+        return;
+    }
     m_steps.showWaitBox();
     rows.disableControls();
     std::exception_ptr failure;
-    if (!selected.isEmpty() && rows.active()) {
+    if (rows.active()) {
         const Bookmark before = rows.bookmark();
         try {
             for (const Bookmark &mark : selected) {

@@ -35,13 +35,14 @@ public:
 
     // Each selected row in turn, each new record posted before the next row is looked at, so two rows of
     // one name give one record; the rows' position is kept. Ends with the notice "Die gewählten Dateien
-    // wurden in die Hauptdatenbank übernommen.", also without a selected row. A record that cannot be
-    // posted is dropped and ends the taking; the failure goes to the caller after the rows and the wait
-    // box are as they were.
+    // wurden in die Hauptdatenbank übernommen."; without a selected row only the notice that nothing was
+    // picked. A record that cannot be posted is dropped and ends the taking; the failure goes to the
+    // caller after the rows and the wait box are as they were.
     void takeSelected(DataSet &rows, const QList<Bookmark> &selected);
 
     static QString noCatalogueText();
     static QString takenText();
+    static QString nothingPickedText();
 
 private:
     bool mayTake();

@@ -20,7 +20,7 @@
 #include "ui_Programmdaten_einlesen.h"
 
 #include <QCloseEvent>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStyle>
 
 TProgrammdateneinlesen *Programmdateneinlesen = nullptr;
@@ -55,9 +55,6 @@ TProgrammdateneinlesen::TProgrammdateneinlesen(QWidget *owner, const kv::ScanLin
     connect(m_ui->RxSpeedButton1, &QToolButton::clicked, this, &TProgrammdateneinlesen::RxSpeedButton1Click);
     connect(m_ui->Abbr, &QPushButton::clicked, this, &TProgrammdateneinlesen::AbbrClick);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TProgrammdateneinlesen::Button1Click);
-    // Button1 is the window's cancel button: Esc presses it wherever the focus is.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, m_ui->Button1, &QPushButton::click);
 
     m_scans = std::make_unique<kv::ScanRunner>(links, *this);
 
@@ -156,6 +153,18 @@ void TProgrammdateneinlesen::Button1Click()
 void TProgrammdateneinlesen::RxSpeedButton1Click()
 {
     OpenHelpPage(QStringLiteral("hilfe/b_eingabe.html"));
+}
+
+void TProgrammdateneinlesen::keyPressEvent(QKeyEvent *event)
+{
+    // Button1 is the window's cancel button: Esc presses it when no control took it, so an open drive
+    // list closes first (a shortcut would close the window over the list).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_ui->Button1->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TProgrammdateneinlesen::closeEvent(QCloseEvent *event)

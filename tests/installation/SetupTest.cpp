@@ -95,7 +95,9 @@ TEST_F(Setup, TheEngineFolderIsCreatedEvenWithoutEngineFilesAndItsFilesAreNotLis
     const QString engine = home.dataHome() + "Borland/Common Files/BDE/";
     EXPECT_EQ(filesBelow(engine), QStringList({"IDAPI32.DLL", "USA.BLL"}));
     for (const InstalledItem &item : InstallManifest(home.home() + "KV").read()) {
-        EXPECT_FALSE(item.path.contains("BDE")) << item.path.toStdString();
+        if (item.kind != InstalledKind::SharedFolder) {
+            EXPECT_FALSE(item.path.contains("BDE")) << item.path.toStdString();
+        }
     }
 
     QDir(env.workDir() + "set/BDE").removeRecursively();

@@ -55,17 +55,19 @@ TEST_F(Uninstall, RemovesWhatSetupInstalledAndLeavesTheUsersFilesAndTheEngineCon
     EXPECT_EQ(filesBelow(folder),
               QStringList({"Backup/Spiele.db", "Spiele.db", "hilfe/eigene.html", InstallManifest::fileName(),
                            "kv32.log", "kv32list.chk", "uninstall"}));
+    // The applications folder setup made holds another program's entry: it stays, listed.
     EXPECT_EQ(InstallManifest(folder).read(),
               QList<InstalledItem>(
                   {{InstalledKind::ProgramFile, "uninstall", InstallManifest::sha256Of(folder + "uninstall")},
-                   {InstalledKind::ProgramFolder, "hilfe", {}}}));
+                   {InstalledKind::ProgramFolder, "hilfe", {}},
+                   {InstalledKind::SharedFolder, home.applications(), {}}}));
     Registry registry;
     EXPECT_FALSE(registry.keyExists(productKey));
     EXPECT_TRUE(registry.keyExists("\\Software")) << "only the product's key goes";
     ASSERT_TRUE(registry.openKey("\\Software\\Andere Firma", false));
     EXPECT_EQ(registry.readString("Version"), "2");
     EXPECT_EQ(readFile(env.configDir() + "HKEY_LOCAL_MACHINE.reg"), engineBefore);
-    EXPECT_TRUE(QFileInfo(home.dataHome() + "Borland/Common Files/BDE").isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "Borland")) << "setup made it, and it is empty";
     EXPECT_FALSE(QFileInfo::exists(group()));
     EXPECT_FALSE(QFileInfo::exists(home.configHome() + "menus/applications-merged/Kelvarimondex32.menu"));
     EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "desktop-directories/Kelvarimondex32.directory"));
@@ -150,7 +152,7 @@ TEST_F(Uninstall, AnEditedListNeverReachesTheUsersFiles)
     }
     lines += "folder Backup\nfolder Leer\nfolder hilfe/..\n";
     for (const QString &empty : emptyFolders)
-        for (const char *kind : {"menufolder", "desktopfolder"})
+        for (const char *kind : {"menufolder", "desktopfolder", "sharedfolder"})
             lines += kind + (' ' + encoded(empty)) + '\n';
     lines += "file ../eigenes-kv32 " + hashOf(env.workDir() + "eigenes-kv32") + '\n';
     QFile manifest(InstallManifest(folder).path());
@@ -176,6 +178,182 @@ TEST_F(Uninstall, AnEditedListNeverReachesTheUsersFiles)
     EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "nautilus"));
     EXPECT_FALSE(QFileInfo::exists(home.configHome() + "menus/applications-merged/Kelvarimondex32.menu"));
 }
+
+// The folders setup makes on the way to its places (the applications folder, the menus' folders, the
+// engine's folder) go when uninstall leaves them empty; whatever was there before setup, or holds
+// something of the user's or of another program, stays. Paths are below the home.
+struct MadeFolderCase {
+    const char *title;
+    bool engineFiles;       // the set brings the engine's files, which stay for other programs
+    QStringList before;     // folders there before setup
+    QStringList filesAfter; // files the user puts there after setup
+    QStringList listed;     // empty folders the user makes after setup and an edited list names as setup's
+    QPair<QString, QString> linked; // after setup: folder moved to the second and a link in its place
+    QStringList gone;
+    QStringList kept;
+    bool olderList = false; // the list as an older setup wrote it, without these folders
+};
+
+std::ostream &operator<<(std::ostream &out, const MadeFolderCase &c)
+{
+    return out << c.title;
+}
+
+class MadeFolders : public Uninstall, public ::testing::WithParamInterface<MadeFolderCase> {};
+
+TEST_P(MadeFolders, GoWhenUninstallLeavesThemEmptyAndNoOtherFolderGoes)
+{
+    const MadeFolderCase &c = GetParam();
+    const QString at = home.home();
+    for (const QString &folder : c.before)
+        ASSERT_TRUE(QDir().mkpath(at + folder));
+    makeSet(c.engineFiles, true);
+    auto setup = createSetup();
+    install(*setup, at + "KV", true);
+    const QString folder = at + "KV/";
+
+    if (c.olderList) {
+        QList<InstalledItem> items = InstallManifest(folder).read();
+        items.removeIf([](const InstalledItem &item) { return item.kind == InstalledKind::SharedFolder; });
+        InstallManifest(folder).rewrite(items);
+    }
+    for (const QString &file : c.filesAfter) {
+        QFile out(at + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write("meins");
+    }
+    QByteArray lines;
+    for (const QString &listed : c.listed) {
+        ASSERT_TRUE(QDir().mkpath(at + listed));
+        lines += "sharedfolder " + QFile::encodeName(at + listed).toPercentEncoding("/") + '\n';
+    }
+    for (const QString &base : {home.dataHome(), home.configHome()})
+        lines += "sharedfolder " + QFile::encodeName(QDir::cleanPath(base)).toPercentEncoding("/") + '\n';
+    if (!c.linked.first.isEmpty()) {
+        ASSERT_TRUE(QDir().rename(at + c.linked.first, at + c.linked.second));
+        ASSERT_TRUE(QFile::link(at + c.linked.second, at + c.linked.first));
+    }
+    QStringList warnings;
+    if (!c.listed.isEmpty()) {
+        QFile manifest(InstallManifest(folder).path());
+        ASSERT_TRUE(manifest.open(QIODevice::Append));
+        manifest.write(lines);
+        warnings << QStringLiteral("Die Liste der installierten Dateien „%1“ nennt Dateien oder Ordner, "
+                                   "die setup nicht angelegt hat.\r\nSie werden nicht gelöscht.")
+                        .arg(InstallManifest(folder).path());
+    }
+
+    uninstall(folder, warnings);
+
+    for (const QString &gone : c.gone)
+        EXPECT_FALSE(QFileInfo::exists(at + gone) || QFileInfo(at + gone).isSymLink()) << gone.toStdString();
+    for (const QString &kept : c.kept)
+        EXPECT_TRUE(QFileInfo::exists(at + kept)) << kept.toStdString();
+    for (const QString &file : c.filesAfter)
+        EXPECT_EQ(readFile(at + file), "meins") << file.toStdString();
+    EXPECT_TRUE(QFileInfo(home.dataHome()).isDir());
+    EXPECT_TRUE(QFileInfo(home.configHome()).isDir());
+}
+
+const QString applications = QStringLiteral(".local/share/applications");
+const QString menus = QStringLiteral(".config/menus");
+const QString merged = QStringLiteral(".config/menus/applications-merged");
+const QString directories = QStringLiteral(".local/share/desktop-directories");
+const QString borland = QStringLiteral(".local/share/Borland");
+const QString common = QStringLiteral(".local/share/Borland/Common Files");
+const QString engine = QStringLiteral(".local/share/Borland/Common Files/BDE");
+
+const MadeFolderCase madeFolderCases[] = {
+    {"AllMadeBySetup",
+     false,
+     {},
+     {},
+     {},
+     {},
+     {applications, menus, directories, borland, ".local/share/kio", ".local/share/nautilus"},
+     {"KV/uninstall"}},
+    {"ThereBeforeSetup",
+     false,
+     {applications, merged, directories, common, ".local/share/kio"},
+     {},
+     {},
+     {},
+     {applications + "/Kelvarimondex32", engine, ".local/share/kio/servicemenus", ".local/share/nautilus"},
+     {applications, merged, directories, common, ".local/share/kio"}},
+    {"HoldingAFileOfTheUsers",
+     false,
+     {},
+     {applications + "/eigenes.desktop", engine + "/eigene.cfg", menus + "/eigenes.menu"},
+     {},
+     {},
+     {applications + "/Kelvarimondex32", merged, directories},
+     {applications, engine, menus}},
+    {"HoldingTheEnginesFiles",
+     true,
+     {},
+     {},
+     {},
+     {},
+     {applications, menus, directories},
+     {engine + "/IDAPI32.DLL"}},
+    {"NamedByAnEditedList",
+     false,
+     {},
+     {},
+     {"Dokumente", ".local/share/Vorlagen", applications + "/andere", ".config/leer", engine + "/Unterordner",
+      applications + "/../Vorlagen2"},
+     {},
+     {menus, directories, ".local/share/kio"},
+     {"Dokumente", ".local/share/Vorlagen", applications + "/andere", ".config/leer", engine + "/Unterordner",
+      ".local/share/Vorlagen2"}},
+    // A link in place of a folder setup made is not followed: the folders it leads to stay.
+    {"ReachedThroughALink",
+     false,
+     {},
+     {},
+     {},
+     {common, "Ziel"},
+     {applications, menus},
+     {"Ziel/BDE", common, borland}},
+    {"ListedByAnOlderSetup",
+     false,
+     {},
+     {},
+     {},
+     {},
+     {applications + "/Kelvarimondex32", ".local/share/kio"},
+     {applications, merged, directories, engine},
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MadeFolders, ::testing::ValuesIn(madeFolderCases),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+// The registry's folder, made by setup for the settings, goes with the last hive uninstall empties; the
+// engine's configuration keeps it.
+class RegistryFolder : public Uninstall, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RegistryFolder, GoesWhenUninstallEmptiesItAndStaysWithTheEngineConfiguration)
+{
+    const bool withEngine = GetParam();
+    qunsetenv("KV32_CONFIG_DIR"); // in the home, as for any user; the environment puts it back
+    const QString registry = home.configHome() + "kelvarimondex32";
+    makeSet();
+    auto setup = createSetup();
+    install(*setup, home.home() + "KV", withEngine);
+    ASSERT_TRUE(QFileInfo::exists(registry + "/HKEY_CURRENT_USER.reg"));
+    uninstall(home.home() + "KV/");
+    if (withEngine) {
+        EXPECT_EQ(QDir(registry).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(registry));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RegistryFolder, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "WithTheEngine" : "WithoutTheEngine");
+});
 
 TEST_F(Uninstall, AMenuEntryChangedSinceSetupStaysAndTheGroupWithIt)
 {

@@ -182,13 +182,24 @@ TEST_F(FoundFilesTest, AllSelectedTakesEachNameOnceFromTheFirstRowAndKeepsThePos
     EXPECT_EQ(Programmdateneingeben, nullptr);
 }
 
-TEST_F(FoundFilesTest, AllSelectedWithoutASelectedRowAddsNothingAndSaysTheSame)
+TEST_F(FoundFilesTest, AllSelectedWithoutAPickedRowSaysNothingWasTakenAndAddsNothing)
 {
     openCatalogue();
-    select({});
-    dialogs.expectExactBox(Kind::Notice, FoundFileTaking::takenText(), Button::Ok);
+    // The grid stands on a row, but none is picked.
+    enterGrid();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(rowOf("E:\\", "README.TXT")));
+    grid().clearSelectedRows();
+    ASSERT_EQ(DateiSuchenForm->rowSource().fieldByName("Dateiname").asString(), "README.TXT");
+    dialogs.expectExactBox(
+        Kind::Notice,
+        "Es ist keine Datei gewählt; es wurde nichts übernommen. Wählen Sie die Dateien in "
+        "der Tabelle aus (mehrere mit Strg oder Umschalt).",
+        Button::Ok);
     takeAllSelected();
     EXPECT_EQ(catalogueNames(), QStringList());
+    EXPECT_FALSE(mainWindow().KV32.isEditing());
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_FALSE(DateiSuchenForm->rowSource().controlsDisabled());
 }
 
 TEST_F(FoundFilesTest, InQueryModeTheCommandsWorkOnTheResultsRows)

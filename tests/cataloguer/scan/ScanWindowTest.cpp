@@ -18,12 +18,14 @@
 
 #include "tests/support/NamedControls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,27 @@ TEST_F(ScanWindowTest, OpensWithTheFileListCountAndClosesOnEscOnlyWhileIdle)
     ui().closebtn->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(QDir::currentPath() + '/', ProgramDir);
+}
+
+// Esc belongs to the open drive list first, as in any dialog: only the next one closes the window.
+TEST_F(ScanWindowTest, EscWhileTheDriveListIsDownClosesOnlyTheList)
+{
+    TProgrammdateneinlesen &window = openWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    kv::TDriveComboBox &drives = *ui().DriveComboBox1;
+    drives.setFocus();
+    drives.showPopup();
+    ASSERT_TRUE(drives.view()->isVisible());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(drives.view()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(ScanWindowTest, AForegroundScanRunsInItsThreadAndEndsIdleWithTheMenusShown)
