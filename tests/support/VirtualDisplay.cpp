@@ -33,7 +33,8 @@ VirtualDisplay::~VirtualDisplay()
     m_server.waitForFinished(5000);
 }
 
-bool VirtualDisplay::start(QProcess &process, const QString &program, const QString &runtime) const
+bool VirtualDisplay::start(QProcess &process, const QString &program, const QString &runtime,
+                           QProcess::ProcessChannelMode channels) const
 {
     if (!QDir().mkpath(runtime) ||
         !QFile::setPermissions(runtime,
@@ -44,7 +45,7 @@ bool VirtualDisplay::start(QProcess &process, const QString &program, const QStr
     environment.insert(QStringLiteral("DISPLAY"), m_name);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start(program, {});
     return process.waitForStarted(10000);
 }
@@ -92,6 +93,30 @@ void VirtualDisplay::keysTo(const QString &window, const QStringList &keys) cons
 {
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     xdotool(QStringList{QStringLiteral("key")} + keys);
+}
+
+void VirtualDisplay::typeTo(const QString &window, const QString &text) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("type"), text});
+}
+
+void VirtualDisplay::clickAt(const QString &window, int x, int y) const
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+int VirtualDisplay::widthOf(const QString &window) const
+{
+    // One NAME=value a line: WINDOW, X, Y, WIDTH, HEIGHT, SCREEN.
+    const QStringList lines =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            return line.mid(6).toInt();
+    }
+    return 0;
 }
 
 QString VirtualDisplay::windowState(const QString &window) const
