@@ -121,4 +121,30 @@ const PromptCase PromptCases[] = {
 INSTANTIATE_TEST_SUITE_P(Boxes, SessionEndAtAPrompt, ::testing::ValuesIn(PromptCases),
                          [](const auto &info) { return std::string(info.param.title); });
 
+// The sqlite3 shell holds the undo table in a transaction when the session ends, so the undo table cannot
+// go at the end: no box waits for an answer nobody gives. What it would say goes to standard error and the
+// log, kv32 ends by itself, and the shell's transaction is left whole.
+TEST_F(SessionEndProcess, NoBoxHoldsTheEndBack)
+{
+    const QString undo = env.programDir() + QStringLiteral("Undo.db");
+    const qint64 pid = start(QProcess::SeparateChannels);
+    ASSERT_NE(pid, 0) << "kv32 did not open the catalogue";
+    kv::test::SqliteShell other(undo);
+    EXPECT_EQ(other.run(QStringLiteral("BEGIN EXCLUSIVE; CREATE TABLE Notiz(Text); SELECT 'gehalten';")),
+              "gehalten\n");
+
+    ASSERT_TRUE(endsOn(SIGTERM)) << "kv32 waits for an answer";
+    EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kv32.exitCode(), 0);
+    const QString says = QStringLiteral("Die Tabelle wird bereits verwendet. Tabelle: ") + undo;
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("kv32: ") + says)) << said.toStdString();
+    const QString log = QString::fromUtf8(kv::test::readFile(env.programDir() + QStringLiteral("kv32.log")));
+    EXPECT_TRUE(log.contains(QLatin1Char(' ') + says + QStringLiteral("\r\n"))) << log.toStdString();
+    EXPECT_EQ(other.finish(QStringLiteral("COMMIT;")).toStdString(), "");
+    const kv::test::ShellRun tables = kv::test::runSqliteShell(
+        undo, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Notiz';"));
+    EXPECT_EQ(tables.output.toStdString(), "Notiz") << tables.error.toStdString();
+}
+
 } // namespace
