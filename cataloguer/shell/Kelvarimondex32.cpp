@@ -136,6 +136,8 @@ void TKelvarimondex32Main::FormCreate()
     // Hints reach ShowHint through the status tips (event), minimising reaches Minimize (changeEvent).
     StatusBar->setPanelText(1, Bereit);
 
+    // Whether there is a log, before anything is said that belongs there.
+    kv::settings::readLogSwitch();
     createUndoTable();
 
     // The unpackers' folder, standing in for "c:\temp"; a refused creation is not reported.
