@@ -3,6 +3,7 @@
 #include "cataloguer/settings/Settings.h"
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/VirtualDisplay.h"
@@ -38,21 +39,34 @@ protected:
             kv32.waitForFinished(5000);
         }
     }
-    // kv32 on the display with the catalogue open; its process id, 0 when it did not come up.
-    qint64 start(QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
+    // kv32 on the display with the catalogue open; false when it did not come up.
+    bool start(QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
-        if (!display.start(kv32, QStringLiteral(KV32_BIN_DIR "/kv32"), env.workDir() + QStringLiteral("run"),
-                           channels))
-            return 0;
-        return display.windowOf(kv32.processId(), MainTitle).isEmpty() ? 0 : kv32.processId();
+        return display.start(kv32, QStringLiteral(KV32_BIN_DIR "/kv32"),
+                             env.workDir() + QStringLiteral("run"), channels) &&
+               !windowOf(MainTitle).isEmpty();
     }
-    // Ends kv32 by the signal and tells whether it ended by itself (within a generous deadline).
+    // The window of kv32 whose title holds titlePart, once it is on screen; empty when it never came.
+    QString windowOf(const QString &titlePart) const
+    {
+        return display.windowOf(kv32.processId(), titlePart, patience.left());
+    }
+    // Types the keys into that window once it is on screen; false when it never came.
+    bool keysTo(const QString &titlePart, const QStringList &keys) const
+    {
+        const QString window = windowOf(titlePart);
+        if (!window.isEmpty())
+            display.keysTo(window, keys);
+        return !window.isEmpty();
+    }
+    // Ends kv32 by the signal and tells whether it ended by itself.
     bool endsOn(int signal)
     {
         ::kill(pid_t(kv32.processId()), signal);
-        return kv32.waitForFinished(60000);
+        return kv32.waitForFinished(patience.left());
     }
 
+    const kv::test::Patience patience;
     kv::test::VirtualDisplay display;
     QProcess kv32;
     const QString catalogue = env.dataDir() + QStringLiteral("Spiele.db");
@@ -79,26 +93,25 @@ class SessionEndAtAPrompt : public SessionEndProcess, public ::testing::WithPara
 TEST_P(SessionEndAtAPrompt, KeepsTheRecordBeingEntered)
 {
     const PromptCase &c = GetParam();
-    const qint64 pid = start();
-    ASSERT_NE(pid, 0) << "kv32 did not open the catalogue";
-    ASSERT_TRUE(display.keysTo(pid, MainTitle, {QStringLiteral("F5")}));
-    const QString editor = display.windowOf(pid, EditorTitle);
+    ASSERT_TRUE(start()) << "kv32 did not open the catalogue";
+    ASSERT_TRUE(keysTo(MainTitle, {QStringLiteral("F5")}));
+    const QString editor = windowOf(EditorTitle);
     ASSERT_FALSE(editor.isEmpty()) << "the record editor did not come up";
     // "+" is the fifth of the navigator's ten buttons, which share the top row of the editor evenly.
     display.clickAt(editor, display.widthOf(editor) * 9 / 20, 20);
     display.typeTo(editor, QStringLiteral("Neuling"));
 
     if (c.waiting == Waiting::ImportPrompt) {
-        ASSERT_TRUE(display.keysTo(pid, MainTitle, {QStringLiteral("ctrl+o")}));
+        ASSERT_TRUE(keysTo(MainTitle, {QStringLiteral("ctrl+o")}));
     } else {
-        ASSERT_TRUE(display.keysTo(pid, MainTitle, {QStringLiteral("alt+F4")}));
-        ASSERT_FALSE(display.windowOf(pid, QStringLiteral("Bestätigen")).isEmpty()) << "no question";
+        ASSERT_TRUE(keysTo(MainTitle, {QStringLiteral("alt+F4")}));
+        ASSERT_FALSE(windowOf(QStringLiteral("Bestätigen")).isEmpty()) << "no question";
         if (c.waiting == Waiting::ExitPrompt) {
-            ASSERT_TRUE(display.keysTo(pid, QStringLiteral("Bestätigen"), {QStringLiteral("Return")}));
+            ASSERT_TRUE(keysTo(QStringLiteral("Bestätigen"), {QStringLiteral("Return")}));
         }
     }
     if (c.waiting != Waiting::Question) {
-        ASSERT_FALSE(display.windowOf(pid, SavePromptTitle).isEmpty()) << "no save prompt";
+        ASSERT_FALSE(windowOf(SavePromptTitle).isEmpty()) << "no save prompt";
     }
 
     ASSERT_TRUE(endsOn(c.signal)) << "kv32 did not end";
@@ -127,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SessionEndAtAPrompt, ::testing::ValuesIn(PromptC
 TEST_F(SessionEndProcess, NoBoxHoldsTheEndBack)
 {
     const QString undo = env.programDir() + QStringLiteral("Undo.db");
-    const qint64 pid = start(QProcess::SeparateChannels);
-    ASSERT_NE(pid, 0) << "kv32 did not open the catalogue";
+    ASSERT_TRUE(start(QProcess::SeparateChannels)) << "kv32 did not open the catalogue";
     kv::test::SqliteShell other(undo);
     EXPECT_EQ(other.run(QStringLiteral("BEGIN EXCLUSIVE; CREATE TABLE Notiz(Text); SELECT 'gehalten';")),
               "gehalten\n");
