@@ -130,6 +130,9 @@ void showSortItems(SettingsView &view)
 
 void readAtStart(const StoredValues &ini, SettingsView &view)
 {
+    // The log's switch may have been read ahead: this read decides it, so one that stops before it leaves
+    // the log off as it leaves every later setting.
+    CreateLogFile = false;
     DatenbankPfad = databaseFolder(text(ini, "DatenbankPfad", QStringLiteral("C:\\TEMP\\")));
     Email = text(ini, "Email", defaultEmail());
     URL = text(ini, "URL", defaultUrl());
@@ -266,6 +269,18 @@ bool readAtStartAndRegisterExplorer(SettingsView &view)
             ini->closeKey();
         WriteLog(QStringLiteral("Fehler beim Schreiben/Lesen der Registry: FormCreate"));
         return false;
+    }
+}
+
+void readLogSwitch()
+{
+    try {
+        QStringList problems;
+        const std::unique_ptr<RegistryNode> stored =
+            RegistryHive(RootKey::CurrentUser).readReadable(problems);
+        flag(valuesOf(*stored), "CreateLogFile", CreateLogFile, true);
+    } catch (const std::exception &) {
+        // The start read meets the same failure and logs it once it knows whether to.
     }
 }
 

@@ -100,6 +100,11 @@ QString databaseFolder(const QString &stored);
 // never written, the Explorer entries are written all the same, and false is returned.
 bool readAtStartAndRegisterExplorer(SettingsView &view);
 
+// The log's switch "CreateLogFile" alone, read ahead of the start read so that what the start says before
+// it (making the undo table) reaches the log as well; the start read then decides the switch for the run.
+// A settings file that cannot be read leaves the log off; nothing is raised, written or reported here.
+void readLogSwitch();
+
 // The read when the settings dialog opens: every value but "DatenbankPfad", "Email", "URL" and
 // "FileToLoad", with the dialog defaults ("LaufwerkInd" on). Raises kv::Error as the start read does.
 void readForDialog();

@@ -136,6 +136,8 @@ void TKelvarimondex32Main::FormCreate()
     // Hints reach ShowHint through the status tips (event), minimising reaches Minimize (changeEvent).
     StatusBar->setPanelText(1, Bereit);
 
+    // Whether there is a log, before anything is said that belongs there.
+    kv::settings::readLogSwitch();
     createUndoTable();
 
     // The unpackers' folder, standing in for "c:\temp"; a refused creation is not reported.
@@ -313,8 +315,7 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
     // Nobody is left to answer once the session ends (a running scan has stopped by now): what can be
     // kept is.
     if (kv::sessionEnding()) {
-        EndForSession(KV32);
-        event->accept();
+        closeForSessionEnd(event);
         return;
     }
     if (m_state.ForegroundScanRunning() || m_state.BackgroundScanRunning()) {
@@ -327,9 +328,17 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (kv::dialogs().showBox(kv::MessageBoxKind::ConfirmYesNo,
-                              QStringLiteral("Wollen Sie das Programm wirklich schon beenden?")) !=
-        kv::MessageBoxButton::Yes) {
+    const bool quitting =
+        kv::dialogs().showBox(kv::MessageBoxKind::ConfirmYesNo,
+                              QStringLiteral("Wollen Sie das Programm wirklich schon beenden?")) ==
+        kv::MessageBoxButton::Yes;
+    // A session that ends while a box of this close waits has closed the box, not answered it: the close
+    // goes on as the session's end.
+    if (kv::sessionEnding()) {
+        closeForSessionEnd(event);
+        return;
+    }
+    if (!quitting) {
         event->ignore();
         return;
     }
@@ -340,12 +349,23 @@ void TKelvarimondex32Main::FormClose(QCloseEvent *event)
         struct Release {
             ~Release() { DatenSichern1 = nullptr; }
         } release;
+        const bool saveChosen = prompt->exec() == QDialog::Accepted;
+        if (kv::sessionEnding()) {
+            closeForSessionEnd(event);
+            return;
+        }
         // "&Ja" whose save could not write the catalogue keeps the program, and what is unsaved, open.
-        if (prompt->exec() == QDialog::Accepted && !m_state.CatalogueSaved()) {
+        if (saveChosen && !m_state.CatalogueSaved()) {
             event->ignore();
             return;
         }
     }
+    event->accept();
+}
+
+void TKelvarimondex32Main::closeForSessionEnd(QCloseEvent *event)
+{
+    EndForSession(KV32);
     event->accept();
 }
 

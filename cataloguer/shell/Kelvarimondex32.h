@@ -458,6 +458,7 @@ protected:
 
 private:
     void FormClose(QCloseEvent *event);
+    void closeForSessionEnd(QCloseEvent *event); // keeps what a session's end keeps, then closes
     void FormDestroy();
 
     void createMainMenu();

@@ -2,27 +2,32 @@
 
 #include "cataloguer/core/Log.h"
 #include "cataloguer/scan/CommandLine.h"
+#include "platform/Application.h"
 
 #include <cstdio>
 
 namespace kv {
 
 UnattendedDialogs::UnattendedDialogs()
+    : m_runWithoutScreen(commandLine::closesItself() && commandLine::withoutScreen()),
+      m_before(setDialogService(this))
 {
-    if (commandLine::closesItself() && commandLine::withoutScreen()) {
-        setDialogService(this);
-        m_installed = true;
-    }
 }
 
 UnattendedDialogs::~UnattendedDialogs()
 {
-    if (m_installed)
-        setDialogService(nullptr);
+    setDialogService(m_before);
 }
 
-MessageBoxButton UnattendedDialogs::box(MessageBoxKind kind, const QString &, const QString &text)
+bool UnattendedDialogs::nobodyAnswers() const
 {
+    return m_runWithoutScreen || sessionEnding();
+}
+
+MessageBoxButton UnattendedDialogs::box(MessageBoxKind kind, const QString &caption, const QString &text)
+{
+    if (!nobodyAnswers())
+        return QtDialogService::box(kind, caption, text);
     std::fprintf(stderr, "kv32: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     // One log line, whatever lines the box had.
@@ -32,13 +37,17 @@ MessageBoxButton UnattendedDialogs::box(MessageBoxKind kind, const QString &, co
 
 FileDialogResult UnattendedDialogs::fileDialog(const FileDialogRequest &request)
 {
+    if (!nobodyAnswers())
+        return QtDialogService::fileDialog(request);
     FileDialogResult cancelled;
     cancelled.filterIndex = request.filterIndex;
     return cancelled;
 }
 
-std::optional<QString> UnattendedDialogs::folderDialog(const FolderDialogRequest &)
+std::optional<QString> UnattendedDialogs::folderDialog(const FolderDialogRequest &request)
 {
+    if (!nobodyAnswers())
+        return QtDialogService::folderDialog(request);
     return std::nullopt;
 }
 

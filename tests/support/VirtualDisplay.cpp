@@ -15,7 +15,8 @@ VirtualDisplay::VirtualDisplay()
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
-    if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
+    // A heavily loaded machine takes many seconds to bring the server up.
+    if (m_server.waitForStarted(30000) && m_server.waitForReadyRead(60000))
         m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
 }
 
@@ -33,7 +34,8 @@ VirtualDisplay::~VirtualDisplay()
     m_server.waitForFinished(5000);
 }
 
-bool VirtualDisplay::start(QProcess &process, const QString &program, const QString &runtime) const
+bool VirtualDisplay::start(QProcess &process, const QString &program, const QString &runtime,
+                           QProcess::ProcessChannelMode channels) const
 {
     if (!QDir().mkpath(runtime) ||
         !QFile::setPermissions(runtime,
@@ -44,9 +46,9 @@ bool VirtualDisplay::start(QProcess &process, const QString &program, const QStr
     environment.insert(QStringLiteral("DISPLAY"), m_name);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(channels);
     process.start(program, {});
-    return process.waitForStarted(10000);
+    return process.waitForStarted(30000);
 }
 
 QString VirtualDisplay::xdotool(const QStringList &arguments) const
@@ -56,7 +58,7 @@ QString VirtualDisplay::xdotool(const QStringList &arguments) const
     environment.insert(QStringLiteral("DISPLAY"), m_name);
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
         return {};
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
@@ -94,6 +96,30 @@ void VirtualDisplay::keysTo(const QString &window, const QStringList &keys) cons
     xdotool(QStringList{QStringLiteral("key")} + keys);
 }
 
+void VirtualDisplay::typeTo(const QString &window, const QString &text) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("type"), text});
+}
+
+void VirtualDisplay::clickAt(const QString &window, int x, int y) const
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+int VirtualDisplay::widthOf(const QString &window) const
+{
+    // One NAME=value a line: WINDOW, X, Y, WIDTH, HEIGHT, SCREEN.
+    const QStringList lines =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            return line.mid(6).toInt();
+    }
+    return 0;
+}
+
 QString VirtualDisplay::windowState(const QString &window) const
 {
     QProcess xprop;
@@ -101,7 +127,7 @@ QString VirtualDisplay::windowState(const QString &window) const
     environment.insert(QStringLiteral("DISPLAY"), m_name);
     xprop.setProcessEnvironment(environment);
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
-    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+    if (!xprop.waitForFinished(30000) || xprop.exitCode() != 0)
         return {};
     // "WM_STATE(WM_STATE):\n\t\twindow state: Iconic\n\t\ticon window: 0x0"
     const QString text = QString::fromUtf8(xprop.readAllStandardOutput());
@@ -125,13 +151,13 @@ bool VirtualDisplay::startWindowManager()
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_windowManager.waitForStarted(10000))
+    if (!m_windowManager.waitForStarted(30000))
         return false;
     // The desktops are announced once it manages the screen.
     QElapsedTimer waited;
     waited.start();
     while (xdotool({QStringLiteral("get_num_desktops")}).isEmpty()) {
-        if (waited.elapsed() >= 20000 || m_windowManager.state() == QProcess::NotRunning)
+        if (waited.elapsed() >= 60000 || m_windowManager.state() == QProcess::NotRunning)
             return false;
         QThread::msleep(50);
     }
@@ -148,7 +174,7 @@ bool VirtualDisplay::windowManagerCaughtUp()
     QElapsedTimer waited;
     waited.start();
     while (xdotool({QStringLiteral("get_num_desktops")}).toInt() != m_desktops) {
-        if (waited.elapsed() >= 20000)
+        if (waited.elapsed() >= 60000)
             return false;
         QThread::msleep(20);
     }

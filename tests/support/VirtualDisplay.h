@@ -21,9 +21,11 @@ public:
 
     // ":n", or empty when the server did not come up.
     const QString &name() const { return m_name; }
-    // Starts program on the display as a user runs it (on X, with errors on the test's own stream) and
-    // with runtime, made here for the user alone, as its runtime folder; false when it did not start.
-    bool start(QProcess &process, const QString &program, const QString &runtime) const;
+    // Starts program on the display as a user runs it (on X, with errors on the test's own stream unless
+    // channels says otherwise) and with runtime, made here for the user alone, as its runtime folder;
+    // false when it did not start.
+    bool start(QProcess &process, const QString &program, const QString &runtime,
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) const;
     // Runs xdotool on the display and returns what it printed, trimmed; empty when it failed.
     QString xdotool(const QStringList &arguments) const;
     // The visible window of a process whose title contains titlePart (xdotool's id), waiting up to
@@ -34,6 +36,12 @@ public:
     bool keysTo(qint64 pid, const QString &titlePart, const QStringList &keys) const;
     // The same for a window known by its id.
     void keysTo(const QString &window, const QStringList &keys) const;
+    // Gives the window the keyboard and types the text.
+    void typeTo(const QString &window, const QString &text) const;
+    // Clicks the left mouse button at (x, y) inside the window, counted from its top left corner.
+    void clickAt(const QString &window, int x, int y) const;
+    // The width of the window; 0 when it is not known.
+    int widthOf(const QString &window) const;
 
     // The state the window manager gives a window (ICCCM's WM_STATE): "Normal", "Iconic" (minimised);
     // empty for a window it does not manage.

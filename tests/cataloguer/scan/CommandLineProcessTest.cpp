@@ -370,8 +370,8 @@ TEST_F(CommandLineProcessTest, ASecondInstanceNeverWaitsAndFailsWhenAskedToScan)
 
 // Without a screen, a run that ends by itself shows no box that would wait for nobody: what a box at the
 // start says (a damaged settings file, an unusable line of the drive table, an undo table another
-// program holds) goes to standard error and the log, the box takes its answer, and the scan is done. (The
-// undo table is made before the settings say whether there is a log.)
+// program holds) goes to standard error and, while the log is on, to the log; the box takes its answer,
+// and the scan is done.
 TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
 {
     const QString settings = env.configDir() + "HKEY_CURRENT_USER.reg";
@@ -386,16 +386,19 @@ TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
     const struct {
         const char *name;
         QString says;
-        bool logged;
+        bool logOn;
     } cases[] = {
         {"settings", "Die Einstellungen sind beschädigt:", true},
         {"drives", "Diese Zeilen der Laufwerkstabelle", true},
+        {"undo", "Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet die Datei", true},
         {"undo", "Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm verwendet die Datei", false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.logOn ? "" : ", log off"));
         test::makeFile(settings, soundSettings);
         test::makeFile(driveTable, soundDrives);
+        if (!c.logOn)
+            setting("CreateLogFile", "0");
         Table undo;
         if (c.name == std::string("settings"))
             append(settings, "@=kaputt\n");
@@ -412,8 +415,12 @@ TEST_F(CommandLineProcessTest, BoxesOfARunWithoutAScreenNeverWait)
         EXPECT_EQ(run({"DIR", medium, "CLOSE"}), 0);
         const QString said = QString::fromUtf8(kv32.readAllStandardError());
         EXPECT_TRUE(said.contains("kv32: " + c.says)) << said.toStdString();
-        EXPECT_EQ(logLines().filter(c.says).isEmpty(), !c.logged) << logLines().join('\n').toStdString();
-        EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
+        if (c.logOn) {
+            EXPECT_FALSE(logLines().filter(c.says).isEmpty()) << logLines().join('\n').toStdString();
+            EXPECT_TRUE(logLines().contains("Verzeichnis E:\\ erfolgreich gescannt."));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(env.programDir() + "kv32.log"));
+        }
     }
 }
 

@@ -184,6 +184,9 @@ TEST_F(SettingsReadTest, AValueOfAnotherTypeEndsTheStartReadThere)
         QFile::remove(logFile());
         storeNumber(bad.name, 1);
         test::clearSettingsGlobals();
+        // As at the start: the log's switch is read ahead (on, unless it is the bad value itself).
+        settings::readLogSwitch();
+        EXPECT_EQ(CreateLogFile, bad.name != QLatin1String("CreateLogFile"));
 
         RecordingSettingsView view;
         const bool completed = settings::readAtStartAndRegisterExplorer(view);

@@ -3,6 +3,7 @@
 #include "cataloguer/settings/Settings.h"
 #include "platform/Registry.h"
 #include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -12,10 +13,13 @@
 
 #include <csignal>
 #include <optional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString MainTitle = QStringLiteral("[Spiele.db]");
 
 // The companion files SQLite left beside these table files, one a line.
 std::string companionsOf(const QStringList &tables)
@@ -64,7 +68,7 @@ protected:
         kv32.setProcessEnvironment(offscreen);
         kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"),
                    {QStringLiteral("DIR"), medium, QStringLiteral("CLOSE")});
-        ASSERT_TRUE(kv32.waitForFinished(60000));
+        ASSERT_TRUE(kv32.waitForFinished(patience.left())) << "the scan did not end";
         ASSERT_EQ(kv32.exitCode(), 0);
         ASSERT_TRUE(QFile::exists(fileList));
         EXPECT_EQ(companionsOf({fileList, scanCatalogue}), "");
@@ -77,7 +81,7 @@ protected:
                              QStringLiteral("SELECT k.Name, f.Dateiname FROM %1 k, kv32list f"));
     }
     // kv32 on the display with the file list shown in the file search and read by the user's statement
-    // beside the catalogue; its process id.
+    // beside the catalogue; its process id, 0 when a window did not come.
     qint64 startWithEveryTableOpen(const kv::test::VirtualDisplay &display)
     {
         QProcessEnvironment onDisplay = environment;
@@ -85,16 +89,30 @@ protected:
         onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         kv32.setProcessEnvironment(onDisplay);
         kv32.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {});
-        if (!kv32.waitForStarted(10000))
+        if (!kv32.waitForStarted(patience.left()))
             return 0;
         const qint64 pid = kv32.processId();
-        EXPECT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("ctrl+d")}));
-        EXPECT_FALSE(display.windowOf(pid, QStringLiteral("Datei suchen")).isEmpty());
-        EXPECT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("F9")}));
-        EXPECT_FALSE(display.windowOf(pid, QStringLiteral("Datenbank Übersicht")).isEmpty());
+        const struct {
+            QString key;
+            QString opens;
+        } steps[] = {{QStringLiteral("ctrl+d"), QStringLiteral("Datei suchen")},
+                     {QStringLiteral("F9"), QStringLiteral("Datenbank Übersicht")}};
+        for (const auto &step : steps) {
+            const QString main = display.windowOf(pid, MainTitle, patience.left());
+            if (main.isEmpty()) {
+                ADD_FAILURE() << "kv32 did not open the catalogue";
+                return 0;
+            }
+            display.keysTo(main, {step.key});
+            if (display.windowOf(pid, step.opens, patience.left()).isEmpty()) {
+                ADD_FAILURE() << step.key.toStdString() << " did not open " << step.opens.toStdString();
+                return 0;
+            }
+        }
         return pid;
     }
 
+    const kv::test::Patience patience;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess kv32;
     const QString fileList = env.dataDir() + QStringLiteral("KV32LIST.DB");
@@ -114,41 +132,62 @@ TEST_F(ProgramEndProcess, EveryTableIsClosedCleanlyAtTheEnd)
     ASSERT_FALSE(HasFatalFailure());
     const qint64 pid = startWithEveryTableOpen(display);
     ASSERT_NE(pid, 0);
-    ASSERT_TRUE(display.keysTo(pid, QStringLiteral("[Spiele.db]"), {QStringLiteral("alt+F4")}));
-    ASSERT_TRUE(display.keysTo(pid, QStringLiteral("Bestätigen"), {QStringLiteral("Return")}));
-    ASSERT_TRUE(kv32.waitForFinished(20000)) << "kv32 did not end";
+    const QString main = display.windowOf(pid, MainTitle, patience.left());
+    ASSERT_FALSE(main.isEmpty());
+    display.keysTo(main, {QStringLiteral("alt+F4")});
+    const QString question = display.windowOf(pid, QStringLiteral("Bestätigen"), patience.left());
+    ASSERT_FALSE(question.isEmpty()) << "no question";
+    display.keysTo(question, {QStringLiteral("Return")});
+    ASSERT_TRUE(kv32.waitForFinished(patience.left())) << "kv32 did not end";
     EXPECT_EQ(kv32.exitCode(), 0);
     EXPECT_EQ(companionsOf({fileList, catalogue, scanCatalogue, undo}), "");
 }
 
+enum class End { Hangup, TerminateAndHangup, DisplayGone };
+
+struct EndCase {
+    const char *title;
+    End end;
+};
+
+std::ostream &operator<<(std::ostream &out, const EndCase &c)
+{
+    return out << c.title;
+}
+
+class ProgramEndAtSessionEnd : public ProgramEndProcess, public ::testing::WithParamInterface<EndCase> {};
+
 // The session ends under the running program: a closed terminal sends SIGHUP, a logout SIGTERM and
 // SIGHUP at once, and the display goes away (the toolkit then ends the process itself). The tables are
 // closed cleanly all the same.
-TEST_F(ProgramEndProcess, TablesAreClosedCleanlyWhenTheSessionEnds)
+TEST_P(ProgramEndAtSessionEnd, TablesAreClosedCleanlyWhenTheSessionEnds)
 {
-    enum class End { Hangup, TerminateAndHangup, DisplayGone };
-    const std::pair<End, const char *> ends[] = {{End::Hangup, "SIGHUP"},
-                                                 {End::TerminateAndHangup, "SIGTERM and SIGHUP"},
-                                                 {End::DisplayGone, "the display goes away"}};
+    const End end = GetParam().end;
     scanAndMakeACatalogue();
     ASSERT_FALSE(HasFatalFailure());
-    for (const auto &[end, name] : ends) {
-        SCOPED_TRACE(name);
-        std::optional<kv::test::VirtualDisplay> display(std::in_place);
-        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
-        const qint64 pid = startWithEveryTableOpen(*display);
-        ASSERT_NE(pid, 0);
-        if (end == End::DisplayGone) {
-            display.reset();
-        } else {
-            if (end == End::TerminateAndHangup)
-                ::kill(pid_t(pid), SIGTERM);
-            ::kill(pid_t(pid), SIGHUP);
-        }
-        ASSERT_TRUE(kv32.waitForFinished(20000)) << "kv32 did not end";
-        EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(companionsOf({fileList, catalogue, undo}), "");
+    std::optional<kv::test::VirtualDisplay> display(std::in_place);
+    ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+    const qint64 pid = startWithEveryTableOpen(*display);
+    ASSERT_NE(pid, 0);
+    if (end == End::DisplayGone) {
+        display.reset();
+    } else {
+        if (end == End::TerminateAndHangup)
+            ::kill(pid_t(pid), SIGTERM);
+        ::kill(pid_t(pid), SIGHUP);
     }
+    ASSERT_TRUE(kv32.waitForFinished(patience.left())) << "kv32 did not end";
+    EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(companionsOf({fileList, catalogue, undo}), "");
 }
+
+const EndCase EndCases[] = {
+    {"SIGHUP", End::Hangup},
+    {"SIGTERMAndSIGHUP", End::TerminateAndHangup},
+    {"DisplayGone", End::DisplayGone},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramEndAtSessionEnd, ::testing::ValuesIn(EndCases),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 } // namespace
