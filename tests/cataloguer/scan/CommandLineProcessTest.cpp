@@ -1,7 +1,13 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/files/FileSearchQuery.h"
+#include "cataloguer/files/FoundFile.h"
+#include "cataloguer/files/FoundFileLaunch.h"
+#include "cataloguer/files/MediumRecords.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Query.h"
 #include "engine/Table.h"
+#include "platform/DriveTable.h"
 #include "platform/Registry.h"
 #include "platform/StoredFileName.h"
 #include "tests/cataloguer/support/Media.h"
@@ -273,6 +279,49 @@ TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
               QStringList(
                   {start + storedFileName::fromNative("Unter\xfc") + "\\|datei.txt|txt|1|SPIELE1|1A2B3C4D"}));
     EXPECT_EQ(logLines().last(), "Verzeichnis " + start + " erfolgreich gescannt.");
+}
+
+// On Linux a backslash is a character of a name: "DIR" scans such a folder under its own name, and the file
+// list keeps it apart from the nested folders its name reads like, so the file search finds both files,
+// "Ausführen" opens each from its own folder, and the removal of the medium takes both records.
+TEST_F(CommandLineProcessTest, AFolderNamedWithABackslashIsScannedAndFoundAgain)
+{
+    test::makeFile(medium + "a\\b/in\\ner/datei.txt", "eins");
+    test::makeFile(medium + "a/b/in/ner/datei.txt", "zwei!");
+    EXPECT_EQ(run({"DIR", medium + "a\\b", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(run({"DIR", medium + "a", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    const QString escaped(QChar(0xEF5C)); // a backslash inside a name, as the file list keeps it
+    const QString named = "E:\\a" + escaped + "b\\in" + escaped + "ner\\";
+    QStringList rows = test::fileListRows(env.dataDir());
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"E:\\a\\b\\in\\ner\\|datei.txt|txt|5|SPIELE1|1A2B3C4D",
+                                 named + "|datei.txt|txt|4|SPIELE1|1A2B3C4D"}));
+    EXPECT_TRUE(logLines().contains("Verzeichnis E:\\a" + escaped + "b\\ erfolgreich gescannt."))
+        << logLines().join('\n').toStdString();
+
+    // The file search's query, and the host file "Ausführen" hands to the desktop for each row it finds.
+    Table fileList;
+    fileList.setTableName(env.dataDir() + "KV32LIST.DB");
+    fileList.setReadOnly(true);
+    fileList.open();
+    Query search;
+    search.setDatabaseName(env.dataDir());
+    filesearch::prepareSubstringQuery(search, "datei", filesearch::QueryOrder::Verzeichnis, fileList);
+    search.open();
+    QStringList found;
+    for (search.first(); !search.eof(); search.next()) {
+        const FoundFile file = FoundFile::current(search);
+        const QString host = FoundFileLaunch::hostFolder(DriveTable::load(), file.folder) + file.name;
+        found.append(file.folder + "|" + host + "|" + QString::fromUtf8(test::readFile(host)));
+    }
+    search.close();
+    fileList.close();
+    found.sort();
+    EXPECT_EQ(found, QStringList({"E:\\a\\b\\in\\ner\\|" + medium + "a/b/in/ner/datei.txt|zwei!",
+                                  named + "|" + medium + "a\\b/in\\ner/datei.txt|eins"}));
+
+    EXPECT_EQ(mediumrecords::deleteMediumRecords(env.dataDir(), "SPIELE1", "1A2B3C4D", {}), 2);
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
 }
 
 // Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
