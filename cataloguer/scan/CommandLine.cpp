@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace kv::commandLine {
@@ -153,10 +154,10 @@ QString catalogueArgument(const QString &argument)
     const QString extension = paths::extractFileExt(argument).toUpper();
     if (extension != QLatin1String(".DB") && extension != QLatin1String(".KV"))
         return {};
-    const QFileInfo info(argument);
-    if (!info.isFile())
+    struct stat info = {};
+    if (::stat(storedFileName::toNative(argument).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return info.canonicalFilePath();
+    return realName(argument).value_or(QString());
 }
 
 bool withoutScreen()

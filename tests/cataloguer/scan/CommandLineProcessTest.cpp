@@ -519,6 +519,52 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
     EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
 }
 
+// A catalogue or KV file whose name is not UTF-8 is taken by its bytes, as any other: it opens (a KV file
+// through the catalogue made beside it), and not the catalogue of the run before.
+TEST_F(CommandLineProcessTest, ACatalogueArgumentWhoseNameIsNotUtf8Opens)
+{
+    test::createCatalogue(env.workDir() + "Letzter.db", {"Alt"});
+    {
+        test::ScriptedDialogs dialogs;
+        TKelvarimondex32Main writer;
+        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
+        writer.KV32.setTableName(env.workDir() + "Quelle.db");
+        writer.KV32.open();
+        writer.state().setCatalogueOpen(true);
+        writer.ExportToKV(env.workDir() + "Quelle.KV");
+        writer.KV32.close();
+        writer.state().setCatalogueOpen(false);
+    }
+    const QByteArray folder = QFile::encodeName(QDir(env.workDir()).canonicalPath()) + '/';
+    const struct {
+        QString source;
+        QByteArray argument;
+        QByteArray catalogue;
+    } cases[] = {
+        {"Quelle.db", "kat\xff.db", "kat\xff.db"},
+        {"Quelle.KV", "alt\xff.KV", "alt\xff.db"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument.toHex().toStdString());
+        ASSERT_EQ(::rename(QFile::encodeName(env.workDir() + c.source).constData(),
+                           (folder + c.argument).constData()),
+                  0);
+        setting("FileToLoad", env.workDir() + "Letzter.db");
+        const QString catalogue = storedFileName::fromNative(folder + c.catalogue);
+        startThroughShell(R"sh(exec "$0" "$(printf "$1")")sh",
+                          {QString::fromLatin1(c.argument).replace(QChar(0xff), QLatin1String("\\377"))});
+        EXPECT_TRUE(waitFor([&] {
+            return test::readFile(env.configDir() + "HKEY_CURRENT_USER.reg")
+                .contains("\"File1\"=\"" + catalogue.toUtf8() + "\"");
+        })) << "the catalogue is not the first of the recent-file list";
+        ASSERT_EQ(kv32.state(), QProcess::Running) << "kv32 ended on its own";
+        ::kill(pid_t(kv32.processId()), SIGTERM);
+        ASSERT_TRUE(kv32.waitForFinished(10000));
+        EXPECT_EQ(kv32.exitCode(), 0);
+        EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
+    }
+}
+
 // A termination signal in the middle of a scan from a script ends the program normally, with the files
 // walked until then in the file list; the log says the scan was stopped, and the exit status that it did
 // not finish.
