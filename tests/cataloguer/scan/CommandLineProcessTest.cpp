@@ -324,6 +324,23 @@ TEST_F(CommandLineProcessTest, AFolderNamedWithABackslashIsScannedAndFoundAgain)
     EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
 }
 
+// A folder name with a line break cannot forge a line of the log: the scan's success is one line, which
+// shows the line break.
+TEST_F(CommandLineProcessTest, AFolderNameWithALineBreakForgesNoLogLine)
+{
+    const QString forged = "01.01.1999 00:00:00 Verzeichnis C:\\fake\\ erfolgreich gescannt.";
+    test::makeFile(medium + "ev\n" + forged + "/datei.txt", "x");
+    EXPECT_EQ(run({"DIR", medium + "ev\n" + forged, "CLOSE"}), 0)
+        << kv32.readAllStandardError().toStdString();
+    const QByteArray log = test::readFile(env.programDir() + "kv32.log");
+    EXPECT_EQ(log.count('\n'), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains("\n01.01.1999")) << log.toStdString();
+    // The backslashes of the name as the file list keeps them.
+    const QString shown = "E:\\ev␊" + QString(forged).replace(u'\\', QChar(0xEF5C));
+    EXPECT_EQ(logLines(), QStringList({"Scanne folgendes Verzeichnis: " + shown.toUpper(),
+                                       "Verzeichnis " + shown + "\\ erfolgreich gescannt."}));
+}
+
 // Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
 // list while a script scans: the new file's record cannot be written meanwhile. The run stops at the first
 // write it cannot begin, says why, and ends with status 1; it never says that the folder was scanned.
