@@ -61,6 +61,13 @@ QList<HeldMessage> &heldMessages()
     return messages;
 }
 
+// The handler in place before the display check, which gets Qt's messages again after it.
+QtMessageHandler &handlerBefore()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
 void holdMessageOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
@@ -185,12 +192,12 @@ bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
 
 DisplayCheck::DisplayCheck()
 {
-    qInstallMessageHandler(holdMessageOrEnd);
+    handlerBefore() = qInstallMessageHandler(holdMessageOrEnd);
 }
 
 DisplayCheck::~DisplayCheck()
 {
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(handlerBefore());
     for (const HeldMessage &message : std::exchange(heldMessages(), {}))
         qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);

@@ -58,7 +58,8 @@ bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
 
 // Lives while the application is made: a display that does not answer (DISPLAY names none that runs)
 // ends the program there with status 1, once fail() has said that the window cannot be shown, in place of
-// Qt's abort. What Qt says meanwhile is held back and said when the display answered.
+// Qt's abort. What Qt says meanwhile is held back and, when the display answered, handed to the message
+// handler in place before.
 class DisplayCheck {
 public:
     DisplayCheck();

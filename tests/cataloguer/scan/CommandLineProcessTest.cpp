@@ -169,6 +169,34 @@ TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
     EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
 }
 
+// Standard error is for kv32's own words: what Qt says in every run without a screen is left out, a
+// warning of Qt that means something (here a setting of Qt that it cannot use, read while the application
+// is made) is passed on.
+TEST_F(CommandLineProcessTest, StandardErrorHoldsNoChatterOfQt)
+{
+    const struct {
+        const char *name;
+        QByteArray variable;
+        QString said;
+    } cases[] = {
+        {"plain", {}, {}},
+        {"with a warning", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+         "Unknown scale factor rounding policy: Kaputt. Supported values are: Round, Ceil, Floor, "
+         "RoundPreferFloor, PassThrough.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto noDisplay = [&](QProcessEnvironment &environment) {
+            for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+                environment.remove(variable);
+            if (!c.variable.isEmpty())
+                environment.insert(c.variable, "Kaputt");
+        };
+        EXPECT_EQ(run({"DIR", medium, "CLOSE"}, noDisplay), 0);
+        EXPECT_EQ(QString::fromUtf8(kv32.readAllStandardError()), c.said);
+    }
+}
+
 // On a console, or from a script that leaves CLOSE out, a run that keeps its window has no screen to show
 // it on: it says so in German and ends with status 1, having scanned nothing. So does a run whose display
 // does not answer.
@@ -177,13 +205,21 @@ TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannot
     int silent = 4711;
     while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(silent)))
         ++silent;
+    const QString noDisplay =
+        "kv32: Das Fenster kann nicht angezeigt werden: Es gibt keine Anzeige (weder DISPLAY "
+        "noch WAYLAND_DISPLAY ist gesetzt). Ohne Fenster scannt „kv32 DIR <Verzeichnis> "
+        "CLOSE“.\n";
     const struct {
         QStringList arguments;
         QString display;
+        QString said;
     } cases[] = {
-        {{"DIR", medium}, {}},
-        {{}, {}},
-        {{"DIR", medium}, QStringLiteral(":%1").arg(silent)},
+        {{"DIR", medium}, {}, noDisplay},
+        {{}, {}, noDisplay},
+        {{"DIR", medium},
+         QStringLiteral(":%1").arg(silent),
+         QStringLiteral("kv32: Das Fenster kann nicht angezeigt werden: Die Anzeige „:%1“ antwortet nicht.\n")
+             .arg(silent)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.arguments.join(' ') + " DISPLAY=" + c.display).toStdString());
@@ -194,9 +230,7 @@ TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannot
                 environment.insert("DISPLAY", c.display);
         };
         EXPECT_EQ(run(c.arguments, display), 1);
-        const QString said = QString::fromUtf8(kv32.readAllStandardError());
-        EXPECT_TRUE(said.startsWith("kv32: Das Fenster kann nicht angezeigt werden")) << said.toStdString();
-        EXPECT_FALSE(said.contains("display")) << said.toStdString();
+        EXPECT_EQ(QString::fromUtf8(kv32.readAllStandardError()), c.said);
     }
     EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
 }
