@@ -375,6 +375,30 @@ TEST_F(CommandLineProcessTest, AFolderNameWithALineBreakForgesNoLogLine)
                                        "Verzeichnis " + shown + "\\ erfolgreich gescannt."}));
 }
 
+// Standard error names a folder whose name is not UTF-8 by its own bytes, as a script gave it: one that is
+// not there, and one that cannot be read (a file).
+TEST_F(CommandLineProcessTest, AFolderWhoseNameIsNotUtf8IsNamedByItsBytesOnStandardError)
+{
+    const QByteArray root = QFile::encodeName(medium);
+    test::makeNativeFile(root + "Datei\xe4", "x");
+    const struct {
+        const char *name;
+        QByteArray said;
+    } cases[] = {
+        {"Fehlt\xe4", "kv32: Das Verzeichnis „" + root + "Fehlt\xe4“ gibt es nicht.\n"},
+        {"Datei\xe4", "kv32: Kein Zugriff auf Verzeichnis E:\\Datei\xe4\\ möglich! Das Verzeichnis " + root +
+                          "Datei\xe4/ kann nicht gelesen werden: Ein Teil des Pfades ist kein Ordner.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startThroughShell(
+            R"sh(exec "$0" DIR "$(printf '%s%b' "$1" "$2")" CLOSE)sh",
+            {medium, QString::fromLatin1(c.name).replace(QChar(0xe4), QLatin1String("\\0344"))});
+        EXPECT_EQ(waitForEnd(), 1);
+        EXPECT_EQ(kv32.readAllStandardError().toStdString(), c.said.toStdString());
+    }
+}
+
 // Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
 // list while a script scans: the new file's record cannot be written meanwhile. The run stops at the first
 // write it cannot begin, says why, and ends with status 1; it never says that the folder was scanned.
