@@ -109,6 +109,20 @@ protected:
         }
         return lines;
     }
+    // A KV file of "Doom" and "Quake" written by the program's own export from the catalogue Quelle.db,
+    // which stays.
+    void writeKvFile(const QString &path)
+    {
+        test::ScriptedDialogs dialogs;
+        TKelvarimondex32Main writer;
+        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
+        writer.KV32.setTableName(env.workDir() + "Quelle.db");
+        writer.KV32.open();
+        writer.state().setCatalogueOpen(true);
+        writer.ExportToKV(path);
+        writer.KV32.close();
+        writer.state().setCatalogueOpen(false);
+    }
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
     {
         QElapsedTimer clock;
@@ -569,19 +583,8 @@ TEST_F(CommandLineProcessTest, AnUndoTableAnotherProgramHoldsStaysWithEveryCommi
 
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 {
-    // A KV file written by the program's own export.
-    {
-        test::ScriptedDialogs dialogs;
-        TKelvarimondex32Main writer;
-        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
-        writer.KV32.setTableName(env.workDir() + "Quelle.db");
-        writer.KV32.open();
-        writer.state().setCatalogueOpen(true);
-        QDir().mkpath(env.workDir() + "Kataloge");
-        writer.ExportToKV(env.workDir() + "Kataloge/Alt.KV");
-        writer.KV32.close();
-        writer.state().setCatalogueOpen(false);
-    }
+    QDir().mkpath(env.workDir() + "Kataloge");
+    writeKvFile(env.workDir() + "Kataloge/Alt.KV");
     start({"Kataloge/Alt.KV"});
     const QString catalogue = env.workDir() + "Kataloge/Alt.db";
     EXPECT_TRUE(waitFor([&] {
@@ -599,17 +602,7 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 TEST_F(CommandLineProcessTest, ACatalogueArgumentWhoseNameIsNotUtf8Opens)
 {
     test::createCatalogue(env.workDir() + "Letzter.db", {"Alt"});
-    {
-        test::ScriptedDialogs dialogs;
-        TKelvarimondex32Main writer;
-        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
-        writer.KV32.setTableName(env.workDir() + "Quelle.db");
-        writer.KV32.open();
-        writer.state().setCatalogueOpen(true);
-        writer.ExportToKV(env.workDir() + "Quelle.KV");
-        writer.KV32.close();
-        writer.state().setCatalogueOpen(false);
-    }
+    writeKvFile(env.workDir() + "Quelle.KV");
     const QByteArray folder = QFile::encodeName(QDir(env.workDir()).canonicalPath()) + '/';
     const struct {
         QString source;
