@@ -2,6 +2,7 @@
 
 #include "platform/DiskIdentity.h"
 #include "platform/Folders.h"
+#include "platform/StoredFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,7 +380,7 @@ QString DriveTable::hostPath(const QString &drivePath) const
     const QStringList parts = cleanComponents(rest);
     if (parts.isEmpty())
         return d->root;
-    return d->root + parts.join(QLatin1Char('/')) +
+    return d->root + storedFileName::fromDrivePathPart(parts.join(QLatin1Char('/'))) +
            (rest.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
 }
 
@@ -402,7 +403,7 @@ QString DriveTable::drivePath(const QString &hostPath) const
     }
     if (!best)
         return {};
-    QString rest = clean.mid(best->root.size());
+    QString rest = storedFileName::toDrivePathPart(clean.mid(best->root.size()));
     if (!folder && rest.endsWith(QLatin1Char('/')))
         rest.chop(1);
     rest.replace(QLatin1Char('/'), QLatin1Char('\\'));

@@ -81,9 +81,10 @@ public:
     static bool isDrivePath(const QString &text);
     // "E:\SPIELE\", "E:\", "e:" -> the host path ("/media/anna/CD/SPIELE/"); a trailing separator is
     // kept, ".." never leaves the drive's root. Empty for an unknown drive or a text without a letter.
+    // A backslash inside a name (U+EF5C in a drive path, see storedFileName) is a backslash again.
     QString hostPath(const QString &drivePath) const;
     // The reverse: the drive with the longest root above the absolute host path; empty when the path
-    // lies outside every drive.
+    // lies outside every drive. A backslash in a host path is part of a name and becomes U+EF5C.
     QString drivePath(const QString &hostPath) const;
 
 private:

@@ -4,10 +4,11 @@ namespace kv::storedFileName {
 namespace {
 
 constexpr char16_t escapeBase = 0xEF00;
+constexpr char16_t backslashEscape = escapeBase + '\\';
 
 bool isEscape(char32_t c)
 {
-    return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF;
+    return (c >= escapeBase + 0x80 && c <= escapeBase + 0xFF) || c == backslashEscape;
 }
 
 // The length of the valid UTF-8 sequence at p that does not spell an escape character, or 0 when the
@@ -88,6 +89,20 @@ QByteArray toNative(QStringView text)
     }
     bytes += text.mid(start).toUtf8();
     return bytes;
+}
+
+QString toDrivePathPart(QStringView name)
+{
+    QString part = name.toString();
+    part.replace(u'\\', QChar(backslashEscape));
+    return part;
+}
+
+QString fromDrivePathPart(QStringView part)
+{
+    QString name = part.toString();
+    name.replace(QChar(backslashEscape), u'\\');
+    return name;
 }
 
 } // namespace kv::storedFileName

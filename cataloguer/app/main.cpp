@@ -6,6 +6,7 @@
 #include "cataloguer/shell/UnattendedDialogs.h"
 #include "platform/Application.h"
 #include "platform/GuardedApplication.h"
+#include "platform/QtChatter.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    kv::qtChatter::leaveOut();
     if (!kv::commandLine::leaveOutTheScreenWithoutADisplay(argc, argv))
         return kv::commandLine::exitStatus();
     std::optional<kv::commandLine::DisplayCheck> displayCheck(std::in_place);

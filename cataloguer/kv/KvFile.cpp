@@ -2,6 +2,11 @@
 
 #include "cataloguer/kv/KvFormat.h"
 #include "platform/Error.h"
+#include "platform/StoredFileName.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 kv::KvFile KVFile;
 
@@ -10,8 +15,18 @@ namespace kv {
 bool KvFile::open(const QString &path)
 {
     m_file.close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly);
+    m_path = path;
+    // By its bytes: a name that is not UTF-8 comes in the stored form of file names.
+    const int fd = ::open(storedFileName::toNative(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        !m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 quint8 KvFile::formatByte()
@@ -25,10 +40,10 @@ quint8 KvFile::formatByte()
 QByteArray KvFile::readAll()
 {
     if (!m_file.seek(0))
-        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(m_file.fileName()));
+        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(m_path));
     QByteArray bytes = m_file.readAll();
     if (bytes.size() != m_file.size())
-        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(m_file.fileName()));
+        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(m_path));
     return bytes;
 }
 

@@ -10,7 +10,8 @@ namespace kv {
 // only, so that old KV files on CDs and write-protected shares can be opened and imported.
 class KvFile {
 public:
-    // False when the file does not exist or cannot be opened so.
+    // False when the file does not exist or cannot be opened so. The path is in the stored form of file
+    // names (storedFileName).
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     qint64 size() const { return m_file.size(); }
@@ -22,6 +23,7 @@ public:
 
 private:
     QFile m_file;
+    QString m_path;
 };
 
 } // namespace kv

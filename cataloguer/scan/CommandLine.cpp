@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace kv::commandLine {
@@ -58,6 +59,13 @@ QList<HeldMessage> &heldMessages()
 {
     static QList<HeldMessage> messages;
     return messages;
+}
+
+// The handler in place before the display check, which gets Qt's messages again after it.
+QtMessageHandler &handlerBefore()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
 }
 
 void holdMessageOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -153,10 +161,10 @@ QString catalogueArgument(const QString &argument)
     const QString extension = paths::extractFileExt(argument).toUpper();
     if (extension != QLatin1String(".DB") && extension != QLatin1String(".KV"))
         return {};
-    const QFileInfo info(argument);
-    if (!info.isFile())
+    struct stat info = {};
+    if (::stat(storedFileName::toNative(argument).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return info.canonicalFilePath();
+    return realName(argument).value_or(QString());
 }
 
 bool withoutScreen()
@@ -184,12 +192,12 @@ bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[])
 
 DisplayCheck::DisplayCheck()
 {
-    qInstallMessageHandler(holdMessageOrEnd);
+    handlerBefore() = qInstallMessageHandler(holdMessageOrEnd);
 }
 
 DisplayCheck::~DisplayCheck()
 {
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(handlerBefore());
     for (const HeldMessage &message : std::exchange(heldMessages(), {}))
         qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);

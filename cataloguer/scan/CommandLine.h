@@ -43,7 +43,8 @@ QString scanPath(const QString &firstWord, const QString &argument, const DriveT
 
 // The full path of the catalogue named by argument 1 when its extension is ".db" or ".kv" (any case)
 // and the file exists; empty otherwise. The argument's own folder counts (a file manager passes full
-// paths), relative names are taken from the current folder, and links are resolved.
+// paths), relative names are taken from the current folder, and links are resolved. Names are taken by
+// their bytes, in the stored form of file names, as for scanPath.
 QString catalogueArgument(const QString &argument);
 
 // True when the program runs without a screen anybody could look at (QT_QPA_PLATFORM offscreen or
@@ -57,7 +58,8 @@ bool leaveOutTheScreenWithoutADisplay(int argc, char *argv[]);
 
 // Lives while the application is made: a display that does not answer (DISPLAY names none that runs)
 // ends the program there with status 1, once fail() has said that the window cannot be shown, in place of
-// Qt's abort. What Qt says meanwhile is held back and said when the display answered.
+// Qt's abort. What Qt says meanwhile is held back and, when the display answered, handed to the message
+// handler in place before.
 class DisplayCheck {
 public:
     DisplayCheck();

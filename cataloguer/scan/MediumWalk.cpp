@@ -71,10 +71,10 @@ void MediumWalk::walkFolder(const QString &folderText, const QByteArray &hostFol
         for (const FolderEntry &entry : entries) {
             if (entry.isFolder()) {
                 if (!entry.nativeName.startsWith('.')) {
-                    if (entry.nativeName.contains('\\'))
-                        m_backslashSeen = true;
                     try {
-                        walkFolder(folderText + storedFileName::fromNative(entry.nativeName) +
+                        walkFolder(folderText +
+                                       storedFileName::toDrivePathPart(
+                                           storedFileName::fromNative(entry.nativeName)) +
                                        QLatin1Char('\\'),
                                    hostFolder + entry.nativeName + '/', DriveWalk::Origin::Listing, false);
                     } catch (const Abort &) {
@@ -122,14 +122,7 @@ void MediumWalk::handleFile(const QString &folderText, const QByteArray &hostFol
         return;
     if (m_options.showProgress)
         m_view.status(folderText + name);
-    // The folder text separates folders with backslashes: once a name holding one has come, two files
-    // may read alike, and every file is looked up.
-    if (name.contains(u'\\'))
-        m_backslashSeen = true;
-    const auto lookUp = m_backslashSeen ? filelist::FileRecordAdder::LookUp::Always
-                                        : filelist::FileRecordAdder::LookUp::WhenNeeded;
-    if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText,
-                              lookUp)) {
+    if (m_adder.AddFileRecord(folderText, name, extension, entry.size, m_medium.label, m_medium.serialText)) {
         const int added = m_state.countNewFile();
         if (m_options.showProgress)
             m_view.counts(added, m_adder.recordCount());

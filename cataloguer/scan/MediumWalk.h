@@ -48,7 +48,8 @@ public:
                CatalogueState &state, const ScanMedium &medium, const Options &options);
 
     // Walks a folder and its sub-folders. folderText is the folder as the file list records it, ending
-    // in a backslash ("E:\" + sub-folders); hostFolder is the same folder's bytes on this system,
+    // in a backslash ("E:\" + sub-folders, a backslash inside a name as storedFileName keeps it apart
+    // in a drive path); hostFolder is the same folder's bytes on this system,
     // ending in "/".
     void walk(const QString &folderText, const QByteArray &hostFolder);
 
@@ -66,7 +67,6 @@ private:
     CatalogueState &m_state;
     ScanMedium m_medium;
     Options m_options;
-    bool m_backslashSeen = false; // a folder or file name holding a backslash has come
 };
 
 } // namespace kv

@@ -198,6 +198,10 @@ TEST_F(DriveTableTest, DrivePathToHostPath)
         {"E:\\A\\.\\B\\..\\C", cd + "A/C"},
         {"E:\\..\\..\\etc\\passwd", cd + "etc/passwd"}, // never above the drive's root
         {"E:\\..", cd},
+        // A backslash inside a name, as a drive path keeps it (U+EF5C).
+        {"E:\\a\uef5c"
+         "b\\in\uef5cner\\",
+         cd + "a\\b/in\\ner/"},
         {"C:\\TEMP\\", "/TEMP/"},
         {"H:\\Datei mit Blank.txt", work + "usb/Datei mit Blank.txt"},
         {"Q:\\x", ""}, // no such drive
@@ -223,6 +227,8 @@ TEST_F(DriveTableTest, HostPathToDrivePath)
         {work + "cd1", "E:\\"},
         {work + "cd1/", "E:\\"},
         {work + "cd1/./x/../y", "E:\\y"},
+        {work + "cd1/a\\b/in\\ner/", "E:\\a\uef5c"
+                                     "b\\in\uef5cner\\"},
         {work + "cd10/x", ""}, // not below cd1: falls to C:, checked below
         {work + "usb/x", "H:\\x"},
         {"/etc/passwd", "C:\\etc\\passwd"},
@@ -240,7 +246,8 @@ TEST_F(DriveTableTest, HostPathToDrivePath)
     // Nothing is mounted on G:'s mount point, so a path there lies on the file system below it.
     EXPECT_TRUE(drives.drivePath(work + "stick/x").startsWith("C:\\"));
     // Both ways give the same path back.
-    EXPECT_EQ(drives.hostPath(drives.drivePath(work + "cd1/SPIELE/x.exe")), work + "cd1/SPIELE/x.exe");
+    for (const QString &path : {work + "cd1/SPIELE/x.exe", work + "cd1/a\\b/x\\y.exe"})
+        EXPECT_EQ(drives.hostPath(drives.drivePath(path)), path);
 }
 
 TEST_F(DriveTableTest, HostPathOutsideEveryDriveHasNoLetter)

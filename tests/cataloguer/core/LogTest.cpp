@@ -55,6 +55,27 @@ TEST_F(LogTest, TheFirstLineCreatesTheFileAndLaterOnesAreAppended)
         QStringLiteral("04.12.2024 09:05:07 Laufwerksscan beendet."));
 }
 
+// A name may hold any character but "/": its line breaks and other control characters are shown, never
+// obeyed, so one entry is one line.
+TEST(LogLine, ControlCharactersAreShownNotObeyed)
+{
+    const struct {
+        QString message;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("ev\n01.01.1999 00:00:00 x"), QStringLiteral("ev␊01.01.1999 00:00:00 x")},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a␍␊b")},
+        {QString(QChar(0)) + QStringLiteral("\t\x1b\x1f\x7f"), QStringLiteral("␀␉␛␟␡")},
+        {QStringLiteral("a\u0085b\u009fc"), QStringLiteral("a<U+0085>b<U+009F>c")},
+        {QStringLiteral("a\u2028b\u2029c"), QStringLiteral("a<U+2028>b<U+2029>c")},
+        {QStringLiteral("Grüße, ␊ \\ \u00a0\uef5c\uefff"), QStringLiteral("Grüße, ␊ \\ \u00a0\uef5c\uefff")},
+    };
+    const QDateTime when(QDate(2024, 12, 4), QTime(9, 5, 7));
+    for (const auto &c : cases)
+        EXPECT_EQ(log::line(when, c.message), QStringLiteral("04.12.2024 09:05:07 ") + c.shown)
+            << c.message.toStdString();
+}
+
 TEST_F(LogTest, LinesFromSeveralThreadsNeverInterleave)
 {
     CreateLogFile = true;

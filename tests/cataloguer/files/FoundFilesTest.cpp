@@ -16,6 +16,7 @@
 #include "tests/support/NamedControls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -96,10 +97,11 @@ protected:
     {
         openerLog = env.workDir() + "opened.txt";
         const QString opener = env.workDir() + "opener.sh";
-        test::makeFile(opener, QStringLiteral("#!/bin/sh\necho \"$PWD|$1\" >> '%1'\nexit %2\n")
-                                   .arg(openerLog)
-                                   .arg(exitCode)
-                                   .toUtf8());
+        test::makeFile(opener,
+                       QStringLiteral("#!/bin/sh\nprintf '%s|%s\\n' \"$PWD\" \"$1\" >> '%1'\nexit %2\n")
+                           .arg(openerLog)
+                           .arg(exitCode)
+                           .toUtf8());
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("KV32_SHELL_OPENER", opener.toUtf8());
     }
@@ -278,6 +280,40 @@ TEST_F(ForeignNameTest, ExecuteHandsTheFileToTheDesktopByItsBytes)
                       centre(rowOf(storedFolder, storedFileName::fromNative("M\xFCLL.TXT"))));
     execute();
     EXPECT_EQ(test::readFile(openerLog), folder + '|' + file + '\n');
+}
+
+// A folder and a sub-folder named with a backslash beside the nested folders their names read like.
+class BackslashNameTest : public FoundFilesTest {
+protected:
+    void SetUp() override
+    {
+        rootE = addMedium('E', "NAMEN", "33334444",
+                          {{"a\\b/in\\ner/datei.txt", "eins"}, {"a/b/in/ner/datei.txt", "zwei"}});
+        scan('E');
+        mainWindow().DateisuchenItemClick();
+        ASSERT_NE(DateiSuchenForm, nullptr);
+    }
+};
+
+TEST_F(BackslashNameTest, ExecuteHandsTheFileOfTheFolderNamedWithABackslash)
+{
+    const QString escaped(QChar(0xEF5C)); // a backslash inside a name, as the file list keeps it
+    const struct {
+        QString storedFolder;
+        QString file;
+    } cases[] = {
+        {"E:\\a" + escaped + "b\\in" + escaped + "ner\\", "a\\b/in\\ner/datei.txt"},
+        {"E:\\a\\b\\in\\ner\\", "a/b/in/ner/datei.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        replaceOpener();
+        QFile::remove(openerLog);
+        enterGrid();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(rowOf(c.storedFolder, "datei.txt")));
+        execute();
+        EXPECT_EQ(opened(), QStringList{QFileInfo(rootE + c.file).path() + "|" + rootE + c.file});
+    }
 }
 
 TEST_F(FoundFilesTest, AFailedOpenShowsTheExplanation)

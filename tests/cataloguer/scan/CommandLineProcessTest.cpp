@@ -1,7 +1,13 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/files/FileSearchQuery.h"
+#include "cataloguer/files/FoundFile.h"
+#include "cataloguer/files/FoundFileLaunch.h"
+#include "cataloguer/files/MediumRecords.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/Query.h"
 #include "engine/Table.h"
+#include "platform/DriveTable.h"
 #include "platform/Registry.h"
 #include "platform/StoredFileName.h"
 #include "tests/cataloguer/support/Media.h"
@@ -103,6 +109,20 @@ protected:
         }
         return lines;
     }
+    // A KV file of "Doom" and "Quake" written by the program's own export from the catalogue Quelle.db,
+    // which stays.
+    void writeKvFile(const QString &path)
+    {
+        test::ScriptedDialogs dialogs;
+        TKelvarimondex32Main writer;
+        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
+        writer.KV32.setTableName(env.workDir() + "Quelle.db");
+        writer.KV32.open();
+        writer.state().setCatalogueOpen(true);
+        writer.ExportToKV(path);
+        writer.KV32.close();
+        writer.state().setCatalogueOpen(false);
+    }
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
     {
         QElapsedTimer clock;
@@ -163,6 +183,34 @@ TEST_F(CommandLineProcessTest, AScriptWithoutAnyDisplayScansWithoutAScreen)
     EXPECT_EQ(logLines().last(), "Laufwerksscan beendet.");
 }
 
+// Standard error is for kv32's own words: what Qt says in every run without a screen is left out, a
+// warning of Qt that means something (here a setting of Qt that it cannot use, read while the application
+// is made) is passed on.
+TEST_F(CommandLineProcessTest, StandardErrorHoldsNoChatterOfQt)
+{
+    const struct {
+        const char *name;
+        QByteArray variable;
+        QString said;
+    } cases[] = {
+        {"plain", {}, {}},
+        {"with a warning", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+         "Unknown scale factor rounding policy: Kaputt. Supported values are: Round, Ceil, Floor, "
+         "RoundPreferFloor, PassThrough.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto noDisplay = [&](QProcessEnvironment &environment) {
+            for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+                environment.remove(variable);
+            if (!c.variable.isEmpty())
+                environment.insert(c.variable, "Kaputt");
+        };
+        EXPECT_EQ(run({"DIR", medium, "CLOSE"}, noDisplay), 0);
+        EXPECT_EQ(QString::fromUtf8(kv32.readAllStandardError()), c.said);
+    }
+}
+
 // On a console, or from a script that leaves CLOSE out, a run that keeps its window has no screen to show
 // it on: it says so in German and ends with status 1, having scanned nothing. So does a run whose display
 // does not answer.
@@ -171,13 +219,21 @@ TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannot
     int silent = 4711;
     while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(silent)))
         ++silent;
+    const QString noDisplay =
+        "kv32: Das Fenster kann nicht angezeigt werden: Es gibt keine Anzeige (weder DISPLAY "
+        "noch WAYLAND_DISPLAY ist gesetzt). Ohne Fenster scannt „kv32 DIR <Verzeichnis> "
+        "CLOSE“.\n";
     const struct {
         QStringList arguments;
         QString display;
+        QString said;
     } cases[] = {
-        {{"DIR", medium}, {}},
-        {{}, {}},
-        {{"DIR", medium}, QStringLiteral(":%1").arg(silent)},
+        {{"DIR", medium}, {}, noDisplay},
+        {{}, {}, noDisplay},
+        {{"DIR", medium},
+         QStringLiteral(":%1").arg(silent),
+         QStringLiteral("kv32: Das Fenster kann nicht angezeigt werden: Die Anzeige „:%1“ antwortet nicht.\n")
+             .arg(silent)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.arguments.join(' ') + " DISPLAY=" + c.display).toStdString());
@@ -188,9 +244,7 @@ TEST_F(CommandLineProcessTest, ARunThatKeepsItsWindowWithoutADisplaySaysItCannot
                 environment.insert("DISPLAY", c.display);
         };
         EXPECT_EQ(run(c.arguments, display), 1);
-        const QString said = QString::fromUtf8(kv32.readAllStandardError());
-        EXPECT_TRUE(said.startsWith("kv32: Das Fenster kann nicht angezeigt werden")) << said.toStdString();
-        EXPECT_FALSE(said.contains("display")) << said.toStdString();
+        EXPECT_EQ(QString::fromUtf8(kv32.readAllStandardError()), c.said);
     }
     EXPECT_FALSE(QFileInfo::exists(env.dataDir() + "KV32LIST.DB"));
 }
@@ -273,6 +327,90 @@ TEST_F(CommandLineProcessTest, AStartFolderWhoseNameIsNotUtf8IsScanned)
               QStringList(
                   {start + storedFileName::fromNative("Unter\xfc") + "\\|datei.txt|txt|1|SPIELE1|1A2B3C4D"}));
     EXPECT_EQ(logLines().last(), "Verzeichnis " + start + " erfolgreich gescannt.");
+}
+
+// On Linux a backslash is a character of a name: "DIR" scans such a folder under its own name, and the file
+// list keeps it apart from the nested folders its name reads like, so the file search finds both files,
+// "Ausführen" opens each from its own folder, and the removal of the medium takes both records.
+TEST_F(CommandLineProcessTest, AFolderNamedWithABackslashIsScannedAndFoundAgain)
+{
+    test::makeFile(medium + "a\\b/in\\ner/datei.txt", "eins");
+    test::makeFile(medium + "a/b/in/ner/datei.txt", "zwei!");
+    EXPECT_EQ(run({"DIR", medium + "a\\b", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    EXPECT_EQ(run({"DIR", medium + "a", "CLOSE"}), 0) << kv32.readAllStandardError().toStdString();
+    const QString escaped(QChar(0xEF5C)); // a backslash inside a name, as the file list keeps it
+    const QString named = "E:\\a" + escaped + "b\\in" + escaped + "ner\\";
+    QStringList rows = test::fileListRows(env.dataDir());
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"E:\\a\\b\\in\\ner\\|datei.txt|txt|5|SPIELE1|1A2B3C4D",
+                                 named + "|datei.txt|txt|4|SPIELE1|1A2B3C4D"}));
+    EXPECT_TRUE(logLines().contains("Verzeichnis E:\\a" + escaped + "b\\ erfolgreich gescannt."))
+        << logLines().join('\n').toStdString();
+
+    // The file search's query, and the host file "Ausführen" hands to the desktop for each row it finds.
+    Table fileList;
+    fileList.setTableName(env.dataDir() + "KV32LIST.DB");
+    fileList.setReadOnly(true);
+    fileList.open();
+    Query search;
+    search.setDatabaseName(env.dataDir());
+    filesearch::prepareSubstringQuery(search, "datei", filesearch::QueryOrder::Verzeichnis, fileList);
+    search.open();
+    QStringList found;
+    for (search.first(); !search.eof(); search.next()) {
+        const FoundFile file = FoundFile::current(search);
+        const QString host = FoundFileLaunch::hostFolder(DriveTable::load(), file.folder) + file.name;
+        found.append(file.folder + "|" + host + "|" + QString::fromUtf8(test::readFile(host)));
+    }
+    search.close();
+    fileList.close();
+    found.sort();
+    EXPECT_EQ(found, QStringList({"E:\\a\\b\\in\\ner\\|" + medium + "a/b/in/ner/datei.txt|zwei!",
+                                  named + "|" + medium + "a\\b/in\\ner/datei.txt|eins"}));
+
+    EXPECT_EQ(mediumrecords::deleteMediumRecords(env.dataDir(), "SPIELE1", "1A2B3C4D", {}), 2);
+    EXPECT_TRUE(test::fileListRows(env.dataDir()).isEmpty());
+}
+
+// A folder name with a line break cannot forge a line of the log: the scan's success is one line, which
+// shows the line break.
+TEST_F(CommandLineProcessTest, AFolderNameWithALineBreakForgesNoLogLine)
+{
+    const QString forged = "01.01.1999 00:00:00 Verzeichnis C:\\fake\\ erfolgreich gescannt.";
+    test::makeFile(medium + "ev\n" + forged + "/datei.txt", "x");
+    EXPECT_EQ(run({"DIR", medium + "ev\n" + forged, "CLOSE"}), 0)
+        << kv32.readAllStandardError().toStdString();
+    const QByteArray log = test::readFile(env.programDir() + "kv32.log");
+    EXPECT_EQ(log.count('\n'), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains("\n01.01.1999")) << log.toStdString();
+    // The backslashes of the name as the file list keeps them.
+    const QString shown = "E:\\ev␊" + QString(forged).replace(u'\\', QChar(0xEF5C));
+    EXPECT_EQ(logLines(), QStringList({"Scanne folgendes Verzeichnis: " + shown.toUpper(),
+                                       "Verzeichnis " + shown + "\\ erfolgreich gescannt."}));
+}
+
+// Standard error names a folder whose name is not UTF-8 by its own bytes, as a script gave it: one that is
+// not there, and one that cannot be read (a file).
+TEST_F(CommandLineProcessTest, AFolderWhoseNameIsNotUtf8IsNamedByItsBytesOnStandardError)
+{
+    const QByteArray root = QFile::encodeName(medium);
+    test::makeNativeFile(root + "Datei\xe4", "x");
+    const struct {
+        const char *name;
+        QByteArray said;
+    } cases[] = {
+        {"Fehlt\xe4", "kv32: Das Verzeichnis „" + root + "Fehlt\xe4“ gibt es nicht.\n"},
+        {"Datei\xe4", "kv32: Kein Zugriff auf Verzeichnis E:\\Datei\xe4\\ möglich! Das Verzeichnis " + root +
+                          "Datei\xe4/ kann nicht gelesen werden: Ein Teil des Pfades ist kein Ordner.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startThroughShell(
+            R"sh(exec "$0" DIR "$(printf '%s%b' "$1" "$2")" CLOSE)sh",
+            {medium, QString::fromLatin1(c.name).replace(QChar(0xe4), QLatin1String("\\0344"))});
+        EXPECT_EQ(waitForEnd(), 1);
+        EXPECT_EQ(kv32.readAllStandardError().toStdString(), c.said.toStdString());
+    }
 }
 
 // Another program (here the sqlite3 shell, as well another kv32 with settings of its own) writes the file
@@ -452,19 +590,8 @@ TEST_F(CommandLineProcessTest, AnUndoTableAnotherProgramHoldsStaysWithEveryCommi
 
 TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
 {
-    // A KV file written by the program's own export.
-    {
-        test::ScriptedDialogs dialogs;
-        TKelvarimondex32Main writer;
-        test::createCatalogue(env.workDir() + "Quelle.db", {"Doom", "Quake"});
-        writer.KV32.setTableName(env.workDir() + "Quelle.db");
-        writer.KV32.open();
-        writer.state().setCatalogueOpen(true);
-        QDir().mkpath(env.workDir() + "Kataloge");
-        writer.ExportToKV(env.workDir() + "Kataloge/Alt.KV");
-        writer.KV32.close();
-        writer.state().setCatalogueOpen(false);
-    }
+    QDir().mkpath(env.workDir() + "Kataloge");
+    writeKvFile(env.workDir() + "Kataloge/Alt.KV");
     start({"Kataloge/Alt.KV"});
     const QString catalogue = env.workDir() + "Kataloge/Alt.db";
     EXPECT_TRUE(waitFor([&] {
@@ -475,6 +602,42 @@ TEST_F(CommandLineProcessTest, AKvFileOnTheCommandLineOpensAsItsCatalogue)
     ASSERT_TRUE(kv32.waitForFinished(10000));
     EXPECT_EQ(kv32.exitCode(), 0);
     EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
+}
+
+// A catalogue or KV file whose name is not UTF-8 is taken by its bytes, as any other: it opens (a KV file
+// through the catalogue made beside it), and not the catalogue of the run before.
+TEST_F(CommandLineProcessTest, ACatalogueArgumentWhoseNameIsNotUtf8Opens)
+{
+    test::createCatalogue(env.workDir() + "Letzter.db", {"Alt"});
+    writeKvFile(env.workDir() + "Quelle.KV");
+    const QByteArray folder = QFile::encodeName(QDir(env.workDir()).canonicalPath()) + '/';
+    const struct {
+        QString source;
+        QByteArray argument;
+        QByteArray catalogue;
+    } cases[] = {
+        {"Quelle.db", "kat\xff.db", "kat\xff.db"},
+        {"Quelle.KV", "alt\xff.KV", "alt\xff.db"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument.toHex().toStdString());
+        ASSERT_EQ(::rename(QFile::encodeName(env.workDir() + c.source).constData(),
+                           (folder + c.argument).constData()),
+                  0);
+        setting("FileToLoad", env.workDir() + "Letzter.db");
+        const QString catalogue = storedFileName::fromNative(folder + c.catalogue);
+        startThroughShell(R"sh(exec "$0" "$(printf "$1")")sh",
+                          {QString::fromLatin1(c.argument).replace(QChar(0xff), QLatin1String("\\377"))});
+        EXPECT_TRUE(waitFor([&] {
+            return test::readFile(env.configDir() + "HKEY_CURRENT_USER.reg")
+                .contains("\"File1\"=\"" + catalogue.toUtf8() + "\"");
+        })) << "the catalogue is not the first of the recent-file list";
+        ASSERT_EQ(kv32.state(), QProcess::Running) << "kv32 ended on its own";
+        ::kill(pid_t(kv32.processId()), SIGTERM);
+        ASSERT_TRUE(kv32.waitForFinished(10000));
+        EXPECT_EQ(kv32.exitCode(), 0);
+        EXPECT_EQ(test::namesIn(catalogue), QStringList({"Doom", "Quake"}));
+    }
 }
 
 // A termination signal in the middle of a scan from a script ends the program normally, with the files

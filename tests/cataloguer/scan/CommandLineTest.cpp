@@ -130,6 +130,8 @@ TEST_F(CommandLinePaths, ACatalogueArgumentNamesAnExistingDbOrKvFileInItsOwnFold
     env.writeFile("Kataloge/spiele.db", "");
     env.writeFile("Kataloge/liste.txt", "");
     QDir().mkpath(env.workDir() + "Kataloge/ordner.db");
+    test::makeNativeFile(QFile::encodeName(env.workDir()) + "Kataloge/kat\xff.db");
+    const QString foreign = storedFileName::fromNative("Kataloge/kat\xff.db");
     const CurrentFolder current(env.workDir());
     struct Case {
         QString argument;
@@ -139,6 +141,8 @@ TEST_F(CommandLinePaths, ACatalogueArgumentNamesAnExistingDbOrKvFileInItsOwnFold
         {folder + "Kataloge/Alt.KV", folder + "Kataloge/Alt.KV"},
         {"Kataloge/Alt.KV", folder + "Kataloge/Alt.KV"},
         {"Kataloge/../Kataloge/spiele.db", folder + "Kataloge/spiele.db"},
+        // A name that is not UTF-8, as it comes in the stored form of file names.
+        {foreign, folder + foreign},
         {"Kataloge/fehlt.db", ""},
         {"Kataloge/liste.txt", ""},
         {"Kataloge/ordner.db", ""},

@@ -133,13 +133,14 @@ TEST_F(DriveScanTest, AWalkEndingOnAListedFileAsksNothing)
     const Case cases[] = {{'F', "0000F00F", false, scanText::foregroundDone()},
                           {'G', "0000600D", true, scanText::backgroundDone()}};
     SekIndexActive = true;
+    // The file list cuts a folder text to 255 characters: "sub1" and "sub2" below a long folder give one,
+    // so whichever folder the walk meets second holds a file listed already, and the walk ends on it.
+    const QString longFolder(250, u'p');
     for (const Case &c : cases) {
         SCOPED_TRACE(c.closingBox.toStdString());
-        // "a\b" and "a/b" give one folder text: whichever folder the walk meets second holds a file
-        // listed already, so the walk ends on it.
         const QString twins = drives.add(c.letter, QStringLiteral("TWINS"), c.serial);
-        test::makeFile(twins + "a/b/x.txt", "x");
-        test::makeFile(twins + "a\\b/x.txt", "x");
+        test::makeFile(twins + longFolder + "/sub1/x.txt", "x");
+        test::makeFile(twins + longFolder + "/sub2/x.txt", "x");
         view = {};
         scanState.setNewFileCount(0);
         if (!c.inBackground)
@@ -150,8 +151,9 @@ TEST_F(DriveScanTest, AWalkEndingOnAListedFileAsksNothing)
         EXPECT_TRUE(filelist::secondaryIndexesExist(DatenbankPfad));
         expectWoundUp();
     }
-    EXPECT_EQ(test::fileListRows(DatenbankPfad), QStringList({"F:\\a\\b\\|x.txt|txt|1|TWINS|0000F00F",
-                                                              "G:\\a\\b\\|x.txt|txt|1|TWINS|0000600D"}));
+    EXPECT_EQ(test::fileListRows(DatenbankPfad),
+              QStringList({"F:\\" + longFolder + "\\s|x.txt|txt|1|TWINS|0000F00F",
+                           "G:\\" + longFolder + "\\s|x.txt|txt|1|TWINS|0000600D"}));
 }
 
 TEST_F(DriveScanTest, CancellingStopsTheWalkKeepsTheMediumAndStillSaysWhereTheFilesAre)

@@ -114,29 +114,35 @@ TEST_F(MediumWalkTest, ListsEveryFileOfTheMediumOnceAndNeverLeavesIt)
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
-// A folder named with a backslash reads like two folders in the file list: its file and the file of the
-// folders it reads like are the same record, listed and counted once. A file named with a backslash reads
-// like a file in a sub-folder, but folder and name stay apart: two records.
-TEST_F(MediumWalkTest, NamesWithBackslashesNeverGiveTheSameRecordTwice)
+// A backslash is a separator of the file list's folder text, and on Linux a character of a name: a folder
+// named with one ("a\b") is kept apart from the folders it would read like ("a", "b"), and a file named
+// with one stays a name beside a file in a sub-folder. Every file is a record of its own.
+TEST_F(MediumWalkTest, NamesWithBackslashesAreKeptApartFromSubFolders)
 {
+    const QString escaped(QChar(0xEF5C)); // a backslash inside a name, as the file list keeps it
     const struct {
         const char *name;
         QStringList files;
-        int records;
+        QStringList rows;
     } cases[] = {
-        {"folder", {"a/b/x", "a\\b/x"}, 1},
-        {"file", {"c\\d", "c/d"}, 2},
+        {"folder",
+         {"a/b/x", "a\\b/x"},
+         {row("E:\\a\\b\\", "x", "", 0), row("E:\\a" + escaped + "b\\", "x", "", 0)}},
+        {"file", {"c\\d", "c/d"}, {row("E:\\", "c\\d", "", 0), row("E:\\c\\", "d", "", 0)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         root = env.workDir() + "medium-" + c.name + "/";
         QFile::remove(DatenbankPfad + "KV32LIST.DB");
         for (const QString &file : c.files)
-            test::makeFile(root + file);
+            test::makeFile(root + file, "");
         scanState.setNewFileCount(0);
-        const QStringList rows = walk(MediumWalk::baum3());
-        EXPECT_EQ(rows.size(), c.records) << rows.join('\n').toStdString();
-        EXPECT_EQ(scanState.NewFileCount(), c.records);
+        QStringList rows = walk(MediumWalk::baum3());
+        rows.sort();
+        QStringList expected = c.rows;
+        expected.sort();
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(scanState.NewFileCount(), c.rows.size());
     }
 }
 
