@@ -4,8 +4,6 @@
 #include "cataloguer/scan/CommandLine.h"
 #include "platform/Application.h"
 
-#include <cstdio>
-
 namespace kv {
 
 UnattendedDialogs::UnattendedDialogs()
@@ -28,8 +26,7 @@ MessageBoxButton UnattendedDialogs::box(MessageBoxKind kind, const QString &capt
 {
     if (!nobodyAnswers())
         return QtDialogService::box(kind, caption, text);
-    std::fprintf(stderr, "kv32: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
+    commandLine::tell(text);
     // One log line, whatever lines the box had.
     WriteLog(text.simplified());
     return messageBoxStyle(kind).escape;
