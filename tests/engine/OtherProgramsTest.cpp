@@ -379,6 +379,96 @@ TEST_F(OtherProgramsTest, PartsThatCannotBeMadeAnewAreNamedAndTheFileStaysAsItWa
               QStringLiteral("1"));
 }
 
+// The shell makes an index of its own under the name of one of kv32's (one that keeps nothing unique, or
+// sorts by other fields): the next opening for writing makes kv32's anew with its triggers, so a key stays
+// unique for the engine and the shell and every order follows its fields; a file nobody changed is not
+// written. Where records break the key by then, the opening for writing is refused naming the index, and
+// the file stays as it was and reads as before.
+TEST_F(OtherProgramsTest, IndexesTheShellReplacedAreMadeAnewOrNamed)
+{
+    const QString layout = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;");
+    const struct {
+        const char *name;
+        const char *change;
+        QString refused;
+    } cases[] = {
+        {"untouched", "", {}},
+        {"primary index that keeps nothing unique",
+         "DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Kategorie);",
+         {}},
+        {"primary index unique on other fields",
+         "DROP INDEX kv_primary; CREATE UNIQUE INDEX kv_primary ON records (Name, DatentraegerNr);",
+         {}},
+        {"secondary index on another field",
+         "DROP INDEX KategorieIndex; CREATE UNIQUE INDEX KategorieIndex ON records (Label);",
+         {}},
+        {"secondary index in another spelling",
+         "DROP INDEX DatentraegerNrIndex; CREATE INDEX DatentraegerNrIndex ON records (DatentraegerNr, "
+         "ifnull(kv_sort_Name, Name) COLLATE NOCASE, Name, kv_sort_Name);",
+         {}},
+        {"index of the empty name dropped", "DROP INDEX kv_blank_kv_primary;", {}},
+        {"primary index over a name written twice",
+         "DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Kategorie); "
+         "INSERT INTO records (Name, Kategorie) VALUES ('Doom', 'Neu');",
+         engineMessages::duplicateKey(QStringLiteral("Primärindex"), QStringLiteral("Doom"), catalogue)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        const QString made = shellMust(catalogue, layout);
+        if (*c.change)
+            shellMust(catalogue, QString::fromUtf8(c.change));
+        const QByteArray before = readFile(catalogue);
+        Table table;
+        table.setTableName(catalogue);
+        table.setFieldDefs(catalogueFields()); // the labels the message names
+        table.setOwnIndexes(catalogueIndexes());
+        if (!c.refused.isEmpty()) {
+            try {
+                table.open();
+                ADD_FAILURE() << "opened for writing";
+            } catch (const Error &error) {
+                EXPECT_EQ(error.message(), c.refused);
+            }
+            table.close();
+            EXPECT_EQ(readFile(catalogue), before);
+            table.setReadOnly(true);
+            table.open();
+            EXPECT_EQ(table.recordCount(), 6);
+            continue;
+        }
+        table.open();
+        table.close();
+        if (*c.change)
+            EXPECT_EQ(shellMust(catalogue, layout), made);
+        else
+            EXPECT_EQ(readFile(catalogue), before);
+        table.open();
+        try {
+            appendNamed(table, QStringLiteral("Neu"), 8, QStringLiteral("Spiele"), QStringLiteral("CD1"));
+        } catch (const Error &error) {
+            ADD_FAILURE() << error.message().toStdString();
+            table.cancel();
+        }
+        try {
+            appendNamed(table, QStringLiteral("Neu"), 9, QStringLiteral("Neu"), QStringLiteral("Neu"));
+            ADD_FAILURE() << "a name posted twice";
+        } catch (const KeyViolation &violation) {
+            EXPECT_EQ(violation.message(),
+                      QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Neu“ gibt es "
+                                     "bereits."));
+            table.cancel();
+        }
+        table.close();
+        expectShellChecksAndCounts(catalogue, 6);
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        const ShellRun duplicate =
+            runSqliteShell(catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Äpfel');"));
+        EXPECT_TRUE(duplicate.error.contains(QStringLiteral("UNIQUE constraint failed")))
+            << duplicate.error.toStdString();
+    }
+}
+
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders
 // and names of every kind of letter.
 TEST_F(OtherProgramsTest, ShellUsesAFileListAndTheEngineShowsItsChanges)
