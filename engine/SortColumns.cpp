@@ -158,14 +158,8 @@ void writeSortTexts(SqliteConnection &db, const QStringList &sortFields, Rows wh
     }
 }
 
-// A part of the file that keeps other programs' rows right, as the engine makes it.
-struct Companion {
-    QString name; // as SQLite lists it
-    QString sql;  // the statement that makes it, which SQLite keeps as its text
-};
-
-Companion uniqueTrigger(const QString &sqlName, const IndexDef &index, const QList<FieldDef> &fields,
-                        bool update)
+FilePart uniqueTrigger(const QString &sqlName, const IndexDef &index, const QList<FieldDef> &fields,
+                       bool update)
 {
     const QString row = QStringLiteral("NEW.");
     QStringList plainTexts;
@@ -222,8 +216,8 @@ const QString sortInsertTrigger = QStringLiteral("kv_sort_insert");
 const QString sortUpdateTrigger = QStringLiteral("kv_sort_update");
 
 // The triggers a file with these sort columns and indexes has: none without sort columns.
-QList<Companion> companionTriggers(const QList<FieldDef> &fields, const QStringList &sortFields,
-                                   const QList<IndexDef> &indexes)
+QList<FilePart> companionTriggers(const QList<FieldDef> &fields, const QStringList &sortFields,
+                                  const QList<IndexDef> &indexes)
 {
     if (sortFields.isEmpty())
         return {};
@@ -251,7 +245,7 @@ QList<Companion> companionTriggers(const QList<FieldDef> &fields, const QStringL
     }
     const QString list = QStringLiteral("INSERT OR IGNORE INTO %1 (row) SELECT NEW.rowid WHERE NOT (%2);")
                              .arg(markedTable, plainTexts.join(QStringLiteral(" AND ")));
-    QList<Companion> triggers{
+    QList<FilePart> triggers{
         {sortInsertTrigger,
          QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON %2 WHEN NOT (%3) BEGIN "
                         "UPDATE %2 SET %4 WHERE rowid = NEW.rowid; %5 END")
@@ -270,7 +264,7 @@ QList<Companion> companionTriggers(const QList<FieldDef> &fields, const QStringL
         if (std::none_of(parts.begin(), parts.end(),
                          [](const KeyPart &part) { return part.kind == KeyPart::Kind::SortText; }))
             continue;
-        const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
+        const QString sqlName = sqlNameOf(index);
         triggers.append(uniqueTrigger(sqlName, index, fields, false));
         triggers.append(uniqueTrigger(sqlName, index, fields, true));
     }
@@ -309,6 +303,11 @@ QString columnOf(const QString &field)
 bool isSortColumn(const QString &column)
 {
     return column.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+QString sqlNameOf(const IndexDef &index)
+{
+    return index.primary ? tableSchema::primaryIndexSqlName : index.name;
 }
 
 QByteArray valueFor(const char *utf8, qsizetype size)
@@ -411,23 +410,70 @@ void addColumns(SqliteConnection &db, const QStringList &fields, QStringList &so
     sortFields += added;
 }
 
-void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldDef> &fields,
-                 const QStringList &sortFields)
+QList<FilePart> indexStatements(const IndexDef &index, const QList<FieldDef> &fields,
+                                const QStringList &sortFields)
 {
     QStringList columns;
     for (const KeyPart &part : indexParts(index, fields, sortFields))
         columns.append(part.expression);
     const bool unique = index.primary || index.unique;
-    const QString sqlName = index.primary ? tableSchema::primaryIndexSqlName : index.name;
-    db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
-                     columns.join(QStringLiteral(", "))));
+    const QString sqlName = sqlNameOf(index);
+    QList<FilePart> statements{
+        {sqlName, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(sqlName), inner,
+                           columns.join(QStringLiteral(", ")))}};
     if (unique && index.fields.size() == 1) {
         const int i = fieldIndex(fields, index.fields.first());
         const QString column = quoted(i >= 0 ? fields[i].name : index.fields.first().trimmed());
-        db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
-                    .arg(quoted(tableSchema::blankKeyPrefix + sqlName), inner, column));
+        const QString blank = tableSchema::blankKeyPrefix + sqlName;
+        // Kept when the index alone is made anew (upgrade).
+        statements.append(
+            {blank,
+             QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (ifnull(%3, '')) WHERE %3 IS NULL")
+                 .arg(quoted(blank), inner, column)});
     }
+    return statements;
+}
+
+void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldDef> &fields,
+                 const QStringList &sortFields)
+{
+    for (const FilePart &statement : indexStatements(index, fields, sortFields))
+        db.exec(statement.sql);
+}
+
+bool holdsAsMade(SqliteConnection &db, const QList<FilePart> &indexes)
+{
+    SqliteStatement stored(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
+    for (const FilePart &index : indexes) {
+        // SQLite keeps the statement as it was given, without the words that only ask whether to make it.
+        QString made = index.sql;
+        made.replace(QLatin1String("INDEX IF NOT EXISTS "), QLatin1String("INDEX "));
+        stored.rewind();
+        stored.bind(1, index.name);
+        if (!stored.step() || stored.column(0).toString() != made)
+            return false;
+    }
+    return true;
+}
+
+void dropIndex(SqliteConnection &db, const IndexDef &index)
+{
+    const QString sqlName = sqlNameOf(index);
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(sqlName)));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(tableSchema::blankKeyPrefix + sqlName)));
+}
+
+QStringList textFieldsOf(const IndexDef &index, const QList<FieldDef> &fields)
+{
+    QStringList texts;
+    for (const QString &name : index.fields) {
+        const int i = fieldIndex(fields, name);
+        if (i >= 0 && isTextType(fields[i].type))
+            texts.append(fields[i].name);
+    }
+    return texts;
 }
 
 void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const QStringList &sortFields,
@@ -445,7 +491,7 @@ void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const 
     if (sortFields.isEmpty())
         return;
     db.exec(markedTableSql());
-    for (const Companion &trigger : companionTriggers(fields, sortFields, indexes))
+    for (const FilePart &trigger : companionTriggers(fields, sortFields, indexes))
         db.exec(trigger.sql);
 }
 
@@ -476,10 +522,10 @@ CompanionCheck checkCompanions(SqliteConnection &db, const QList<FieldDef> &fiel
         check.foreign.clear(); // nothing of the engine's goes there
         return check;
     }
-    const QList<Companion> expected = companionTriggers(fields, sortFields, indexes);
+    const QList<FilePart> expected = companionTriggers(fields, sortFields, indexes);
     check.intact = marked && triggers.size() == expected.size();
     check.sortTextsInDoubt = !marked;
-    for (const Companion &trigger : expected) {
+    for (const FilePart &trigger : expected) {
         if (triggers.value(trigger.name.toLower()) == trigger.sql)
             continue;
         check.intact = false;
@@ -503,15 +549,10 @@ void upgrade(SqliteConnection &db, const QList<FieldDef> &fields, QStringList &s
         IndexDef &index = indexes[qsizetype(n)];
         if (!index.collated)
             continue;
-        db.exec(QStringLiteral("DROP INDEX %1")
-                    .arg(quoted(index.primary ? tableSchema::primaryIndexSqlName : index.name)));
+        db.exec(QStringLiteral("DROP INDEX %1").arg(quoted(sqlNameOf(index))));
         index.collated = false;
         remade.push_back(n);
-        for (const QString &name : std::as_const(index.fields)) {
-            const int i = fieldIndex(fields, name);
-            if (i >= 0 && isTextType(fields[i].type))
-                texts.append(fields[i].name);
-        }
+        texts += textFieldsOf(index, fields);
     }
     addColumns(db, texts, sortFields);
     for (const size_t n : remade)

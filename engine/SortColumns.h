@@ -71,13 +71,34 @@ QList<KeyPart> keyParts(const IndexDef &index, const QList<FieldDef> &fields, co
 QList<KeyPart> indexParts(const IndexDef &index, const QList<FieldDef> &fields,
                           const QStringList &sortFields);
 
+// The name an index has in the file.
+QString sqlNameOf(const IndexDef &index);
+// The text fields of an index: those that sort through a sort column in the file's form.
+QStringList textFieldsOf(const IndexDef &index, const QList<FieldDef> &fields);
+
+// A part of the file as the engine makes it.
+struct FilePart {
+    QString name; // as SQLite lists it
+    QString sql;  // the statement that makes it, which SQLite keeps as its text
+};
+// What makes an index in the file's form: the index, and the partial index that keeps one empty key of a
+// one-field unique index.
+QList<FilePart> indexStatements(const IndexDef &index, const QList<FieldDef> &fields,
+                                const QStringList &sortFields);
+// Whether the file holds these indexes as the statements make them (another program may have made others
+// under their names): by the statements SQLite keeps, compared as the triggers are, since SQLite tells an
+// index's expressions by their text alone and the engine reads its sort texts' fields from it (TableSchema).
+// An index made in another spelling counts as another.
+bool holdsAsMade(SqliteConnection &db, const QList<FilePart> &indexes);
+
 // What the engine writes to a table file, each within the caller's transaction (none of them commits).
 // Adds the sort columns that fields lack (sortFields: the fields that have one, updated) and fills them.
 void addColumns(SqliteConnection &db, const QStringList &fields, QStringList &sortFields);
-// Makes an index in the file's form (and the partial index that keeps one empty key of a one-field unique
-// index).
+// Makes an index in the file's form (indexStatements).
 void createIndex(SqliteConnection &db, const IndexDef &index, const QList<FieldDef> &fields,
                  const QStringList &sortFields);
+// Drops an index of that name, whatever made it, and the partial index of its empty key.
+void dropIndex(SqliteConnection &db, const IndexDef &index);
 // Makes anew what keeps other programs' rows right: the triggers and the index of marked rows.
 void writeCompanions(SqliteConnection &db, const QList<FieldDef> &fields, const QStringList &sortFields,
                      const QList<IndexDef> &indexes);

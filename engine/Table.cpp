@@ -106,7 +106,7 @@ QList<FieldDef> Table::doOpen()
     m_readOnly = opened.readOnly;
     if (!m_readOnly) {
         tableSchema::prepareForWriting(db, opened.wal);
-        mendCompanions(db);
+        mendFileParts(db);
         repairMarkedRows(db);
     }
     m_use = std::move(opened.use);

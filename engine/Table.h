@@ -65,6 +65,11 @@ public:
     // Field definitions for createTable, and the labels/ranges applied to the fields on open.
     void setFieldDefs(const QList<FieldDef> &defs) { m_fieldDefs = defs; }
     const QList<FieldDef> &fieldDefs() const { return m_fieldDefs; }
+    // The indexes the program makes on the table, as it gives them to addIndex. Another program may make
+    // an index of its own under one of their names (one that keeps nothing unique): at an opening for
+    // writing, such an index is made anew as addIndex makes it, in one transaction with the triggers
+    // (see mendFileParts). An index that is missing stays so: the program makes it when it needs it.
+    void setOwnIndexes(const QList<IndexDef> &indexes) { m_ownIndexes = indexes; }
 
     // Current order: an index name, or empty for the primary index (natural order without one).
     void setIndexName(const QString &name); // kv::Error and no change when an open table lacks it
@@ -176,10 +181,15 @@ private:
     };
     // The file of an earlier version opened with its indexes made anew, where it can be (see above).
     tableSchema::Opened openUpgraded(tableSchema::Opened opened, tableFiles::FileUse::Kind use);
-    // Another program may have dropped or changed the file's triggers or its table of marked rows: they
-    // are made anew, with the sort texts of the rows they missed meanwhile, in one transaction. kv::Error
-    // naming what cannot be mended, the file left as it was.
-    void mendCompanions(SqliteConnection &db);
+    // Another program may have dropped or changed the file's triggers or its table of marked rows, or made
+    // other indexes under the names of the program's own: they are made anew, with the sort texts of the
+    // rows they missed meanwhile, in one transaction. kv::Error naming what cannot be mended (a unique
+    // index over records that break its key), the file left as it was.
+    void mendFileParts(SqliteConnection &db);
+    QList<IndexDef> changedOwnIndexes(SqliteConnection &db) const; // as they are to be made
+    void remakeIndexes(SqliteConnection &db, const QList<IndexDef> &indexes);
+    // kv::Error naming the index and a key that records share, when there is one: the index cannot be made.
+    void requireUniqueKeys(SqliteConnection &db, const IndexDef &index);
     // The sort texts of rows other programs wrote and listed; false when none were listed.
     bool repairMarkedRows(SqliteConnection &db);
     // Before the engine writes, the rows other programs listed get their sort texts, so that the unique
@@ -242,6 +252,7 @@ private:
     QString m_databaseName;
     bool m_exclusive = false;
     QList<FieldDef> m_fieldDefs;
+    QList<IndexDef> m_ownIndexes;
     QString m_indexName;
 
     bool m_readOnlyRequested = false;

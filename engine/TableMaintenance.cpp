@@ -28,6 +28,12 @@ bool inUse(const QString &path)
     return !tableFiles::FileUse::isFree(path);
 }
 
+// An index as messages name it.
+QString shownName(const IndexDef &index)
+{
+    return index.primary ? QStringLiteral("Primärindex") : index.name;
+}
+
 void removeCopy(const QString &temporary)
 {
     try {
@@ -144,11 +150,10 @@ void Table::addIndex(const IndexDef &index)
 {
     withExclusiveConnection([&](SqliteConnection &db) {
         const QList<IndexDef> existing = tableSchema::readIndexDefs(db);
-        const QString shownName = index.primary ? QStringLiteral("Primärindex") : index.name;
         for (const IndexDef &other : existing) {
             if ((index.primary && other.primary) ||
                 (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
-                throw Error(engineMessages::indexExists(shownName));
+                throw Error(engineMessages::indexExists(shownName(index)));
         }
         QStringList texts;
         for (const QString &field : index.fields) {
@@ -162,16 +167,7 @@ void Table::addIndex(const IndexDef &index)
         try {
             inOneTransaction(db, [&] {
                 // Refused before anything is written: the file stays as it was.
-                if (index.primary || index.unique) {
-                    const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
-                    if (!duplicate.isEmpty()) {
-                        QStringList shown;
-                        for (const QVariant &value : duplicate)
-                            shown.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
-                        throw Error(engineMessages::duplicateKey(shownName, shown.join(QStringLiteral(", ")),
-                                                                 db.path()));
-                    }
-                }
+                requireUniqueKeys(db, index);
                 sortColumns::addColumns(db, texts, m_sortFields);
                 noteSortFields();
                 IndexDef made = index;
@@ -215,6 +211,19 @@ void Table::deleteIndex(const QString &name)
         resetOrder();
         reportDataSetChanged();
     }
+}
+
+void Table::requireUniqueKeys(SqliteConnection &db, const IndexDef &index)
+{
+    if (!index.primary && !index.unique)
+        return;
+    const QVariantList duplicate = duplicateKey(db, index.fields, index.caseInsensitive);
+    if (duplicate.isEmpty())
+        return;
+    QStringList shown;
+    for (const QVariant &value : duplicate)
+        shown.append(value.isNull() ? QStringLiteral("(leer)") : value.toString());
+    throw Error(engineMessages::duplicateKey(shownName(index), shown.join(QStringLiteral(", ")), db.path()));
 }
 
 QVariantList Table::duplicateKey(const QStringList &fields, bool caseInsensitive)

@@ -7,6 +7,7 @@
 #include "engine/SqliteConnection.h"
 #include "engine/TableSchema.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace kv {
@@ -51,24 +52,77 @@ tableSchema::Opened Table::openUpgraded(tableSchema::Opened opened, tableFiles::
     return opened;
 }
 
-void Table::mendCompanions(SqliteConnection &db)
+void Table::mendFileParts(SqliteConnection &db)
 {
-    const sortColumns::CompanionCheck check =
-        sortColumns::checkCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+    sortColumns::CompanionCheck check = sortColumns::checkCompanions(db, m_fileDefs, m_sortFields, m_indexes);
     if (!check.foreign.isEmpty())
         throw Error(engineMessages::foreignPart(filePath(), check.foreign));
-    if (check.intact)
+    const QList<IndexDef> changed = changedOwnIndexes(db);
+    if (changed.isEmpty() && check.intact)
         return;
     try {
         inOneTransaction(db, [&] {
+            if (!changed.isEmpty()) {
+                remakeIndexes(db, changed);
+                // The triggers keep the keys of the indexes made now.
+                check = sortColumns::checkCompanions(db, m_fileDefs, m_sortFields, m_indexes);
+            }
+            if (check.intact)
+                return;
             sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, m_indexes);
             // Rows written meanwhile may lack their sort texts or keep those of their old texts.
             if (check.sortTextsInDoubt)
                 sortColumns::rewriteAll(db, m_sortFields);
         });
     } catch (const Error &error) {
+        if (!changed.isEmpty())
+            throw; // an index's own reason (records that break its key), or why the file cannot be written
         throw Error(engineMessages::partsNotMended(filePath(), error.message()));
     }
+}
+
+QList<IndexDef> Table::changedOwnIndexes(SqliteConnection &db) const
+{
+    QList<IndexDef> changed;
+    for (const IndexDef &own : m_ownIndexes) {
+        const auto found = std::find_if(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &index) {
+            return own.primary ? index.primary
+                               : !index.primary && index.name.compare(own.name, Qt::CaseInsensitive) == 0;
+        });
+        const bool fieldsThere = std::all_of(own.fields.begin(), own.fields.end(), [&](const QString &field) {
+            return fileFieldIndex(field) >= 0;
+        });
+        if (found == m_indexes.end() || !fieldsThere)
+            continue;
+        IndexDef made = own;
+        made.collated = found->collated; // a file of an earlier version keeps its form until its upgrade
+        QStringList sortFields = m_sortFields;
+        if (!made.collated) {
+            for (const QString &field : sortColumns::textFieldsOf(made, m_fileDefs)) {
+                if (!sortFields.contains(field, Qt::CaseInsensitive))
+                    sortFields.append(field);
+            }
+        }
+        if (!sortColumns::holdsAsMade(db, sortColumns::indexStatements(made, m_fileDefs, sortFields)))
+            changed.append(made);
+    }
+    return changed;
+}
+
+void Table::remakeIndexes(SqliteConnection &db, const QList<IndexDef> &indexes)
+{
+    for (const IndexDef &index : indexes) {
+        // Records that another program wrote while its index let them through keep the index from being
+        // made: they are the user's to mend, the file stays as it is.
+        requireUniqueKeys(db, index);
+        sortColumns::dropIndex(db, index);
+        if (!index.collated)
+            sortColumns::addColumns(db, sortColumns::textFieldsOf(index, m_fileDefs), m_sortFields);
+        sortColumns::createIndex(db, index, m_fileDefs, m_sortFields);
+    }
+    m_indexes = tableSchema::readIndexDefs(db);
+    noteSortFields();
+    forgetOrderTexts();
 }
 
 bool Table::repairMarkedRows(SqliteConnection &db)

@@ -85,6 +85,11 @@ const QList<IndexDef> &secondaryIndexes()
     return indexes;
 }
 
+QList<IndexDef> indexes()
+{
+    return QList<IndexDef>{{QString(), primaryFields().split(u';'), true, false, false}} + secondaryIndexes();
+}
+
 bool primaryIndexExists(const QString &folder)
 {
     return hasIndexNamed(folder, QString());
@@ -100,6 +105,7 @@ void pointAt(Table &table, const QString &folder)
     table.close();
     table.setExclusive(false);
     table.setFieldDefs(fileListFieldDefs());
+    table.setOwnIndexes(indexes());
     table.setDatabaseName(folder);
     table.setTableName(tablePath(folder));
     table.setIndexName(QString());

@@ -28,6 +28,8 @@ QString tablePath(const QString &folder);
 QString primaryFields();
 // "DateinameIndex", "ErweiterungIndex", "GroesseIndex", in the order scans build and delete them.
 const QList<IndexDef> &secondaryIndexes();
+// Every index scans make: the primary index and the secondary ones.
+QList<IndexDef> indexes();
 
 // Whether the file list in the folder has its primary index (the sign "kv32list.px" of old) and its
 // first secondary index "DateinameIndex" (the sign "kv32list.xg0"). False when there is no file list
@@ -36,7 +38,7 @@ bool primaryIndexExists(const QString &folder);
 bool secondaryIndexesExist(const QString &folder);
 
 // Closes the table and points it at folder + "KV32LIST.DB", shared and in primary order, without
-// opening it.
+// opening it; the table knows the file list's fields and indexes.
 void pointAt(Table &table, const QString &folder);
 
 // Deletes the three secondary indexes in order; the first that is not there (or cannot be deleted) ends

@@ -9,6 +9,7 @@
 #include "cataloguer/core/Log.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CommandLine.h"
+#include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/RecentFileList.h"
@@ -183,6 +184,7 @@ void TKelvarimondex32Main::createDataComponents()
     for (kv::Table *table : {&KV32, &KV32Import, &Undo})
         table->setFieldDefs(catalogue);
     ParadoxFiles.setFieldDefs(kv::fileListFieldDefs());
+    ParadoxFiles.setOwnIndexes(kv::filelist::indexes());
     ParadoxFiles.setTableName(QStringLiteral("KV32LIST.DB"));
 
     // Imported catalogues are only read: a file refused as no catalogue stays as it was.

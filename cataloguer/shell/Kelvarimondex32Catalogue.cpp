@@ -47,6 +47,18 @@ const SortIndex SortIndexes[] = {
     {&LaufwerkInd, "LaufwerkIndex", "Laufwerk;Name"},
 };
 
+const kv::IndexDef NameIndex{QString(), {NameField}, true, true, false};
+
+// Every index kv32 makes on a catalogue: the primary index and those the settings may keep.
+QList<kv::IndexDef> catalogueIndexes()
+{
+    QList<kv::IndexDef> indexes{NameIndex};
+    for (const SortIndex &index : SortIndexes)
+        indexes.append(
+            {QLatin1String(index.name), QString::fromLatin1(index.fields).split(u';'), false, false, false});
+    return indexes;
+}
+
 using kv::paths::extractFileName;
 using kv::paths::extractFilePath;
 
@@ -157,6 +169,7 @@ void TKelvarimondex32Main::createCatalogueCommands()
     KV32OpenImport.filter = QStringLiteral("Kelvarimondex32-Dateien (*.DB)|*.DB");
     KV32OpenImport.fileMustExist = true;
 
+    KV32.setOwnIndexes(catalogueIndexes());
     KV32.afterInsert = [this](kv::DataSet &dataSet) { KV32AfterInsert(dataSet); };
     KV32.afterEdit = [this](kv::DataSet &dataSet) { KV32AfterEdit(dataSet); };
     KV32.afterPost = [this](kv::DataSet &dataSet) { KV32AfterPost(dataSet); };
@@ -178,7 +191,7 @@ void TKelvarimondex32Main::indexStep()
     KV32.setExclusive(true);
     try {
         KV32.open();
-        KV32.addIndex({QString(), {NameField}, true, true, false});
+        KV32.addIndex(NameIndex);
     } catch (...) {
         KV32.close();
         KV32.setExclusive(false);
@@ -516,8 +529,9 @@ void TKelvarimondex32Main::MakeIndizes()
         KV32.setExclusive(true);
         try {
             if (index.setting->load()) {
+                // A file that cannot be opened says why itself.
+                KV32.open();
                 try {
-                    KV32.open();
                     KV32.setIndexName(name);
                 } catch (const kv::Error &) {
                     // Missing: made now.

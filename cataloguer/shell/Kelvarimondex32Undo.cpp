@@ -210,7 +210,9 @@ void TKelvarimondex32Main::createUndoTable()
 {
     m_undoTableMade = false;
     try {
+        const kv::IndexDef nameIndex{QString(), {QStringLiteral("Name")}, true, true, false};
         Undo.close();
+        Undo.setOwnIndexes({nameIndex});
         Undo.setTableName(QStringLiteral("Undo.db"));
         Undo.setDatabaseName(ProgramDir);
         // Made anew at every start and read only in this run: nothing in it is needed after a crash of
@@ -220,7 +222,7 @@ void TKelvarimondex32Main::createUndoTable()
         m_undoTableMade = true;
         Undo.setExclusive(true);
         Undo.open();
-        Undo.addIndex({QString(), {QStringLiteral("Name")}, true, true, false});
+        Undo.addIndex(nameIndex);
         Undo.close();
         Undo.setIndexName(QString());
         Undo.setExclusive(false);

@@ -137,6 +137,16 @@ TEST_F(FileMessagesTest, DuplicateNamesAreNamedAndTheFileStaysAsItWas)
     }
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(namesIn(work), QList<QByteArray>({"Fremd.db", "KATALOG.db"}));
+
+    // Refused while the table is open exclusively, the table goes on as before: a record posted then is
+    // written.
+    table.open();
+    EXPECT_THROW(table.addIndex({QString(), {QStringLiteral("Name")}, true, true, false}), Error);
+    appendCatalogue(table, QStringLiteral("Neu"));
+    table.close();
+    table.setExclusive(false);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 4);
 }
 
 // A failed copy names the target the user chose, in German, never a temporary file of its own.

@@ -3,14 +3,20 @@
 // used them; the engine then shows what the shell changed in its place in every order, and keys stay
 // unique whoever writes them.
 #include "EngineFixtures.h"
+#include "FileWatch.h"
 #include "TableFileChecks.h"
 
 #include "engine/BatchMove.h"
+#include "engine/DataSetModel.h"
+#include "engine/DataSource.h"
 #include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"
 #include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -228,6 +234,16 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheEngineWhoeverWroteTheFirstRecord)
              EXPECT_FALSE(appender.appendIfAbsent());
              appender.finish();
          }},
+        {"appender looking up more fields",
+         [](Table &table) {
+             TableAppender appender(table, {QStringLiteral("Name"), QStringLiteral("Kategorie")},
+                                    TableAppender::Failures::DropRecord);
+             appender.setText(0, QStringLiteral("Übel"));
+             appender.setText(1, QStringLiteral("x"));
+             EXPECT_FALSE(appender.appendIfAbsent());
+             EXPECT_EQ(appender.droppedCount(), 0);
+             appender.finish();
+         }},
         {"batch move",
          [&](Table &table) {
              createTable(source, catalogueFields(), QStringLiteral("Name"));
@@ -270,6 +286,139 @@ TEST_F(OtherProgramsTest, KeysStayUniqueForTheEngineWhoeverWroteTheFirstRecord)
     }
 }
 
+// The shell's row gets its sort text when the engine writes next, and so moves: after a post and after a
+// rename, the position, the next and the previous record and a bound model follow the index.
+TEST_F(OtherProgramsTest, PlacesFollowTheIndexOnceTheShellsRowsGetTheirSortTexts)
+{
+    const struct {
+        const char *name;
+        std::function<void(Table &)> write;
+    } writes[] = {
+        {"post", [](Table &table) { appendNamed(table, QStringLiteral("Ofen"), 9, {}, {}); }},
+        {"rename",
+         [](Table &table) {
+             ASSERT_TRUE(table.findKey({QStringLiteral("Zebra")}));
+             table.edit();
+             table.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Ofen"));
+             table.post();
+         }},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.name);
+        makeCatalogue();
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+        DataSource source(&table);
+        DataSetModel model;
+        model.setDataSource(&source);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        namesInOrder(table); // every place read
+        table.last();
+        shellMust(catalogue,
+                  QStringLiteral("INSERT INTO records (Name, Kategorie) VALUES ('Öde', 'Übrig');"));
+        w.write(table);
+        const QStringList expected = collatedOrder(catalogue, QStringLiteral("Name"), "Name COLLATE KVSORT");
+        const auto name = [&] { return table.fieldByName(QStringLiteral("Name")).asString(); };
+        const qsizetype at = expected.indexOf(QStringLiteral("Ofen"));
+        ASSERT_GT(at, 0);
+        ASSERT_LT(at, expected.size() - 1);
+        EXPECT_EQ(name(), QStringLiteral("Ofen"));
+        EXPECT_EQ(table.recNo(), at + 1);
+        table.next();
+        EXPECT_EQ(name(), expected[at + 1]);
+        table.moveBy(-2);
+        EXPECT_EQ(name(), expected[at - 1]);
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row, 0).data().toString());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(namesInOrder(table), expected);
+    }
+}
+
+// A post waits for another program's write: its transaction takes the file from its start, so it waits
+// until the other program commits, and then writes.
+TEST_F(OtherProgramsTest, APostWaitsForAnotherProgramsWriteAndSucceeds)
+{
+    makeCatalogue();
+    FileWatch watch;
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    OtherConnection other(catalogue);
+    ASSERT_EQ(other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO records (Name) VALUES ('Fremd');")),
+              QString());
+    watch.onceRefused([&] { EXPECT_EQ(other.run(QStringLiteral("COMMIT;")), QString()); });
+    EXPECT_NO_THROW(appendNamed(table, QStringLiteral("Neu"), 9, {}, {}));
+    table.close();
+    EXPECT_EQ(
+        shellMust(catalogue, QStringLiteral("SELECT Name FROM records WHERE rowid > 5 ORDER BY rowid;")),
+        QStringLiteral("Fremd\nNeu"));
+}
+
+// Another program takes the file the moment a group of a batch is committed: the record that filled the
+// group is posted, and the batch goes on once the other program is done.
+TEST_F(OtherProgramsTest, ABatchGoesOnWhenAnotherProgramWritesBetweenItsGroups)
+{
+    makeCatalogue();
+    FileWatch watch;
+    Table table;
+    table.setTableName(catalogue);
+    table.open();
+    table.beginBatch(2);
+    appendNamed(table, QStringLiteral("Eins"), 9, {}, {});
+    OtherConnection other(catalogue);
+    watch.onceReleased([&] {
+        EXPECT_EQ(other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO records (Name) VALUES ('Fremd');")),
+                  QString());
+    });
+    EXPECT_NO_THROW(appendNamed(table, QStringLiteral("Zwei"), 9, {}, {}));
+    EXPECT_EQ(table.committedInBatch(), 2);
+    EXPECT_EQ(other.run(QStringLiteral("COMMIT;")), QString());
+    appendNamed(table, QStringLiteral("Drei"), 9, {}, {});
+    table.endBatch();
+    table.close();
+    EXPECT_EQ(
+        shellMust(catalogue, QStringLiteral("SELECT Name FROM records WHERE rowid > 5 ORDER BY rowid;")),
+        QStringLiteral("Eins\nZwei\nFremd\nDrei"));
+}
+
+// A batch another program keeps from beginning leaves the table writing as before: each commit synced,
+// the log copied into the file once it holds a thousand pages.
+TEST_F(OtherProgramsTest, ABatchThatCannotBeginLeavesTheWritesAsTheyWere)
+{
+    const QString path = env.workDir() + QStringLiteral("Bilder.db");
+    shellMust(path, QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = WAL;"
+                                   "CREATE TABLE records (Name VARCHAR(255), Grafik BLOB);"));
+    FileWatch watch;
+    Table table;
+    table.setTableName(path);
+    table.open();
+    OtherConnection other(path);
+    ASSERT_EQ(other.run(QStringLiteral("BEGIN IMMEDIATE;")), QString());
+    try {
+        table.beginBatch();
+        ADD_FAILURE() << "a batch begun while another program writes";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), engineMessages::tableInUse(path));
+    }
+    EXPECT_EQ(other.run(QStringLiteral("ROLLBACK;")), QString());
+    const auto post = [&](const QString &name, const QByteArray &picture) {
+        table.append();
+        table.fieldByName(QStringLiteral("Name")).setAsString(name);
+        table.fieldByName(QStringLiteral("Grafik")).setAsBytes(picture);
+        table.post();
+    };
+    post(QStringLiteral("Eins"), {}); // the log begins, its header synced in any case
+    const int synced = watch.logSyncs();
+    post(QStringLiteral("Zwei"), {});
+    EXPECT_GT(watch.logSyncs(), synced);
+    const QByteArray picture(1500 * 1024, 'x'); // more than a thousand pages, fewer than two thousand
+    post(QStringLiteral("Groß"), picture);
+    EXPECT_GT(QFileInfo(path).size(), picture.size());
+}
+
 // The shell drops or changes what the engine keeps in the file for other programs' rows: the next
 // opening for writing makes it anew, and the rows written meanwhile stand in their places; from then on
 // the shell's rows are kept right again.
@@ -291,6 +440,8 @@ TEST_F(OtherProgramsTest, PartsTheShellDroppedAreMadeAnewAtTheNextOpening)
         {"marked table dropped", "INSERT INTO records (Name) VALUES ('Ölkanne'); DROP TABLE kv_marked;"},
         {"unique triggers dropped",
          "DROP TRIGGER kv_unique_insert_kv_primary; DROP TRIGGER kv_unique_update_kv_primary;"},
+        {"a trigger of the engine's kind added",
+         "CREATE TRIGGER kv_unique_insert_x BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'x'); END;"},
     };
     for (const auto &c : changes) {
         SCOPED_TRACE(c.name);
@@ -321,6 +472,24 @@ TEST_F(OtherProgramsTest, PartsTheShellDroppedAreMadeAnewAtTheNextOpening)
     }
 }
 
+// A table without sort texts has no triggers of the engine: ones the shell added under the engine's names
+// (here one that would take every row the shell writes away again) go at the next opening for writing.
+TEST_F(OtherProgramsTest, TriggersTheShellAddedToATableWithoutSortTextsGo)
+{
+    createTable(catalogue, catalogueFields(), {});
+    shellMust(catalogue, QStringLiteral("CREATE TRIGGER kv_sort_insert AFTER INSERT ON records BEGIN DELETE "
+                                        "FROM records WHERE rowid = NEW.rowid; END;"));
+    {
+        Table table;
+        table.setTableName(catalogue);
+        table.open();
+    }
+    EXPECT_EQ(shellMust(catalogue, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger';"
+                                                  "INSERT INTO records (Name) VALUES ('Doom');"
+                                                  "SELECT count(*) FROM records;")),
+              QStringLiteral("0\n1"));
+}
+
 // What cannot be made anew is named, the opening for writing refused and the file left as it was; reading
 // it goes on. Where the table of marked rows belongs, the shell made a table of its own, which stays; or
 // the shell holds the file in a transaction while a trigger it dropped is to be made anew, which the next
@@ -340,6 +509,11 @@ TEST_F(OtherProgramsTest, PartsThatCannotBeMadeAnewAreNamedAndTheFileStaysAsItWa
          "('wichtig');",
          "", engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")),
          "SELECT Notiz FROM kv_marked;", "wichtig"},
+        {"a table of the engine's column and more in its place",
+         "DROP TABLE kv_marked; CREATE TABLE kv_marked (row INTEGER PRIMARY KEY, Notiz TEXT); INSERT INTO "
+         "kv_marked VALUES (1, 'wichtig');",
+         "", engineMessages::foreignPart(catalogue, QStringLiteral("kv_marked")),
+         "SELECT row || Notiz FROM kv_marked;", "1wichtig"},
         {"held by the shell", "DROP TRIGGER kv_sort_insert;", "BEGIN IMMEDIATE; SELECT 1;",
          engineMessages::partsNotMended(catalogue, engineMessages::tableInUse(catalogue)),
          "SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';", "0"},
@@ -377,6 +551,96 @@ TEST_F(OtherProgramsTest, PartsThatCannotBeMadeAnewAreNamedAndTheFileStaysAsItWa
     EXPECT_EQ(shellMust(catalogue,
                         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'kv_sort_insert';")),
               QStringLiteral("1"));
+}
+
+// The shell makes an index of its own under the name of one of kv32's (one that keeps nothing unique, or
+// sorts by other fields): the next opening for writing makes kv32's anew with its triggers, so a key stays
+// unique for the engine and the shell and every order follows its fields; a file nobody changed is not
+// written. Where records break the key by then, the opening for writing is refused naming the index, and
+// the file stays as it was and reads as before.
+TEST_F(OtherProgramsTest, IndexesTheShellReplacedAreMadeAnewOrNamed)
+{
+    const QString layout = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;");
+    const struct {
+        const char *name;
+        const char *change;
+        QString refused;
+    } cases[] = {
+        {"untouched", "", {}},
+        {"primary index that keeps nothing unique",
+         "DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Kategorie);",
+         {}},
+        {"primary index unique on other fields",
+         "DROP INDEX kv_primary; CREATE UNIQUE INDEX kv_primary ON records (Name, DatentraegerNr);",
+         {}},
+        {"secondary index on another field",
+         "DROP INDEX KategorieIndex; CREATE UNIQUE INDEX KategorieIndex ON records (Label);",
+         {}},
+        {"secondary index in another spelling",
+         "DROP INDEX DatentraegerNrIndex; CREATE INDEX DatentraegerNrIndex ON records (DatentraegerNr, "
+         "ifnull(kv_sort_Name, Name) COLLATE NOCASE, Name, kv_sort_Name);",
+         {}},
+        {"index of the empty name dropped", "DROP INDEX kv_blank_kv_primary;", {}},
+        {"primary index over a name written twice",
+         "DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Kategorie); "
+         "INSERT INTO records (Name, Kategorie) VALUES ('Doom', 'Neu');",
+         engineMessages::duplicateKey(QStringLiteral("Primärindex"), QStringLiteral("Doom"), catalogue)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCatalogue();
+        const QString made = shellMust(catalogue, layout);
+        if (*c.change)
+            shellMust(catalogue, QString::fromUtf8(c.change));
+        const QByteArray before = readFile(catalogue);
+        Table table;
+        table.setTableName(catalogue);
+        table.setFieldDefs(catalogueFields()); // the labels the message names
+        table.setOwnIndexes(catalogueIndexes());
+        if (!c.refused.isEmpty()) {
+            try {
+                table.open();
+                ADD_FAILURE() << "opened for writing";
+            } catch (const Error &error) {
+                EXPECT_EQ(error.message(), c.refused);
+            }
+            table.close();
+            EXPECT_EQ(readFile(catalogue), before);
+            table.setReadOnly(true);
+            table.open();
+            EXPECT_EQ(table.recordCount(), 6);
+            continue;
+        }
+        table.open();
+        table.close();
+        if (*c.change)
+            EXPECT_EQ(shellMust(catalogue, layout), made);
+        else
+            EXPECT_EQ(readFile(catalogue), before);
+        table.open();
+        try {
+            appendNamed(table, QStringLiteral("Neu"), 8, QStringLiteral("Spiele"), QStringLiteral("CD1"));
+        } catch (const Error &error) {
+            ADD_FAILURE() << error.message().toStdString();
+            table.cancel();
+        }
+        try {
+            appendNamed(table, QStringLiteral("Neu"), 9, QStringLiteral("Neu"), QStringLiteral("Neu"));
+            ADD_FAILURE() << "a name posted twice";
+        } catch (const KeyViolation &violation) {
+            EXPECT_EQ(violation.message(),
+                      QStringLiteral("Schlüsselverletzung: Einen Datensatz mit Programmname „Neu“ gibt es "
+                                     "bereits."));
+            table.cancel();
+        }
+        table.close();
+        expectShellChecksAndCounts(catalogue, 6);
+        expectOrders(catalogue, catalogueOrders, QStringLiteral("Name"));
+        const ShellRun duplicate =
+            runSqliteShell(catalogue, QStringLiteral("INSERT INTO records (Name) VALUES ('Äpfel');"));
+        EXPECT_TRUE(duplicate.error.contains(QStringLiteral("UNIQUE constraint failed")))
+            << duplicate.error.toStdString();
+    }
 }
 
 // The file list: the shell's files stand in their places in the primary and the secondary orders, folders

@@ -193,6 +193,7 @@ TEST_F(TableAppenderTest, ARecordThatCannotBeWrittenRaisesOrIsDroppedAlone)
         } else {
             appender.flush();
             EXPECT_EQ(appender.droppedCount(), 1);
+            EXPECT_EQ(appender.dropReason(), engineMessages::keyViolation());
             EXPECT_TRUE(appender.lastRecordWritten());
             appender.setText(0, QStringLiteral("Vergeben"));
             EXPECT_FALSE(appender.appendIfAbsent());

@@ -112,15 +112,31 @@ void expectOrders(const QString &path, const QList<IndexOrder> &orders, const QS
     }
 }
 
+QList<IndexDef> catalogueIndexes()
+{
+    return {
+        {QString(), {QStringLiteral("Name")}, true, true, false},
+        {QStringLiteral("KategorieIndex"),
+         {QStringLiteral("Kategorie"), QStringLiteral("Name")},
+         false,
+         false,
+         false},
+        {QStringLiteral("DatentraegerNrIndex"),
+         {QStringLiteral("DatentraegerNr"), QStringLiteral("Name")},
+         false,
+         false,
+         false},
+        {QStringLiteral("LabelIndex"), {QStringLiteral("Label"), QStringLiteral("Name")}, false, false, true},
+    };
+}
+
 void addCatalogueIndexes(const QString &path)
 {
     Table exclusive;
     exclusive.setTableName(path);
     exclusive.setExclusive(true);
-    exclusive.addIndex(QStringLiteral("KategorieIndex"), QStringLiteral("Kategorie;Name"));
-    exclusive.addIndex(QStringLiteral("DatentraegerNrIndex"), QStringLiteral("DatentraegerNr;Name"));
-    exclusive.addIndex(IndexDef{
-        QStringLiteral("LabelIndex"), {QStringLiteral("Label"), QStringLiteral("Name")}, false, false, true});
+    for (const IndexDef &index : catalogueIndexes().mid(1))
+        exclusive.addIndex(index);
 }
 
 void addFileListIndexes(const QString &path)

@@ -4,6 +4,8 @@
 // and through the engine's orders against the definition of those orders, the engine's collations that
 // files of earlier versions kept in their indexes.
 
+#include "engine/FieldDef.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,7 @@ void expectOrders(const QString &path, const QList<IndexOrder> &orders, const QS
 
 // The secondary indexes the programs make on a catalogue and on the file list (the file opened
 // exclusively for that).
+QList<IndexDef> catalogueIndexes(); // the primary index too
 void addCatalogueIndexes(const QString &path);
 void addFileListIndexes(const QString &path);
 

@@ -14,6 +14,7 @@
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 #include "tests/support/NamedControls.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqliteShell.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/WithoutRootRights.h"
 
@@ -435,6 +436,48 @@ TEST_F(CatalogueTest, DuplicateNamesAreRefusedWithTheNameAndTheOpenCatalogueStay
     window->OpenItemClick();
     EXPECT_EQ(kv::test::readFile(path), before);
     expectOpenState(open1);
+}
+
+// Another program (the sqlite3 shell) makes indexes of its own under the names of a catalogue's, one that
+// keeps nothing unique and one that sorts by another field: opening the catalogue makes them anew. Where a
+// name is there twice by then, the opening is refused naming the index, and the file stays as it was.
+TEST_F(CatalogueTest, IndexesAnotherProgramReplacedAreMadeAnewAtOpening)
+{
+    const QString open1 = work(QStringLiteral("Offen.db"));
+    writeCatalogue(open1, {{QStringLiteral("Offen")}});
+    const QString path = work(QStringLiteral("Fremd.db"));
+    const QString reference = work(QStringLiteral("Vorbild.db"));
+    const auto shell = [](const QString &file, const QString &statements) {
+        const kv::test::ShellRun run = kv::test::runSqliteShell(file, statements);
+        EXPECT_TRUE(run.ok) << run.error.toStdString();
+        return run.output;
+    };
+    const QString indexes =
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name;");
+    const QString replace =
+        QStringLiteral("DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Kategorie);"
+                       "DROP INDEX KategorieIndex; CREATE UNIQUE INDEX KategorieIndex ON records (Label);");
+    for (const QString &file : {path, reference})
+        writeCatalogue(file, {{QStringLiteral("Doom")}, {QStringLiteral("Anno")}}, true,
+                       {QStringLiteral("KategorieIndex")});
+    shell(path, replace);
+    create();
+    setIndexFlags(0x40); // KategorieInd
+    open(open1);
+    open(path);
+    EXPECT_EQ(shell(path, indexes), shell(reference, indexes));
+
+    open(open1);
+    shell(path, replace + QStringLiteral("INSERT INTO records (Name) VALUES ('Doom');"));
+    const QByteArray before = kv::test::readFile(path);
+    dialogs.answerFileDialog(path, 1);
+    dialogs.expectExactBox(
+        MessageBoxKind::ApplicationError,
+        kv::engineMessages::duplicateKey(QStringLiteral("Primärindex"), QStringLiteral("Doom"), path),
+        MessageBoxButton::Ok);
+    window->OpenItemClick();
+    EXPECT_EQ(kv::test::readFile(path), before);
+    expectClosedState();
 }
 
 // A catalogue on a medium that cannot be written opens for reading: its records are shown in every order

@@ -4,6 +4,7 @@
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,6 +241,26 @@ TEST_F(FileListTest, SecondaryIndexesAreBuiltAfterAndDeletedBeforeAScanWhileTheS
     EXPECT_TRUE(filelist::primaryIndexExists(DatenbankPfad));
     filelist::PrepareFileListIndexes(table);
     EXPECT_TRUE(table.active());
+}
+
+// Another program (the sqlite3 shell) makes indexes of its own under the names of the file list's, one that
+// keeps nothing unique and one that sorts by another field: the next opening makes the file list's anew.
+TEST_F(FileListTest, IndexesAnotherProgramReplacedAreMadeAnewAtTheNextOpening)
+{
+    openFresh();
+    filelist::reopenExclusively(table);
+    filelist::BuildSecondaryIndexes(table);
+    filelist::closeFileList(table);
+    const QString indexes =
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name;");
+    const QString made = test::runSqliteShell(listPath(), indexes).output;
+    const test::ShellRun change = test::runSqliteShell(
+        listPath(),
+        QStringLiteral("DROP INDEX kv_primary; CREATE INDEX kv_primary ON records (Verzeichnis);"
+                       "DROP INDEX DateinameIndex; CREATE INDEX DateinameIndex ON records (Groesse);"));
+    ASSERT_TRUE(change.ok) << change.error.toStdString();
+    ASSERT_TRUE(filelist::OpenFileList(table, {}));
+    EXPECT_EQ(test::runSqliteShell(listPath(), indexes).output, made);
 }
 
 // Opening: a missing folder leads to the settings dialog, and the folder chosen there is used; a file
