@@ -1,9 +1,11 @@
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +209,29 @@ TEST_F(FileListTest, FinalWriteFailsWhenNothingIsPending)
     EXPECT_FALSE(adder.AddFileRecord(QStringLiteral("E:\\"), QStringLiteral("a.txt"), QStringLiteral("txt"),
                                      1, QString(), QStringLiteral("00000001")));
     EXPECT_FALSE(adder.finalWrite());
+}
+
+// While another program writes the file list, a file's record cannot be written: the add says so, the
+// record counts as pending and not written, and the final write fails with the file list's reason. The
+// files after it still go in once the file is free again.
+TEST_F(FileListTest, ARecordTheFileListRefusesStaysPendingWithItsReason)
+{
+    openFresh();
+    filelist::FileRecordAdder adder(table);
+    {
+        test::SqliteShell other(listPath());
+        other.run(
+            "BEGIN IMMEDIATE; INSERT INTO records (Verzeichnis, Dateiname) VALUES ('X:\\', 'fremd.txt');");
+        EXPECT_FALSE(adder.AddFileRecord("E:\\", "neu.txt", "txt", 3, "NEU", "00000002"));
+        EXPECT_TRUE(adder.pending());
+        EXPECT_FALSE(adder.writePending());
+        EXPECT_EQ(adder.refusal(), engineMessages::tableInUse(listPath()));
+        EXPECT_TRUE(other.finish("ROLLBACK;").isEmpty());
+    }
+    EXPECT_TRUE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002"));
+    EXPECT_TRUE(adder.writePending());
+    table.close();
+    EXPECT_EQ(test::fileListRows(DatenbankPfad), QStringList{"E:\\|danach.txt|txt|1|NEU|00000002"});
 }
 
 TEST_F(FileListTest, SecondaryIndexesAreBuiltAfterAndDeletedBeforeAScanWhileTheSettingIsOn)
