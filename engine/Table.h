@@ -126,6 +126,12 @@ public:
     void commitBatch(); // commits the open group now (the batch goes on)
     bool inBatch() const { return m_batchSize > 0; }
     qint64 committedInBatch() const { return m_batchCommitted; } // of the current or last batch
+    // A group that does not fit on the file's device is taken back whole, its rows never written: by
+    // SQLite when a write of the group fills the device, by the commit when the device would have no room
+    // left to copy the group from SQLite's log into the file (the log would then stay beside the file).
+    // The write or commit that meets it raises the full device; the batch goes on with a new group. The
+    // rows so lost, of the current or last batch:
+    qint64 lostInBatch() const { return m_batchLost; }
 
     // False for a table opened for reading only (write-protected media, setReadOnly).
     bool canModify() const override { return !m_readOnly; }
@@ -229,6 +235,10 @@ private:
     template <typename Fn> void withExclusiveConnection(Fn fn);
     void commitBatchIfFull();
     void restoreAfterBatch(); // the connection's settings outside a batch
+    // Commits the batch's open group, or counts it lost (lostInBatch) and raises why.
+    void commitGroup();
+    // A group SQLite took back since is counted lost, and the writes go on in a new group.
+    void resumeBatchAfterLostGroup();
     // Records written past the cursor (TableAppender): counted, their places read again when asked for,
     // and counted toward the batch's commits.
     void noteAppended(int rows);
@@ -261,6 +271,7 @@ private:
     int m_batchSize = 0;
     int m_batchPending = 0;
     qint64 m_batchCommitted = 0;
+    qint64 m_batchLost = 0;
     // Statement texts built once per open table (the order clause once per order).
     mutable QString m_orderClause;
     mutable QList<KeyPart> m_keyParts;

@@ -60,28 +60,53 @@ QString CommandLineScan::walk(const QString &path, const ScanMedium &medium,
     // A start folder that cannot be listed is the scan's failure, not a folder left out.
     MediumWalk::Options walkOptions = options;
     walkOptions.startFolderMustBeRead = true;
+    const auto notWritten = [](const QString &reason) {
+        const QString failure = reason.isEmpty() ? scanText::recordNotWritten()
+                                                 : scanText::recordNotWritten() + QLatin1Char(' ') + reason;
+        WriteLog(failure);
+        return failure;
+    };
     // Records are written in groups: a group that is committed survives a crash of the program. A
     // command-line scan reports nothing before its end, so its groups may be large: fewer commits write
-    // the same index pages fewer times.
-    m_fileList.beginBatch(10000);
+    // the same index pages fewer times. A file list that another program writes meanwhile is waited for,
+    // then it is the file list that failed, not the folder.
+    try {
+        m_fileList.beginBatch(10000);
+    } catch (const Error &error) {
+        return notWritten(error.message());
+    }
     try {
         MediumWalk(driveWalk, adder, m_view, m_state, medium, walkOptions)
             .walk(path, storedFileName::toNative(host));
     } catch (...) {
-        // What was walked stays: the session ended, or the walk failed.
-        adder.finalWrite();
-        m_fileList.endBatch();
+        // What was walked stays: the session ended, or the walk failed, which is what to report.
+        try {
+            adder.finalWrite();
+        } catch (const Error &) {
+        }
+        try {
+            m_fileList.endBatch();
+        } catch (const Error &) {
+        }
         throw;
     }
-    const bool written = adder.writePending();
-    m_fileList.endBatch();
-    if (written)
+    bool written = false;
+    try {
+        written = adder.writePending();
+    } catch (const Error &) {
+        // The last group was refused: the adder keeps why.
+    }
+    QString reason = adder.refusal();
+    try {
+        m_fileList.endBatch();
+    } catch (const Error &error) {
+        written = false;
+        reason = error.message();
+    }
+    // A group the device could not take is gone, whatever was written after it.
+    if (written && m_fileList.lostInBatch() == 0)
         return {};
-    const QString reason = adder.refusal();
-    const QString failure = reason.isEmpty() ? scanText::recordNotWritten()
-                                             : scanText::recordNotWritten() + QLatin1Char(' ') + reason;
-    WriteLog(failure);
-    return failure;
+    return notWritten(reason);
 }
 
 void CommandLineScan::buildSecondaryIndexes()

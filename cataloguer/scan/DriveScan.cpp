@@ -145,6 +145,8 @@ void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &option
     const bool lastWritten = adder.writePending();
     m_finalWriteFailed = !lastWritten || !adder.wroteAny();
     m_fileList.endBatch();
+    // A group the device could not take is gone, whatever was written after it.
+    m_finalWriteFailed = m_finalWriteFailed || m_fileList.lostInBatch() > 0;
 }
 
 void DriveScan::closeFileList()

@@ -217,8 +217,8 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
                            m_newMedium->first == label && m_newMedium->second == serialText;
     const int dropped = m_appender->droppedCount();
     if (surelyNew) {
-        m_appender->append();
-    } else if (!m_appender->appendIfAbsent()) {
+        noteGroupLoss([&] { m_appender->append(); });
+    } else if (!noteGroupLoss([&] { return m_appender->appendIfAbsent(); })) {
         // A record the file list refused is not a file listed already: it stays a record not written.
         m_lastAppended = m_appender->droppedCount() > dropped;
         return false;
@@ -228,9 +228,19 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
     return true;
 }
 
+template <typename Fn> auto FileRecordAdder::noteGroupLoss(Fn write) -> decltype(write())
+{
+    try {
+        return write();
+    } catch (const Error &error) {
+        m_groupLoss = error.message();
+        throw;
+    }
+}
+
 QString FileRecordAdder::refusal() const
 {
-    return m_appender->dropReason();
+    return m_groupLoss.isEmpty() ? m_appender->dropReason() : m_groupLoss;
 }
 
 int FileRecordAdder::recordCount() const
@@ -240,7 +250,7 @@ int FileRecordAdder::recordCount() const
 
 bool FileRecordAdder::finalWrite()
 {
-    m_appender->finish();
+    noteGroupLoss([&] { m_appender->finish(); });
     return std::exchange(m_lastAppended, false) && m_appender->lastRecordWritten();
 }
 

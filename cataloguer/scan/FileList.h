@@ -109,8 +109,8 @@ public:
     bool writePending();
     // Whether the last file added was appended (or refused) and the final write has not come yet.
     bool pending() const { return m_lastAppended; }
-    // Why the file list refused the last record it could not write (the engine's message); empty while it
-    // refused none.
+    // Why the file list refused the last record it could not write, or a whole group of records written in
+    // a batch (Table::lostInBatch), which is the graver (the engine's message); empty while it refused none.
     QString refusal() const;
 
     // The file list's record count as of now (the pending records counted).
@@ -120,6 +120,9 @@ public:
     bool wroteAny() const { return recordCount() > m_startCount; }
 
 private:
+    // Runs a write of the appender; a failure it raises is a group of the batch the file list refused.
+    template <typename Fn> auto noteGroupLoss(Fn write) -> decltype(write());
+
     Table &m_table;
     std::unique_ptr<TableAppender> m_appender;
     int m_folderWidth;
@@ -128,6 +131,7 @@ private:
     int m_count = 0;
     int m_startCount = 0;
     bool m_lastAppended = false;
+    QString m_groupLoss;
     // The medium of which the file list held no record when the adder was made.
     std::optional<std::pair<QString, QString>> m_newMedium;
 };

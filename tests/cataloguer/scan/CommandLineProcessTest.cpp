@@ -1,4 +1,5 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
+#include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/Table.h"
@@ -531,4 +532,51 @@ TEST_F(CommandLineProcessTest, ATerminationSignalWhileDescriptionsAreWrittenStop
     EXPECT_GT(kept.size(), 0);
     EXPECT_LT(kept.size(), entries);
     EXPECT_EQ(kept, names.mid(0, kept.size()));
+}
+
+// A scan whose file list fills its device: a file system of 3 MB as the data folder (mounted in a mount
+// namespace of the runs' own, which goes with them; the test is skipped where no such namespace can be
+// made), 20,000 files to list. The log and standard error name the full disk in the system's German
+// words, the run ends with status 1 and no success line, and the file list keeps what was committed
+// before, whole, with nothing beside it.
+TEST_F(CommandLineProcessTest, AScanThatFillsTheDataFolderSaysSoAndLeavesTheFileListWhole)
+{
+    for (int i = 0; i < 20000; ++i)
+        test::makeFile(medium + QStringLiteral("VIELE/T%1/D%2.TXT").arg(i / 200).arg(i));
+    const QString after = env.workDir() + "danach/";
+    QDir().mkpath(after);
+    // $1 the data folder, $2 a folder scanned before, $3 the folder that fills it, $4 where the data
+    // folder's files are kept for the test; kv32 is $0.
+    const QString script = QStringLiteral(R"sh(
+: > "$4/.namensraum"
+mount -t tmpfs -o size=3m kv32test "$1" || exit 77
+"$0" DIR "$2" CLOSE 2>/dev/null || exit 78
+"$0" DIR "$3" CLOSE
+status=$?
+cp -a "$1/." "$4/"
+exit $status
+)sh");
+    startProgram(QStringLiteral("unshare"),
+                 {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, KV32_BIN_DIR "/kv32",
+                  env.dataDir(), medium + "SPIELE", medium + "VIELE", after});
+    const int status = waitForEnd();
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
+    if (!QFileInfo::exists(after + ".namensraum") || status == 77)
+        GTEST_SKIP() << "no mount namespace with a file system of its own here: " << said.toStdString();
+    QFile::remove(after + ".namensraum");
+    ASSERT_NE(status, 78) << "the scan before failed";
+
+    EXPECT_EQ(status, 1);
+    const QString full = scanText::recordNotWritten() +
+                         " Auf dem Datenträger ist kein Platz mehr frei. Datei: " + env.dataDir() +
+                         "KV32LIST.DB";
+    EXPECT_TRUE(said.contains("kv32: " + full + "\n")) << said.toStdString();
+    const QStringList log = logLines();
+    EXPECT_EQ(log.mid(log.indexOf("Scanne folgendes Verzeichnis: E:\\VIELE")),
+              QStringList({"Scanne folgendes Verzeichnis: E:\\VIELE", full}));
+    EXPECT_EQ(QDir(after).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"KV32LIST.DB"});
+    const test::ShellRun check = test::runSqliteShell(after + "KV32LIST.DB", "PRAGMA integrity_check;");
+    EXPECT_EQ(check.output, "ok") << check.error.toStdString();
+    EXPECT_EQ(test::fileListRows(after).filter("doom.exe"),
+              QStringList{"E:\\SPIELE\\|doom.exe|exe|2|SPIELE1|1A2B3C4D"});
 }
