@@ -148,7 +148,19 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
                     filelist::closeFileList(m_fileList);
                     return notWritten;
                 }
-                WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
+                // Descriptions the catalogue did not take are lost: the folder was not scanned as asked. So
+                // are those met while the scan catalogue could not be opened.
+                QString refused = descriptions.finish();
+                if (refused.isEmpty() && descriptions.metWithoutCatalogue())
+                    refused = QStringLiteral("Es ist kein Katalog geöffnet, der sie aufnehmen kann.");
+                if (refused.isEmpty()) {
+                    WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
+                } else {
+                    failure = QStringLiteral("Nicht alle Beschreibungen konnten in den Katalog geschrieben "
+                                             "werden. ") +
+                              refused;
+                    WriteLog(failure);
+                }
                 filelist::closeFileList(m_fileList);
             } catch (const Abort &) {
                 throw;

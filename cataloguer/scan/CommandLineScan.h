@@ -30,7 +30,9 @@ public:
 
     // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik"). Empty when the path was
     // scanned; otherwise why not (German), for whoever started the run: a start folder that cannot be
-    // listed (missing, no folder, no access) is a failure, a rescan that finds nothing new is not.
+    // listed (missing, no folder, no access) is a failure, a rescan that finds nothing new is not. The
+    // descriptions are written into the catalogue before the success line: one the catalogue does not
+    // take is a failure too.
     QString PromptThisDrive(const QString &path, Target target);
     // prompt: every drive of the drive table, then "Laufwerksscan beendet.". Empty when every drive
     // holding a medium was scanned; otherwise why not.

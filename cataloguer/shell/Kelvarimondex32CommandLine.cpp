@@ -117,7 +117,7 @@ void TKelvarimondex32Main::FormShow()
             commandRan = true;
             runScan([&] { return PromptThisDrive(path); });
             if (kv::commandLine::word(3) == CloseWord) {
-                SaveItemClick();
+                saveBeforeClosing();
                 close();
             } else {
                 setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -168,6 +168,24 @@ QString TKelvarimondex32Main::PromptThisDrive(const QString &path)
     return kv::CommandLineScan(ParadoxFiles, m_state, view)
         .PromptThisDrive(path, kv::commandLine::word(1) == DriveWord ? kv::CommandLineScan::Target::Drive
                                                                      : kv::CommandLineScan::Target::Folder);
+}
+
+void TKelvarimondex32Main::saveBeforeClosing()
+{
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
+        return;
+    QString reason;
+    try {
+        saveCatalogue();
+        return;
+    } catch (const kv::Abort &) {
+    } catch (const std::exception &error) {
+        reason = QLatin1Char(' ') + kv::messageOf(error);
+    }
+    const QString failure =
+        QStringLiteral("Der Katalog %1 konnte nicht gesichert werden.").arg(m_state.CurrentFile()) + reason;
+    WriteLog(failure);
+    kv::commandLine::fail(failure);
 }
 
 void TKelvarimondex32Main::ErzeugenFuerExplorer()

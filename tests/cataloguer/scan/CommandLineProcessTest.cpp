@@ -2,6 +2,7 @@
 #include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "platform/Registry.h"
 #include "platform/StoredFileName.h"
@@ -16,10 +17,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 
 using namespace kv;
 
@@ -93,10 +97,10 @@ protected:
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
     }
-    QStringList logLines() const
+    static QStringList logLinesOf(const QString &path)
     {
         QStringList lines;
-        for (QByteArray line : test::readFile(env.programDir() + "kv32.log").split('\n')) {
+        for (QByteArray line : test::readFile(path).split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.isEmpty())
@@ -111,6 +115,31 @@ protected:
         while (!condition() && clock.elapsed() < timeoutMs && kv32.state() == QProcess::Running)
             QThread::msleep(20);
         return condition();
+    }
+
+    QStringList logLines() const { return logLinesOf(env.programDir() + "kv32.log"); }
+    // Runs a script under /bin/sh, kv32 as $0 and the arguments as $1 and on, in a mount namespace of its
+    // own in which the folder "$1" is a file system of the given size ("3m"): the device a test fills,
+    // which goes with the namespace. Its exit status, or none where no such namespace can be made here.
+    std::optional<int> runOnFileSystemOfItsOwn(const QString &size, const QString &script,
+                                               const QStringList &arguments)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            return std::nullopt;
+        const QString made = env.workDir() + ".namensraum";
+        QFile::remove(made);
+        const QString mounting = QStringLiteral(": > \"$KV32TEST_MADE\"\n"
+                                                "mount -t tmpfs -o size=%1 kv32test \"$1\" || exit 77\n")
+                                     .arg(size);
+        startProgram(QStringLiteral("unshare"),
+                     QStringList({"--user", "--map-root-user", "--mount", "/bin/sh", "-c", mounting + script,
+                                  KV32_BIN_DIR "/kv32"}) +
+                         arguments,
+                     [&](QProcessEnvironment &environment) { environment.insert("KV32TEST_MADE", made); });
+        const int status = waitForEnd();
+        if (!QFileInfo::exists(made) || status == 77)
+            return std::nullopt;
+        return status;
     }
 
     test::FolderDrives drives{env};
@@ -534,11 +563,10 @@ TEST_F(CommandLineProcessTest, ATerminationSignalWhileDescriptionsAreWrittenStop
     EXPECT_EQ(kept, names.mid(0, kept.size()));
 }
 
-// A scan whose file list fills its device: a file system of 3 MB as the data folder (mounted in a mount
-// namespace of the runs' own, which goes with them; the test is skipped where no such namespace can be
-// made), 20,000 files to list. The log and standard error name the full disk in the system's German
-// words, the run ends with status 1 and no success line, and the file list keeps what was committed
-// before, whole, with nothing beside it.
+// A scan whose file list fills its device: a file system of 3 MB as the data folder, 20,000 files to
+// list. The log and standard error name the full disk in the system's German words, the run ends with
+// status 1 and no success line, and the file list keeps what was committed before, whole, with nothing
+// beside it.
 TEST_F(CommandLineProcessTest, AScanThatFillsTheDataFolderSaysSoAndLeavesTheFileListWhole)
 {
     for (int i = 0; i < 20000; ++i)
@@ -546,30 +574,25 @@ TEST_F(CommandLineProcessTest, AScanThatFillsTheDataFolderSaysSoAndLeavesTheFile
     const QString after = env.workDir() + "danach/";
     QDir().mkpath(after);
     // $1 the data folder, $2 a folder scanned before, $3 the folder that fills it, $4 where the data
-    // folder's files are kept for the test; kv32 is $0.
-    const QString script = QStringLiteral(R"sh(
-: > "$4/.namensraum"
-mount -t tmpfs -o size=3m kv32test "$1" || exit 77
+    // folder's files are kept for the test.
+    const std::optional<int> status =
+        runOnFileSystemOfItsOwn("3m", R"sh(
 "$0" DIR "$2" CLOSE 2>/dev/null || exit 78
 "$0" DIR "$3" CLOSE
 status=$?
 cp -a "$1/." "$4/"
 exit $status
-)sh");
-    startProgram(QStringLiteral("unshare"),
-                 {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, KV32_BIN_DIR "/kv32",
-                  env.dataDir(), medium + "SPIELE", medium + "VIELE", after});
-    const int status = waitForEnd();
-    const QString said = QString::fromUtf8(kv32.readAllStandardError());
-    if (!QFileInfo::exists(after + ".namensraum") || status == 77)
-        GTEST_SKIP() << "no mount namespace with a file system of its own here: " << said.toStdString();
-    QFile::remove(after + ".namensraum");
-    ASSERT_NE(status, 78) << "the scan before failed";
+)sh",
+                                {env.dataDir(), medium + "SPIELE", medium + "VIELE", after});
+    if (!status)
+        GTEST_SKIP() << "no mount namespace with a file system of its own here";
+    ASSERT_NE(*status, 78) << "the scan before failed";
 
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(*status, 1);
     const QString full = scanText::recordNotWritten() +
                          " Auf dem Datenträger ist kein Platz mehr frei. Datei: " + env.dataDir() +
                          "KV32LIST.DB";
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
     EXPECT_TRUE(said.contains("kv32: " + full + "\n")) << said.toStdString();
     const QStringList log = logLines();
     EXPECT_EQ(log.mid(log.indexOf("Scanne folgendes Verzeichnis: E:\\VIELE")),
@@ -579,4 +602,70 @@ exit $status
     EXPECT_EQ(check.output, "ok") << check.error.toStdString();
     EXPECT_EQ(test::fileListRows(after).filter("doom.exe"),
               QStringList{"E:\\SPIELE\\|doom.exe|exe|2|SPIELE1|1A2B3C4D"});
+}
+
+// "CLOSE" after a folder with a FILES.BBS whose descriptions cannot go into the scan catalogue: another
+// program writes drivescan.db, or the program folder's device is full. The files are listed, but the run
+// ends with status 1, the log and standard error say why, and no success line is logged for the folder.
+TEST_F(CommandLineProcessTest, DescriptionsTheCatalogueCannotTakeAreNoSuccess)
+{
+    setting("SekIndexActive", "0");
+    const QString catalogue = env.programDir() + "drivescan.db";
+    const QString descriptionsLost = "Nicht alle Beschreibungen konnten in den Katalog geschrieben werden. ";
+    const QString full = "Auf dem Datenträger ist kein Platz mehr frei. Datei: " + catalogue;
+    const struct {
+        const char *name;
+        QString said; // on standard error and in the log
+    } cases[] = {
+        {"another program writes drivescan.db", descriptionsLost + engineMessages::tableInUse(catalogue)},
+        {"the program folder is full", full},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        int status = 0;
+        if (c.name == std::string("the program folder is full")) {
+            // $1 the program folder, $2 a folder without descriptions scanned before, $3 the folder with
+            // the FILES.BBS, $4 where the log is kept for the test.
+            const QString kept = env.workDir() + "log/";
+            QDir().mkpath(kept);
+            const std::optional<int> result =
+                runOnFileSystemOfItsOwn("1m", R"sh(
+"$0" DIR "$2" CLOSE 2>/dev/null || exit 78
+dd if=/dev/zero of="$1/voll" bs=4k 2>/dev/null
+"$0" DIR "$3" CLOSE
+status=$?
+cp "$1/kv32.log" "$4/"
+exit $status
+)sh",
+                                        {env.programDir(), medium + "SPIELE", medium + "BBS", kept});
+            if (!result) {
+                std::cout << "[ SKIPPED  ] " << c.name
+                          << ": no mount namespace with a file system of its own\n";
+                continue;
+            }
+            ASSERT_NE(*result, 78) << "the scan before failed";
+            status = *result;
+            log = logLinesOf(kept + "kv32.log");
+        } else {
+            ASSERT_EQ(run({"DIR", medium + "SPIELE", "CLOSE"}), 0);
+            test::SqliteShell other(catalogue);
+            other.run("BEGIN IMMEDIATE; INSERT INTO records (Name) VALUES ('Fremd');");
+            status = run({"DIR", medium + "BBS", "CLOSE"});
+            EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
+            EXPECT_EQ(test::namesIn(catalogue), QStringList{"Fremd"});
+            log = logLines();
+        }
+        EXPECT_EQ(status, 1);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.contains("kv32: " + c.said + "\n")) << said.toStdString();
+        EXPECT_TRUE(log.contains(c.said)) << log.join('\n').toStdString();
+        EXPECT_TRUE(said.contains("kv32: " + descriptionsLost)) << said.toStdString();
+        EXPECT_FALSE(log.filter(QRegularExpression("^" + descriptionsLost)).isEmpty());
+        const QStringList scan = log.mid(log.indexOf("Scanne folgendes Verzeichnis: E:\\BBS"));
+        EXPECT_FALSE(scan.isEmpty());
+        EXPECT_TRUE(scan.filter("erfolgreich gescannt").isEmpty()) << scan.join('\n').toStdString();
+        EXPECT_EQ(test::fileListRows(env.dataDir()).filter("FILES.BBS").size(), 1);
+        QFile::remove(env.programDir() + "kv32.log");
+    }
 }
