@@ -72,7 +72,12 @@ public:
     QStringList indexFieldNames(); // the fields of the current order ("" list for natural order)
 
     // File operations (the table closed, or open exclusively where noted)
-    void createTable();    // replaces an existing file; the table must be closed
+    void createTable(); // replaces an existing file; the table must be closed
+    // Makes the file with the fields and these indexes in one write transaction, unless it holds a table
+    // already; the table must be closed. Another process making the same file at the same moment (a
+    // second kv32 on a shared folder) is waited for, as for any held file, and its table then found: the
+    // file never shows a table without its indexes. True when this call made it.
+    bool createTableIfAbsent(const QList<IndexDef> &indexes);
     void deleteTable();    // the file and its companions; the table must be closed
     void emptyTable();     // closed or exclusive
     void packTable();      // closed or exclusive; compacts the file
@@ -233,6 +238,8 @@ private:
     bool keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const;
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
+    // Makes the index on the file's table, in the transaction open on db or in one of its own.
+    void makeIndex(SqliteConnection &db, const IndexDef &index);
     void commitBatchIfFull();
     void restoreAfterBatch(); // the connection's settings outside a batch
     // Commits the batch's open group, or counts it lost (lostInBatch) and raises why.

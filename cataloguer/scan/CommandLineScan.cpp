@@ -19,6 +19,13 @@
 namespace kv {
 namespace {
 
+// Why the secondary indexes could not be built, and what that means.
+QString indexFailure(const std::exception &error)
+{
+    return messageOf(error) +
+           QStringLiteral(" Möglicherweise stehen somit nicht alle Sortierfunktionen zur Verfügung.");
+}
+
 // Label and serial number of the drive's medium; kv::Error when the system gives none.
 ScanMedium mediumOf(const DriveTable &drives, QChar letter)
 {
@@ -40,11 +47,24 @@ QString CommandLineScan::driveList()
     return DriveTable::load().logicalDriveList().toUpper();
 }
 
-bool CommandLineScan::openFileList()
+bool CommandLineScan::openFileList(QString &why)
 {
     filelist::OpenSteps steps;
     steps.showSettingsDialog = [this] { m_view.showSettingsDialog(); };
+    steps.why = &why;
     return filelist::OpenFileList(m_fileList, steps);
+}
+
+QString CommandLineScan::notCreated(const QString &why)
+{
+    WriteLog(scanText::cannotCreate());
+    filelist::closeFileList(m_fileList);
+    if (why.isEmpty())
+        return scanText::cannotCreate();
+    // Where the engine said why (another program holds the file list, its device is full), so do the log
+    // and the failure.
+    WriteLog(why);
+    return scanText::cannotCreate() + QLatin1Char(' ') + why;
 }
 
 QString CommandLineScan::walk(const QString &path, const ScanMedium &medium,
@@ -128,11 +148,10 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
              path.toUpper());
 
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
-    if (!lease || !openFileList()) {
+    QString why;
+    if (!lease || !openFileList(why)) {
         WriteLog(QStringLiteral("Problem bei Erzeugung der DB: Prompt this Drive"));
-        WriteLog(scanText::cannotCreate());
-        filelist::closeFileList(m_fileList);
-        return scanText::cannotCreate();
+        return notCreated(why);
     }
     QString failure;
     try {
@@ -175,15 +194,16 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
             failure = QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!");
             WriteLog(failure);
         }
-        filelist::reopenExclusively(m_fileList);
         if (SekIndexActive) {
             try {
+                // Another run that scans into the same file list meanwhile is waited for.
+                filelist::reopenExclusively(m_fileList);
                 buildSecondaryIndexes();
             } catch (const Abort &) {
                 throw;
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
                 WriteLog(QStringLiteral("Problem bei Erzeugung der Sekundärindizes: Prompt this Drive"));
-                WriteLog(scanText::indexFailure());
+                WriteLog(indexFailure(error));
             }
         }
     } catch (const Abort &) {
@@ -211,11 +231,9 @@ QString CommandLineScan::prompt()
     WriteLog(QStringLiteral("Scanne folgende Laufwerke: ") + list);
 
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
-    if (!lease || !openFileList()) {
-        WriteLog(scanText::cannotCreate());
-        filelist::closeFileList(m_fileList);
-        return scanText::cannotCreate();
-    }
+    QString why;
+    if (!lease || !openFileList(why))
+        return notCreated(why);
     QStringList failures;
     QString root;
     try {
@@ -245,23 +263,22 @@ QString CommandLineScan::prompt()
             } else {
                 WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + root + QStringLiteral("!"));
             }
-            filelist::reopenExclusively(m_fileList);
             if (SekIndexActive && !indexesBuilt) {
                 // Once per run: the drives after this one are walked with the indexes in place.
                 indexesBuilt = true;
                 try {
+                    filelist::reopenExclusively(m_fileList);
                     buildSecondaryIndexes();
                 } catch (const Abort &) {
                     throw;
-                } catch (const std::exception &) {
+                } catch (const std::exception &error) {
                     WriteLog(QStringLiteral("Sekundärindizes konnten nicht erzeugt werden: Prompt"));
-                    WriteLog(
-                        QStringLiteral("Zu wenig Speicher für Sekundärindizes? Möglicherweise stehen somit "
-                                       "nicht alle Sortierfunktionen zur Verfügung."));
-                    filelist::closeFileList(m_fileList);
-                    filelist::reopenExclusively(m_fileList);
+                    WriteLog(indexFailure(error));
                 }
             }
+            // The next drive is walked on the file list shared, as other runs may scan into it too.
+            filelist::closeFileList(m_fileList);
+            m_fileList.open();
         }
         WriteLog(QStringLiteral("Laufwerksscan beendet."));
     } catch (const Abort &) {

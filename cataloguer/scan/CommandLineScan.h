@@ -45,7 +45,10 @@ public:
     static QString driveList();
 
 private:
-    bool openFileList();
+    // OpenFileList; why: the engine's reason when it failed.
+    bool openFileList(QString &why);
+    // The log lines and the failure of a file list that could not be opened or made.
+    QString notCreated(const QString &why);
     // Walks path (a drive path ending in a backslash) with the options and writes the pending record.
     // Empty, or when that record could not be written (it is dropped), why: "Datenbankproblem: ..." and
     // the file list's reason, which the log gets too. A start folder that cannot be listed raises

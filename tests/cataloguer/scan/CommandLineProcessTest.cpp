@@ -1,5 +1,6 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/scan/DriveScan.h"
+#include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "engine/EngineError.h"
@@ -667,5 +668,57 @@ exit $status
         EXPECT_TRUE(scan.filter("erfolgreich gescannt").isEmpty()) << scan.join('\n').toStdString();
         EXPECT_EQ(test::fileListRows(env.dataDir()).filter("FILES.BBS").size(), 1);
         QFile::remove(env.programDir() + "kv32.log");
+    }
+}
+
+// Two scripts scan at the same moment into one empty data folder, each kv32 with settings and a program
+// folder of its own (as two users sharing a database folder): the one that makes the file list second
+// waits for the first, and both lists end up in it with its indexes, each run with status 0. Again and
+// again, so that their steps meet in different places.
+TEST_F(CommandLineProcessTest, TwoScansAtTheSameMomentIntoANewFileListBothSucceed)
+{
+    const QStringList folders = {"ERSTER", "ZWEITER"};
+    for (const QString &folder : folders) {
+        for (int i = 0; i < 300; ++i)
+            test::makeFile(medium + QStringLiteral("%1/D%2/%3.TXT").arg(folder).arg(i / 30).arg(i));
+    }
+    const QString second = env.workDir() + "zweiter/";
+    for (const char *sub : {"config", "program", "temp", "runtime"})
+        QDir().mkpath(second + sub);
+    QFile::setPermissions(second + "runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char *file : {"HKEY_CURRENT_USER.reg", "drives.conf"})
+        ASSERT_TRUE(QFile::copy(env.configDir() + file, second + "config/" + file));
+    const auto startScan = [&](QProcess &process, const QString &folder, bool other) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", other ? second + "runtime" : runtime);
+        if (other) {
+            environment.insert("KV32_CONFIG_DIR", second + "config");
+            environment.insert("KV32_PROGRAM_DIR", second + "program");
+            environment.insert("KV32_TEMP_DIR", second + "temp");
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {"DIR", medium + folder, "CLOSE"});
+    };
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString &leftover : QDir(env.dataDir()).entryList(QDir::Files))
+            QFile::remove(env.dataDir() + leftover);
+        QProcess first;
+        QProcess other;
+        startScan(first, folders[0], false);
+        startScan(other, folders[1], true);
+        for (QProcess *process : {&first, &other}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        const QStringList rows = test::fileListRows(env.dataDir());
+        for (const QString &folder : folders)
+            EXPECT_EQ(rows.filter("E:\\" + folder + "\\").size(), 300) << folder.toStdString();
+        EXPECT_TRUE(filelist::secondaryIndexesExist(env.dataDir()));
+        for (const QString &log : {env.programDir() + "kv32.log", second + "program/kv32.log"}) {
+            EXPECT_EQ(logLinesOf(log).filter("erfolgreich gescannt").size(), round) << log.toStdString();
+            EXPECT_EQ(logLinesOf(log).filter("Problem").size(), 0) << log.toStdString();
+        }
     }
 }
