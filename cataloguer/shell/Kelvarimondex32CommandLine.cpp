@@ -195,8 +195,9 @@ void TKelvarimondex32Main::ErzeugenFuerExplorer()
         // A catalogue opened again at start keeps its name: the scan's descriptions go into it.
         KV32.setTableName(path);
         m_state.setCurrentFile(path);
+        // Made with its key in one step: another run making it at the same moment is waited for.
         if (!kv::Table::tableFileExists(path))
-            KV32.createTable();
+            KV32.createTableIfAbsent({{QString(), {QStringLiteral("Name")}, true, true, false}});
         KV32.setDatabaseName(ProgramDir);
         indexStep();
         MakeIndizes();

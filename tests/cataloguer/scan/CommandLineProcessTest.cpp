@@ -119,6 +119,44 @@ protected:
     }
 
     QStringList logLines() const { return logLinesOf(env.programDir() + "kv32.log"); }
+
+    // Two folders of 300 files each on the medium, for two runs at once.
+    void makeTwoFolders()
+    {
+        for (const QString &folder : twoFolders) {
+            for (int i = 0; i < 300; ++i)
+                test::makeFile(medium + QStringLiteral("%1/D%2/%3.TXT").arg(folder).arg(i / 30).arg(i));
+        }
+    }
+    // Where a second installation of kv32 keeps its settings, program folder and temporary files.
+    QString secondRoot() const { return env.workDir() + "zweiter/"; }
+    enum class Installation { Own, Second, SecondInTheSameProgramFolder };
+    // Starts "kv32 DIR <folder> CLOSE" as the test's own installation, or as a second one with settings
+    // of its own (a copy of the test's) and the same database folder: kv32 runs once per installation.
+    void startScan(QProcess &process, const QString &folder, Installation installation)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        if (installation != Installation::Own) {
+            const QString root = secondRoot();
+            if (!QFileInfo::exists(root)) {
+                for (const char *sub : {"config", "program", "temp", "runtime"})
+                    QDir().mkpath(root + sub);
+                QFile::setPermissions(root + "runtime",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                for (const char *file : {"HKEY_CURRENT_USER.reg", "drives.conf"})
+                    QFile::copy(env.configDir() + file, root + "config/" + file);
+            }
+            environment.insert("XDG_RUNTIME_DIR", root + "runtime");
+            environment.insert("KV32_CONFIG_DIR", root + "config");
+            environment.insert("KV32_TEMP_DIR", root + "temp");
+            if (installation == Installation::Second)
+                environment.insert("KV32_PROGRAM_DIR", root + "program");
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {"DIR", medium + folder, "CLOSE"});
+    }
     // Runs a script under /bin/sh, kv32 as $0 and the arguments as $1 and on, in a mount namespace of its
     // own in which the folder "$1" is a file system of the given size ("3m"): the device a test fills,
     // which goes with the namespace. Its exit status, or none where no such namespace can be made here.
@@ -147,6 +185,7 @@ protected:
     QString medium;
     QString runtime;
     QProcess kv32;
+    const QStringList twoFolders = {"ERSTER", "ZWEITER"};
 };
 
 TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZero)
@@ -677,48 +716,57 @@ exit $status
 // again, so that their steps meet in different places.
 TEST_F(CommandLineProcessTest, TwoScansAtTheSameMomentIntoANewFileListBothSucceed)
 {
-    const QStringList folders = {"ERSTER", "ZWEITER"};
-    for (const QString &folder : folders) {
-        for (int i = 0; i < 300; ++i)
-            test::makeFile(medium + QStringLiteral("%1/D%2/%3.TXT").arg(folder).arg(i / 30).arg(i));
-    }
-    const QString second = env.workDir() + "zweiter/";
-    for (const char *sub : {"config", "program", "temp", "runtime"})
-        QDir().mkpath(second + sub);
-    QFile::setPermissions(second + "runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const char *file : {"HKEY_CURRENT_USER.reg", "drives.conf"})
-        ASSERT_TRUE(QFile::copy(env.configDir() + file, second + "config/" + file));
-    const auto startScan = [&](QProcess &process, const QString &folder, bool other) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_RUNTIME_DIR", other ? second + "runtime" : runtime);
-        if (other) {
-            environment.insert("KV32_CONFIG_DIR", second + "config");
-            environment.insert("KV32_PROGRAM_DIR", second + "program");
-            environment.insert("KV32_TEMP_DIR", second + "temp");
-        }
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {"DIR", medium + folder, "CLOSE"});
-    };
+    makeTwoFolders();
     for (int round = 1; round <= 5; ++round) {
         SCOPED_TRACE(round);
         for (const QString &leftover : QDir(env.dataDir()).entryList(QDir::Files))
             QFile::remove(env.dataDir() + leftover);
         QProcess first;
-        QProcess other;
-        startScan(first, folders[0], false);
-        startScan(other, folders[1], true);
-        for (QProcess *process : {&first, &other}) {
+        QProcess second;
+        startScan(first, twoFolders[0], Installation::Own);
+        startScan(second, twoFolders[1], Installation::Second);
+        for (QProcess *process : {&first, &second}) {
             ASSERT_TRUE(process->waitForFinished(60000));
             EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
         }
         const QStringList rows = test::fileListRows(env.dataDir());
-        for (const QString &folder : folders)
+        for (const QString &folder : twoFolders)
             EXPECT_EQ(rows.filter("E:\\" + folder + "\\").size(), 300) << folder.toStdString();
         EXPECT_TRUE(filelist::secondaryIndexesExist(env.dataDir()));
-        for (const QString &log : {env.programDir() + "kv32.log", second + "program/kv32.log"}) {
+        for (const QString &log : {env.programDir() + "kv32.log", secondRoot() + "program/kv32.log"}) {
             EXPECT_EQ(logLinesOf(log).filter("erfolgreich gescannt").size(), round) << log.toStdString();
             EXPECT_EQ(logLinesOf(log).filter("Problem").size(), 0) << log.toStdString();
         }
+    }
+}
+
+// Two runs with settings of their own share one program folder and start at the same moment: each
+// makes the undo table "Undo.db" there. The one that finds the other's says so truthfully and leaves it
+// alone, also at its end; both scan.
+TEST_F(CommandLineProcessTest, TwoRunsSharingAProgramFolderLeaveEachOthersUndoTableAlone)
+{
+    setting("ReadFilesBBS", "0");
+    makeTwoFolders();
+    const QString undo = env.programDir() + "Undo.db";
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        QProcess first;
+        QProcess second;
+        startScan(first, twoFolders[0], Installation::Own);
+        startScan(second, twoFolders[1], Installation::SecondInTheSameProgramFolder);
+        for (QProcess *process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            const QString said = QString::fromUtf8(process->readAllStandardError());
+            EXPECT_EQ(process->exitCode(), 0) << said.toStdString();
+            for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.contains("Undo")) {
+                    EXPECT_EQ(line, "kv32: Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm "
+                                    "verwendet die Datei „" +
+                                        undo + "“; sie bleibt, wie sie ist.");
+                }
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(undo));
+        EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 600);
     }
 }
