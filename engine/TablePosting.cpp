@@ -211,13 +211,14 @@ void Table::endBatch()
 namespace {
 
 // Whether the device holding the file has room for what copying the log into it adds: the pages the
-// file grows by, the commit's own page and one more. True where the system does not say.
+// file grows by, the commit's own page and one more. True where the system does not say (a file system
+// that gives no sizes at all).
 bool roomToCopyLogIntoFile(SqliteConnection &db)
 {
     const char *file = sqlite3_db_filename(db.handle(), "main");
     struct stat info = {};
     struct statvfs device = {};
-    if (!file || !*file || ::stat(file, &info) != 0 || ::statvfs(file, &device) != 0)
+    if (!file || !*file || ::stat(file, &info) != 0 || ::statvfs(file, &device) != 0 || device.f_blocks == 0)
         return true;
     const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size"));
     const qint64 growth = db.scalar(QStringLiteral("PRAGMA page_count")) * pageSize - qint64(info.st_size);
