@@ -136,7 +136,7 @@ SqliteConnection::SqliteConnection(const QString &path, Mode mode, const QString
                                                              : QStringLiteral("SQLite-Code %1.").arg(code)));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, tableFiles::heldFileWaitMs);
     SortCollation::registerOn(m_db);
     registerWholeNumberFunction(m_db);
     OpenConnections &open = openConnections();

@@ -77,7 +77,12 @@ public:
     QStringList indexFieldNames(); // the fields of the current order ("" list for natural order)
 
     // File operations (the table closed, or open exclusively where noted)
-    void createTable();    // replaces an existing file; the table must be closed
+    void createTable(); // replaces an existing file; the table must be closed
+    // Makes the file with the fields and these indexes in one write transaction, unless it holds a table
+    // already; the table must be closed. Another process making the same file at the same moment (a
+    // second kv32 on a shared folder) is waited for, as for any held file, and its table then found: the
+    // file never shows a table without its indexes. True when this call made it.
+    bool createTableIfAbsent(const QList<IndexDef> &indexes);
     void deleteTable();    // the file and its companions; the table must be closed
     void emptyTable();     // closed or exclusive
     void packTable();      // closed or exclusive; compacts the file
@@ -131,6 +136,12 @@ public:
     void commitBatch(); // commits the open group now (the batch goes on)
     bool inBatch() const { return m_batchSize > 0; }
     qint64 committedInBatch() const { return m_batchCommitted; } // of the current or last batch
+    // A group that does not fit on the file's device is taken back whole, its rows never written: by
+    // SQLite when a write of the group fills the device, by the commit when the device would have no room
+    // left to copy the group from SQLite's log into the file (the log would then stay beside the file).
+    // The write or commit that meets it raises the full device; the batch goes on with a new group. The
+    // rows so lost, of the current or last batch:
+    qint64 lostInBatch() const { return m_batchLost; }
 
     // False for a table opened for reading only (write-protected media, setReadOnly).
     bool canModify() const override { return !m_readOnly; }
@@ -237,8 +248,14 @@ private:
     bool keyFieldsDiffer(const QVariantList &before, const QVariantList &after) const;
     // Runs fn on a connection to the file that holds it exclusively (temporarily when closed).
     template <typename Fn> void withExclusiveConnection(Fn fn);
+    // Makes the index on the file's table, in the transaction open on db or in one of its own.
+    void makeIndex(SqliteConnection &db, const IndexDef &index);
     void commitBatchIfFull();
     void restoreAfterBatch(); // the connection's settings outside a batch
+    // Commits the batch's open group, or counts it lost (lostInBatch) and raises why.
+    void commitGroup();
+    // A group SQLite took back since is counted lost, and the writes go on in a new group.
+    void resumeBatchAfterLostGroup();
     // Records written past the cursor (TableAppender): counted, their places read again when asked for,
     // and counted toward the batch's commits.
     void noteAppended(int rows);
@@ -272,6 +289,7 @@ private:
     int m_batchSize = 0;
     int m_batchPending = 0;
     qint64 m_batchCommitted = 0;
+    qint64 m_batchLost = 0;
     // Statement texts built once per open table (the order clause once per order).
     mutable QString m_orderClause;
     mutable QList<KeyPart> m_keyParts;

@@ -5,6 +5,7 @@
 #include "platform/SystemErrorText.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kv::tableFiles {
@@ -175,19 +177,31 @@ FileUse::FileUse(const QString &path, Kind kind) : m_kind(kind)
     }
     m_device = key.first;
     m_inode = key.second;
-    QMutexLocker locker(&usersMutex());
-    FileUsers &u = users()[key];
-    const bool conflict = kind == Kind::Exclusive ? u.exclusive || u.shared > 0 : u.exclusive;
-    if (!conflict)
-        openUseDescriptor(u, name);
-    if (conflict || !setUseLock(u, kind == Kind::Exclusive ? short(F_WRLCK) : short(F_RDLCK))) {
-        forgetIfUnused(key);
-        throw Error(engineMessages::tableInUse(path));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            QMutexLocker locker(&usersMutex());
+            FileUsers &u = users()[key];
+            const bool conflict = kind == Kind::Exclusive ? u.exclusive || u.shared > 0 : u.exclusive;
+            if (!conflict)
+                openUseDescriptor(u, name);
+            if (!conflict && setUseLock(u, kind == Kind::Exclusive ? short(F_WRLCK) : short(F_RDLCK))) {
+                if (kind == Kind::Exclusive)
+                    u.exclusive = true;
+                else
+                    ++u.shared;
+                return;
+            }
+            forgetIfUnused(key);
+            // A table of this process keeps the file until its owner goes on: that is not waited for.
+            if (conflict || waited.elapsed() >= heldFileWaitMs)
+                throw Error(engineMessages::tableInUse(path));
+        }
+        // Another process uses the file (another kv32 making or changing it): waited for as SQLite waits
+        // for its locks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (kind == Kind::Exclusive)
-        u.exclusive = true;
-    else
-        ++u.shared;
 }
 
 FileUse::~FileUse()

@@ -16,6 +16,10 @@ bool exists(const QString &path); // a regular file (a link to one included)
 // How the file can be opened; kv::Error naming the file and saying why when it cannot be read at all.
 Access accessFor(const QString &path);
 
+// How long a table file that another process holds is waited for (its locks, its use) before the
+// in-use message.
+constexpr int heldFileWaitMs = 5000;
+
 // A table's use of its file, shared or exclusive, for as long as the object lives: between the tables of
 // this process through a table of users, and between processes with an open-file-description lock on a
 // byte that SQLite never locks. The lock is held through one descriptor per file, opened once and closed
@@ -24,7 +28,8 @@ Access accessFor(const QString &path);
 class FileUse {
 public:
     enum class Kind { Shared, Exclusive };
-    // kv::Error with the in-use message when another user conflicts.
+    // kv::Error with the in-use message when another user conflicts: at once for a table of this
+    // process, after heldFileWaitMs for another process.
     FileUse(const QString &path, Kind kind);
     ~FileUse();
     FileUse(const FileUse &) = delete;

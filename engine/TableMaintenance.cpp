@@ -93,6 +93,39 @@ void Table::createTable()
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
 }
 
+bool Table::createTableIfAbsent(const QList<IndexDef> &indexes)
+{
+    if (active())
+        throw Error(engineMessages::alreadyActive());
+    const QString path = filePath();
+    SqliteConnection db(path, SqliteConnection::Mode::Create);
+    // Only a file without any content takes the page size: one another program made keeps its own.
+    db.exec(QStringLiteral("PRAGMA page_size=16384"));
+    // The write lock first, with SQLite's wait: a maker in another process is waited for, and its table
+    // then found complete.
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")) > 0) {
+            db.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        QStringList columns;
+        for (const FieldDef &def : std::as_const(m_fieldDefs))
+            columns.append(quoted(def.name) + u' ' + tableSchema::declType(def));
+        db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
+        m_fileDefs = tableSchema::readFieldDefs(db, &m_sortFields);
+        noteSortFields();
+        for (const IndexDef &index : indexes)
+            makeIndex(db, index);
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    tableSchema::prepareForWriting(db);
+    return true;
+}
+
 void Table::deleteTable()
 {
     if (active())
@@ -148,42 +181,45 @@ void Table::addIndex(const QString &name, const QString &semicolonFields, bool p
 
 void Table::addIndex(const IndexDef &index)
 {
-    withExclusiveConnection([&](SqliteConnection &db) {
-        const QList<IndexDef> existing = tableSchema::readIndexDefs(db);
-        for (const IndexDef &other : existing) {
-            if ((index.primary && other.primary) ||
-                (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
-                throw Error(engineMessages::indexExists(shownName(index)));
-        }
-        QStringList texts;
-        for (const QString &field : index.fields) {
-            const int i = fileFieldIndex(field);
-            if (i < 0)
-                throw Error(engineMessages::fieldNotFound(field.trimmed()));
-            if (tableSchema::isTextType(m_fileDefs[i].type))
-                texts.append(m_fileDefs[i].name);
-        }
-        const QStringList sortFieldsBefore = m_sortFields;
-        try {
-            inOneTransaction(db, [&] {
-                // Refused before anything is written: the file stays as it was.
-                requireUniqueKeys(db, index);
-                sortColumns::addColumns(db, texts, m_sortFields);
-                noteSortFields();
-                IndexDef made = index;
-                made.collated = false;
-                sortColumns::createIndex(db, made, m_fileDefs, m_sortFields);
-                sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, tableSchema::readIndexDefs(db));
-            });
-        } catch (...) {
-            m_sortFields = sortFieldsBefore;
-            noteSortFields();
-            throw;
-        }
-    });
+    withExclusiveConnection([&](SqliteConnection &db) { makeIndex(db, index); });
     if (active()) {
         resetOrder();
         reportDataSetChanged();
+    }
+}
+
+void Table::makeIndex(SqliteConnection &db, const IndexDef &index)
+{
+    const QList<IndexDef> existing = tableSchema::readIndexDefs(db);
+    for (const IndexDef &other : existing) {
+        if ((index.primary && other.primary) ||
+            (!index.primary && other.name.compare(index.name, Qt::CaseInsensitive) == 0))
+            throw Error(engineMessages::indexExists(shownName(index)));
+    }
+    QStringList texts;
+    for (const QString &field : index.fields) {
+        const int i = fileFieldIndex(field);
+        if (i < 0)
+            throw Error(engineMessages::fieldNotFound(field.trimmed()));
+        if (tableSchema::isTextType(m_fileDefs[i].type))
+            texts.append(m_fileDefs[i].name);
+    }
+    const QStringList sortFieldsBefore = m_sortFields;
+    try {
+        inOneTransaction(db, [&] {
+            // Refused before anything is written: the file stays as it was.
+            requireUniqueKeys(db, index);
+            sortColumns::addColumns(db, texts, m_sortFields);
+            noteSortFields();
+            IndexDef made = index;
+            made.collated = false;
+            sortColumns::createIndex(db, made, m_fileDefs, m_sortFields);
+            sortColumns::writeCompanions(db, m_fileDefs, m_sortFields, tableSchema::readIndexDefs(db));
+        });
+    } catch (...) {
+        m_sortFields = sortFieldsBefore;
+        noteSortFields();
+        throw;
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <utility>
 
 namespace kv {
@@ -186,6 +189,7 @@ void Table::beginBatch(int rowsPerCommit)
     m_batchSize = std::max(1, rowsPerCommit);
     m_batchPending = 0;
     m_batchCommitted = 0;
+    m_batchLost = 0;
 }
 
 void Table::endBatch()
@@ -193,11 +197,68 @@ void Table::endBatch()
     if (m_batchSize == 0)
         return;
     m_batchSize = 0;
-    m_db->exec(QStringLiteral("COMMIT"));
-    m_batchCommitted += std::exchange(m_batchPending, 0);
+    try {
+        commitGroup();
+    } catch (...) {
+        restoreAfterBatch();
+        throw;
+    }
     restoreAfterBatch();
     // A checkpoint syncs the log before it copies it into the file, and the file after.
     m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+namespace {
+
+// Whether the device holding the file has room for what copying the log into it adds: the pages the
+// file grows by, the commit's own page and one more. True where the system does not say (a file system
+// that gives no sizes at all).
+bool roomToCopyLogIntoFile(SqliteConnection &db)
+{
+    const char *file = sqlite3_db_filename(db.handle(), "main");
+    struct stat info = {};
+    struct statvfs device = {};
+    if (!file || !*file || ::stat(file, &info) != 0 || ::statvfs(file, &device) != 0 || device.f_blocks == 0)
+        return true;
+    const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size"));
+    const qint64 growth = db.scalar(QStringLiteral("PRAGMA page_count")) * pageSize - qint64(info.st_size);
+    return growth <= 0 || qint64(device.f_bavail) * qint64(device.f_frsize) >= growth + 2 * pageSize;
+}
+
+} // namespace
+
+void Table::commitGroup()
+{
+    sqlite3 *handle = m_db->handle();
+    if (sqlite3_get_autocommit(handle) != 0) {
+        // SQLite took the group back (the failing write said why).
+        m_batchLost += std::exchange(m_batchPending, 0);
+        return;
+    }
+    try {
+        // The group's pages go into the log first, so that its size on the device is known: a log that is
+        // committed but cannot be copied into the file for want of room would stay beside it for good.
+        const int flushed = sqlite3_db_cacheflush(handle);
+        if (flushed != SQLITE_OK)
+            m_db->failWith(flushed);
+        if (!roomToCopyLogIntoFile(*m_db))
+            throw Error(engineMessages::diskFull(m_db->path()));
+        m_db->exec(QStringLiteral("COMMIT"));
+    } catch (const Error &) {
+        if (sqlite3_get_autocommit(handle) == 0)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_batchLost += std::exchange(m_batchPending, 0);
+        throw;
+    }
+    m_batchCommitted += std::exchange(m_batchPending, 0);
+}
+
+void Table::resumeBatchAfterLostGroup()
+{
+    if (m_batchSize == 0 || sqlite3_get_autocommit(m_db->handle()) == 0)
+        return;
+    m_batchLost += std::exchange(m_batchPending, 0);
+    beginNextWriteTransaction();
 }
 
 void Table::restoreAfterBatch()
@@ -209,10 +270,17 @@ void Table::restoreAfterBatch()
 
 void Table::commitBatch()
 {
-    if (m_batchSize == 0 || m_batchPending == 0)
+    if (m_batchSize == 0 || (m_batchPending == 0 && sqlite3_get_autocommit(m_db->handle()) == 0))
         return;
-    m_db->exec(QStringLiteral("COMMIT"));
-    m_batchCommitted += std::exchange(m_batchPending, 0);
+    try {
+        commitGroup();
+    } catch (const Error &) {
+        beginNextWriteTransaction();
+        throw;
+    }
+    // Copied into the file at once: a later group that fills the device then leaves no committed log
+    // behind that would need room on it to be copied.
+    sqlite3_wal_checkpoint_v2(m_db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     beginNextWriteTransaction();
 }
 

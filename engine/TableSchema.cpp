@@ -72,7 +72,8 @@ void requireTable(SqliteConnection &db)
                     "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='records'")) == 1;
     } catch (const Error &e) {
         if (e.message() == engineMessages::tableDamaged(db.path()) ||
-            e.message() == engineMessages::tableInUse(db.path()))
+            e.message() == engineMessages::tableInUse(db.path()) ||
+            e.message() == engineMessages::diskFull(db.path()))
             throw;
     }
     if (!found)

@@ -173,6 +173,7 @@ void Table::beginNextWriteTransaction()
 
 void Table::writeStep(const std::function<void()> &write)
 {
+    resumeBatchAfterLostGroup();
     if (m_sortFields.isEmpty() || sqlite3_get_autocommit(m_db->handle()) == 0) {
         write();
         return;

@@ -19,6 +19,13 @@
 namespace kv {
 namespace {
 
+// Why the secondary indexes could not be built, and what that means.
+QString indexFailure(const std::exception &error)
+{
+    return messageOf(error) +
+           QStringLiteral(" Möglicherweise stehen somit nicht alle Sortierfunktionen zur Verfügung.");
+}
+
 // Label and serial number of the drive's medium; kv::Error when the system gives none.
 ScanMedium mediumOf(const DriveTable &drives, QChar letter)
 {
@@ -40,11 +47,24 @@ QString CommandLineScan::driveList()
     return DriveTable::load().logicalDriveList().toUpper();
 }
 
-bool CommandLineScan::openFileList()
+bool CommandLineScan::openFileList(QString &why)
 {
     filelist::OpenSteps steps;
     steps.showSettingsDialog = [this] { m_view.showSettingsDialog(); };
+    steps.why = &why;
     return filelist::OpenFileList(m_fileList, steps);
+}
+
+QString CommandLineScan::notCreated(const QString &why)
+{
+    WriteLog(scanText::cannotCreate());
+    filelist::closeFileList(m_fileList);
+    if (why.isEmpty())
+        return scanText::cannotCreate();
+    // Where the engine said why (another program holds the file list, its device is full), so do the log
+    // and the failure.
+    WriteLog(why);
+    return scanText::cannotCreate() + QLatin1Char(' ') + why;
 }
 
 QString CommandLineScan::walk(const QString &path, const ScanMedium &medium,
@@ -60,28 +80,53 @@ QString CommandLineScan::walk(const QString &path, const ScanMedium &medium,
     // A start folder that cannot be listed is the scan's failure, not a folder left out.
     MediumWalk::Options walkOptions = options;
     walkOptions.startFolderMustBeRead = true;
+    const auto notWritten = [](const QString &reason) {
+        const QString failure = reason.isEmpty() ? scanText::recordNotWritten()
+                                                 : scanText::recordNotWritten() + QLatin1Char(' ') + reason;
+        WriteLog(failure);
+        return failure;
+    };
     // Records are written in groups: a group that is committed survives a crash of the program. A
     // command-line scan reports nothing before its end, so its groups may be large: fewer commits write
-    // the same index pages fewer times.
-    m_fileList.beginBatch(10000);
+    // the same index pages fewer times. A file list that another program writes meanwhile is waited for,
+    // then it is the file list that failed, not the folder.
+    try {
+        m_fileList.beginBatch(10000);
+    } catch (const Error &error) {
+        return notWritten(error.message());
+    }
     try {
         MediumWalk(driveWalk, adder, m_view, m_state, medium, walkOptions)
             .walk(path, storedFileName::toNative(host));
     } catch (...) {
-        // What was walked stays: the session ended, or the walk failed.
-        adder.finalWrite();
-        m_fileList.endBatch();
+        // What was walked stays: the session ended, or the walk failed, which is what to report.
+        try {
+            adder.finalWrite();
+        } catch (const Error &) {
+        }
+        try {
+            m_fileList.endBatch();
+        } catch (const Error &) {
+        }
         throw;
     }
-    const bool written = adder.writePending();
-    m_fileList.endBatch();
-    if (written)
+    bool written = false;
+    try {
+        written = adder.writePending();
+    } catch (const Error &) {
+        // The last group was refused: the adder keeps why.
+    }
+    QString reason = adder.refusal();
+    try {
+        m_fileList.endBatch();
+    } catch (const Error &error) {
+        written = false;
+        reason = error.message();
+    }
+    // A group the device could not take is gone, whatever was written after it.
+    if (written && m_fileList.lostInBatch() == 0)
         return {};
-    const QString reason = adder.refusal();
-    const QString failure = reason.isEmpty() ? scanText::recordNotWritten()
-                                             : scanText::recordNotWritten() + QLatin1Char(' ') + reason;
-    WriteLog(failure);
-    return failure;
+    return notWritten(reason);
 }
 
 void CommandLineScan::buildSecondaryIndexes()
@@ -103,11 +148,10 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
              path.toUpper());
 
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
-    if (!lease || !openFileList()) {
+    QString why;
+    if (!lease || !openFileList(why)) {
         WriteLog(QStringLiteral("Problem bei Erzeugung der DB: Prompt this Drive"));
-        WriteLog(scanText::cannotCreate());
-        filelist::closeFileList(m_fileList);
-        return scanText::cannotCreate();
+        return notCreated(why);
     }
     QString failure;
     try {
@@ -123,7 +167,19 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
                     filelist::closeFileList(m_fileList);
                     return notWritten;
                 }
-                WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
+                // Descriptions the catalogue did not take are lost: the folder was not scanned as asked. So
+                // are those met while the scan catalogue could not be opened.
+                QString refused = descriptions.finish();
+                if (refused.isEmpty() && descriptions.metWithoutCatalogue())
+                    refused = QStringLiteral("Es ist kein Katalog geöffnet, der sie aufnehmen kann.");
+                if (refused.isEmpty()) {
+                    WriteLog(what + path + QStringLiteral(" erfolgreich gescannt."));
+                } else {
+                    failure = QStringLiteral("Nicht alle Beschreibungen konnten in den Katalog geschrieben "
+                                             "werden. ") +
+                              refused;
+                    WriteLog(failure);
+                }
                 filelist::closeFileList(m_fileList);
             } catch (const Abort &) {
                 throw;
@@ -138,15 +194,16 @@ QString CommandLineScan::PromptThisDrive(const QString &startPath, Target target
             failure = QStringLiteral("Kein Datenträger in Laufwerk ") + path + QStringLiteral("!");
             WriteLog(failure);
         }
-        filelist::reopenExclusively(m_fileList);
         if (SekIndexActive) {
             try {
+                // Another run that scans into the same file list meanwhile is waited for.
+                filelist::reopenExclusively(m_fileList);
                 buildSecondaryIndexes();
             } catch (const Abort &) {
                 throw;
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
                 WriteLog(QStringLiteral("Problem bei Erzeugung der Sekundärindizes: Prompt this Drive"));
-                WriteLog(scanText::indexFailure());
+                WriteLog(indexFailure(error));
             }
         }
     } catch (const Abort &) {
@@ -174,11 +231,9 @@ QString CommandLineScan::prompt()
     WriteLog(QStringLiteral("Scanne folgende Laufwerke: ") + list);
 
     std::optional<FileListGuard::Lease> lease = FileListGuard::take(FileListGuard::User::CommandLineScan);
-    if (!lease || !openFileList()) {
-        WriteLog(scanText::cannotCreate());
-        filelist::closeFileList(m_fileList);
-        return scanText::cannotCreate();
-    }
+    QString why;
+    if (!lease || !openFileList(why))
+        return notCreated(why);
     QStringList failures;
     QString root;
     try {
@@ -208,23 +263,22 @@ QString CommandLineScan::prompt()
             } else {
                 WriteLog(QStringLiteral("Kein Datenträger in Laufwerk ") + root + QStringLiteral("!"));
             }
-            filelist::reopenExclusively(m_fileList);
             if (SekIndexActive && !indexesBuilt) {
                 // Once per run: the drives after this one are walked with the indexes in place.
                 indexesBuilt = true;
                 try {
+                    filelist::reopenExclusively(m_fileList);
                     buildSecondaryIndexes();
                 } catch (const Abort &) {
                     throw;
-                } catch (const std::exception &) {
+                } catch (const std::exception &error) {
                     WriteLog(QStringLiteral("Sekundärindizes konnten nicht erzeugt werden: Prompt"));
-                    WriteLog(
-                        QStringLiteral("Zu wenig Speicher für Sekundärindizes? Möglicherweise stehen somit "
-                                       "nicht alle Sortierfunktionen zur Verfügung."));
-                    filelist::closeFileList(m_fileList);
-                    filelist::reopenExclusively(m_fileList);
+                    WriteLog(indexFailure(error));
                 }
             }
+            // The next drive is walked on the file list shared, as other runs may scan into it too.
+            filelist::closeFileList(m_fileList);
+            m_fileList.open();
         }
         WriteLog(QStringLiteral("Laufwerksscan beendet."));
     } catch (const Abort &) {

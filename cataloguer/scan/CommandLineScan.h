@@ -30,7 +30,9 @@ public:
 
     // PromptThisDrive: path is a drive path ("E:\", "C:\home\anna\Musik"). Empty when the path was
     // scanned; otherwise why not (German), for whoever started the run: a start folder that cannot be
-    // listed (missing, no folder, no access) is a failure, a rescan that finds nothing new is not.
+    // listed (missing, no folder, no access) is a failure, a rescan that finds nothing new is not. The
+    // descriptions are written into the catalogue before the success line: one the catalogue does not
+    // take is a failure too.
     QString PromptThisDrive(const QString &path, Target target);
     // prompt: every drive of the drive table, then "Laufwerksscan beendet.". Empty when every drive
     // holding a medium was scanned; otherwise why not.
@@ -43,7 +45,10 @@ public:
     static QString driveList();
 
 private:
-    bool openFileList();
+    // OpenFileList; why: the engine's reason when it failed.
+    bool openFileList(QString &why);
+    // The log lines and the failure of a file list that could not be opened or made.
+    QString notCreated(const QString &why);
     // Walks path (a drive path ending in a backslash) with the options and writes the pending record.
     // Empty, or when that record could not be written (it is dropped), why: "Datenbankproblem: ..." and
     // the file list's reason, which the log gets too. A start folder that cannot be listed raises

@@ -45,6 +45,14 @@ void CommandLineScanView::addDescription(const QString &name, const QString &mem
     m_commands.hinzu2(name, memo);
 }
 
+void CommandLineScanView::writeDescriptions()
+{
+    // A run that ends by itself saves at once: its success line waits until the descriptions are in the
+    // catalogue. One that keeps its window leaves the last for the user's save, as the scan window does.
+    if (commandLine::closesItself())
+        m_commands.writePendingDescription();
+}
+
 void CommandLineScanView::letMessagesRun()
 {
     // At the first entry of the walk, then every interval.

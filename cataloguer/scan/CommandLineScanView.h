@@ -12,7 +12,8 @@ class StatusBarSigns;
 
 // What a command-line scan shows: nothing but the main window's progress bar while a FILES.BBS is read;
 // boxes are not shown (the scan's failures go to the log only). The descriptions become catalogue
-// records through the main window; the settings dialog comes when the file list cannot be opened,
+// records through the main window, the last of them written at the walk's end in a run that ends by
+// itself; the settings dialog comes when the file list cannot be opened,
 // unless the run ends by itself (nobody may be there to answer it). Queued messages run at the walk's
 // first entry and then ten times a second, so the window stays responsive without a walk over many files
 // waiting for it. A session that ends stops the scan at the next such point (kv::Abort) and holds the
@@ -36,6 +37,7 @@ public:
     void progressStep() override;
     void progressEnd() override;
     void addDescription(const QString &name, const QString &memo) override;
+    void writeDescriptions() override;
     void letMessagesRun() override;
     bool ending() const override { return m_ending; }
 

@@ -48,15 +48,22 @@ void DescriptionSteps::run(const QString &folderText, const QByteArray &hostFold
 {
     // Asked for every file of a scan: the settings first, and upper-casing (which never shortens a name)
     // only for names short enough.
-    if (ReadFilesBBS && m_state.CatalogueOpen() && name.size() <= 9 &&
-        name.toUpper() == QLatin1String("FILES.BBS")) {
+    const bool list = ReadFilesBBS && name.size() <= 9 && name.toUpper() == QLatin1String("FILES.BBS");
+    const bool archive = !list && ReadFileIDDIZ && fileIdDiz::archiveKind(extension);
+    if (!list && !archive)
+        return;
+    if (!m_state.CatalogueOpen()) {
+        m_metWithoutCatalogue = true;
+        return;
+    }
+    if (list) {
         if (m_showStatus)
             m_view.status(QStringLiteral("Files.bbs wird gelesen..."));
         GetFileBBS(hostFolder + nativeName, folderText + name);
-    }
-    // The working folder has no short form to ask for: the folder itself is used, for every archive.
-    if (ReadFileIDDIZ && m_state.CatalogueOpen() && fileIdDiz::archiveKind(extension))
+    } else {
+        // The working folder has no short form to ask for: the folder itself is used, for every archive.
         readFileIdDiz(hostFolder, name, nativeName, extension);
+    }
 }
 
 void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pathText)
@@ -74,7 +81,7 @@ void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pat
         progressShown = true;
         FilesBbsReader::Callbacks callbacks;
         callbacks.entry = [this](const QString &entryName, const QString &description) {
-            m_view.addDescription(entryName, description);
+            add(entryName, description);
         };
         callbacks.step = [this] {
             m_view.progressStep();
@@ -94,6 +101,32 @@ void DescriptionSteps::GetFileBBS(const QByteArray &hostPath, const QString &pat
             m_view.progressEnd();
         WriteLog(pathText + QStringLiteral(" konnte nicht gelesen werden: Get FileBBS"));
     }
+}
+
+void DescriptionSteps::add(const QString &name, const QString &description)
+{
+    try {
+        m_view.addDescription(name, description);
+    } catch (const Error &error) {
+        refused(error.message());
+        throw;
+    }
+}
+
+void DescriptionSteps::refused(const QString &reason)
+{
+    if (m_refusal.isEmpty())
+        m_refusal = reason;
+}
+
+QString DescriptionSteps::finish()
+{
+    try {
+        m_view.writeDescriptions();
+    } catch (const Error &error) {
+        refused(error.message());
+    }
+    return m_refusal;
 }
 
 void DescriptionSteps::readFileIdDiz(const QByteArray &hostFolder, const QString &name,
@@ -123,7 +156,7 @@ void DescriptionSteps::readFileIdDiz(const QByteArray &hostFolder, const QString
             const QString description = fileIdDiz::descriptionFrom(
                 readNative(QFile::encodeName(result.descriptionFile), fileIdDiz::maximumSize));
             Unpacker::cleanUp(result);
-            m_view.addDescription(name, description);
+            add(name, description);
         }
     } catch (const Abort &) {
         Unpacker::cleanUp(result);

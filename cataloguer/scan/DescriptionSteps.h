@@ -37,6 +37,13 @@ public:
     void readFileIdDiz(const QByteArray &hostFolder, const QString &name, const QByteArray &nativeName,
                        const QString &extension);
 
+    // At the end of the walk: writes the description record still pending into the catalogue. Empty when
+    // every description taken is in the catalogue; else why not, as the catalogue said when it refused the
+    // first one (another program holds it, its device is full).
+    QString finish();
+    // Whether the walk met a description the settings ask for while no catalogue was open to take it.
+    bool metWithoutCatalogue() const { return m_metWithoutCatalogue; }
+
     // The most of a FILES.BBS that is read; a longer list is cut where an entry ends, with a log line.
     static constexpr qint64 maximumListSize = 16 * 1024 * 1024;
     // How long an unpacker may run.
@@ -44,12 +51,17 @@ public:
 
 private:
     bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
+    // Hands a description to the catalogue; a refusal is kept (refused) and goes on to the caller.
+    void add(const QString &name, const QString &description);
+    void refused(const QString &reason);
 
     ScanView &m_view;
     const CatalogueState &m_state;
     bool m_showStatus;
     std::function<bool()> m_stopRequested;
     bool m_unpackerFailureLogged = false;
+    QString m_refusal;
+    bool m_metWithoutCatalogue = false;
 };
 
 } // namespace kv

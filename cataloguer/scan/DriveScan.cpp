@@ -114,13 +114,15 @@ std::optional<ScanMedium> DriveScan::readMedium()
     return ScanMedium{volume->label, volume->serialText()};
 }
 
-bool DriveScan::openFileList(const QString &logLine)
+bool DriveScan::openFileList(const QString &logLine, bool showStatus)
 {
     filelist::OpenSteps steps;
     steps.showSettingsDialog = [this] {
         if (!m_view.ending())
             m_view.showSettingsDialog();
     };
+    if (showStatus)
+        steps.status = [this](const QString &text) { m_view.status(text); };
     const bool open = filelist::OpenFileList(m_fileList, steps);
     if (!open)
         WriteLog(logLine);
@@ -145,6 +147,8 @@ void DriveScan::walk(const ScanMedium &medium, const MediumWalk::Options &option
     const bool lastWritten = adder.writePending();
     m_finalWriteFailed = !lastWritten || !adder.wroteAny();
     m_fileList.endBatch();
+    // A group the device could not take is gone, whatever was written after it.
+    m_finalWriteFailed = m_finalWriteFailed || m_fileList.lostInBatch() > 0;
 }
 
 void DriveScan::closeFileList()
@@ -185,7 +189,7 @@ void DriveScan::NewBaum()
         m_view.windowState(ScanView::WindowState::Scanning);
     }
 
-    if (!openFileList(QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum"))) {
+    if (!openFileList(QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum"), true)) {
         m_view.box(MessageBoxKind::Notice, scanText::cannotCreate());
         m_view.closeScanWindow();
         releaseFileList();
@@ -278,7 +282,8 @@ void DriveScan::NewBaum3()
         m_checkFile.AppendToCheckFile(medium->label, medium->serialText);
 
     if (!openFileList(listed ? QStringLiteral("Datenbank kann nicht angelegt werden: Newbaum3")
-                             : QStringLiteral("Datenbank kann nicht angelegt werden."))) {
+                             : QStringLiteral("Datenbank kann nicht angelegt werden."),
+                      false)) {
         m_view.box(MessageBoxKind::Notice, scanText::cannotCreate());
         m_state.setBackgroundScanRunning(false);
         releaseFileList();

@@ -39,7 +39,8 @@ public:
 
 private:
     std::optional<ScanMedium> readMedium();
-    bool openFileList(const QString &logLine);
+    // showStatus: the making of a new file list in the status line (the foreground scan).
+    bool openFileList(const QString &logLine, bool showStatus);
     void walk(const ScanMedium &medium, const MediumWalk::Options &options);
     void closeFileList();
     void releaseFileList();

@@ -7,6 +7,8 @@
 #include "engine/TableAppender.h"
 #include "platform/Error.h"
 
+#include <algorithm>
+
 namespace kv::filelist {
 namespace {
 
@@ -21,18 +23,25 @@ bool tryOpen(Table &table)
     }
 }
 
-// Creates the file list when there is none at the path and opens it.
-bool createAndOpen(Table &table)
+// Makes the file list with its primary index when the file holds none yet (it is not there, or another
+// run is making it at this moment, which is waited for) and opens it.
+bool createAndOpen(Table &table, const OpenSteps &steps)
 {
+    const bool announced = !Table::tableFileExists(table.filePath());
+    if (announced && steps.status)
+        steps.status(QStringLiteral("Primärindex wird erstellt..."));
     try {
-        if (!Table::tableFileExists(table.filePath()))
-            table.createTable();
+        table.createTableIfAbsent({IndexDef{QString(), primaryFields().split(u';'), true, false, false}});
         table.open();
-        return true;
-    } catch (const Error &) {
+    } catch (const Error &error) {
         table.close();
+        if (steps.why)
+            *steps.why = error.message();
         return false;
     }
+    if (announced && steps.status)
+        steps.status(QStringLiteral("Primärindex fertig!"));
+    return true;
 }
 
 bool hasIndexNamed(const QString &folder, const QString &name)
@@ -123,13 +132,15 @@ void deleteSecondaryIndexes(Table &table)
 
 bool OpenFileList(Table &table, const OpenSteps &steps)
 {
+    if (steps.why)
+        steps.why->clear();
     pointAt(table, DatenbankPfad);
-    if (!DatenbankPfad.isEmpty() && (tryOpen(table) || createAndOpen(table)))
+    if (!DatenbankPfad.isEmpty() && (tryOpen(table) || createAndOpen(table, steps)))
         return true;
     if (steps.showSettingsDialog)
         steps.showSettingsDialog();
     pointAt(table, DatenbankPfad);
-    if (!DatenbankPfad.isEmpty() && createAndOpen(table))
+    if (!DatenbankPfad.isEmpty() && createAndOpen(table, steps))
         return true;
     table.close();
     if (steps.failureReport)
@@ -142,8 +153,13 @@ void PrepareFileListIndexes(Table &table, const std::function<void(const QString
     if (table.hasPrimaryIndex()) {
         if (!SekIndexActive)
             return;
-        reopenExclusively(table);
-        deleteSecondaryIndexes(table);
+        try {
+            reopenExclusively(table);
+            deleteSecondaryIndexes(table);
+        } catch (const Error &) {
+            // Another program uses the file list (another run that scans): the indexes stay, and the walk
+            // adds to them.
+        }
         closeFileList(table);
         table.open();
         return;
@@ -161,10 +177,16 @@ void PrepareFileListIndexes(Table &table, const std::function<void(const QString
 void BuildSecondaryIndexes(Table &table, const std::function<void(int)> &beforeEach)
 {
     int number = 0;
+    const QList<IndexDef> present = table.indexDefs();
     for (const IndexDef &index : secondaryIndexes()) {
         if (beforeEach)
             beforeEach(++number);
-        table.addIndex(index);
+        // Built already by another run that scanned meanwhile.
+        const bool built = std::any_of(present.begin(), present.end(), [&](const IndexDef &other) {
+            return other.name.compare(index.name, Qt::CaseInsensitive) == 0 && other.fields == index.fields;
+        });
+        if (!built)
+            table.addIndex(index);
     }
 }
 
@@ -223,8 +245,8 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
                            m_newMedium->first == label && m_newMedium->second == serialText;
     const int dropped = m_appender->droppedCount();
     if (surelyNew) {
-        m_appender->append();
-    } else if (!m_appender->appendIfAbsent()) {
+        noteGroupLoss([&] { m_appender->append(); });
+    } else if (!noteGroupLoss([&] { return m_appender->appendIfAbsent(); })) {
         // A record the file list refused is not a file listed already: it stays a record not written.
         m_lastAppended = m_appender->droppedCount() > dropped;
         return false;
@@ -234,9 +256,19 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
     return true;
 }
 
+template <typename Fn> auto FileRecordAdder::noteGroupLoss(Fn write) -> decltype(write())
+{
+    try {
+        return write();
+    } catch (const Error &error) {
+        m_groupLoss = error.message();
+        throw;
+    }
+}
+
 QString FileRecordAdder::refusal() const
 {
-    return m_appender->dropReason();
+    return m_groupLoss.isEmpty() ? m_appender->dropReason() : m_groupLoss;
 }
 
 int FileRecordAdder::recordCount() const
@@ -246,7 +278,7 @@ int FileRecordAdder::recordCount() const
 
 bool FileRecordAdder::finalWrite()
 {
-    m_appender->finish();
+    noteGroupLoss([&] { m_appender->finish(); });
     return std::exchange(m_lastAppended, false) && m_appender->lastRecordWritten();
 }
 

@@ -51,24 +51,31 @@ struct OpenSteps {
     std::function<void()> showSettingsDialog;
     // The scan's failure report, after the table was closed; the scan ends.
     std::function<void()> failureReport;
+    // Hears "Primärindex wird erstellt..." and "Primärindex fertig!" while a new file list is made.
+    std::function<void(const QString &)> status = {};
+    // When given: why the file list could not be made or opened at the last try (the engine's message),
+    // empty when it opened.
+    QString *why = nullptr;
 };
 
 // Closes the table, points it at DatenbankPfad + "KV32LIST.DB" in primary order and opens it shared.
-// When that fails and no such file exists, the file list is created (the six fields, no index) and
-// opened. When that fails too, the settings dialog is shown and the same is tried in the folder set
-// there; when that fails, the table is closed and the failure report runs. A file that exists but
-// cannot be opened (damaged, foreign, held elsewhere) is never replaced. True when the table is open.
+// When that fails and the file holds no table yet, the file list is made (the six fields with the
+// primary index, in one step: another run making it at the same moment is waited for and its file list
+// taken) and opened. When that fails too, the settings dialog is shown and the same is tried in the
+// folder set there; when that fails, the table is closed and the failure report runs. A file that exists
+// but cannot be opened (damaged, foreign, held elsewhere) is never replaced. True when the table is open.
 bool OpenFileList(Table &table, const OpenSteps &steps);
 
-// After OpenFileList: with SekIndexActive on, deletes the three secondary indexes (a failure ends the
-// deleting silently); on a file list without its primary index (a new one), adds it, showing
-// "Primärindex wird erstellt..." and "Primärindex fertig!" through status when given. The table is
-// open shared again afterwards. Errors other than the deleting go to the caller.
+// After OpenFileList: with SekIndexActive on, deletes the three secondary indexes (a failure, as while
+// another program uses the file list, ends the deleting silently); on a file list without its primary
+// index (one made by an older version or another program), adds it, showing "Primärindex wird
+// erstellt..." and "Primärindex fertig!" through status when given. The table is open shared again
+// afterwards. Errors other than the deleting go to the caller.
 void PrepareFileListIndexes(Table &table, const std::function<void(const QString &)> &status = {});
 
-// Builds the three secondary indexes on the table, which the caller has opened exclusively;
-// beforeEach hears 1, 2 and 3 before each (status line, queued messages). A failure stops at that index
-// and goes to the caller.
+// Builds the three secondary indexes on the table, which the caller has opened exclusively, leaving those
+// another run built meanwhile; beforeEach hears 1, 2 and 3 before each (status line, queued messages). A
+// failure stops at that index and goes to the caller.
 void BuildSecondaryIndexes(Table &table, const std::function<void(int)> &beforeEach = {});
 
 // Closes the table and clears its exclusive flag; opens it again exclusively.
@@ -111,8 +118,8 @@ public:
     bool writePending();
     // Whether the last file added was appended (or refused) and the final write has not come yet.
     bool pending() const { return m_lastAppended; }
-    // Why the file list refused the last record it could not write (the engine's message); empty while it
-    // refused none.
+    // Why the file list refused the last record it could not write, or a whole group of records written in
+    // a batch (Table::lostInBatch), which is the graver (the engine's message); empty while it refused none.
     QString refusal() const;
 
     // The file list's record count as of now (the pending records counted).
@@ -122,6 +129,9 @@ public:
     bool wroteAny() const { return recordCount() > m_startCount; }
 
 private:
+    // Runs a write of the appender; a failure it raises is a group of the batch the file list refused.
+    template <typename Fn> auto noteGroupLoss(Fn write) -> decltype(write());
+
     Table &m_table;
     std::unique_ptr<TableAppender> m_appender;
     int m_folderWidth;
@@ -130,6 +140,7 @@ private:
     int m_count = 0;
     int m_startCount = 0;
     bool m_lastAppended = false;
+    QString m_groupLoss;
     // The medium of which the file list held no record when the adder was made.
     std::optional<std::pair<QString, QString>> m_newMedium;
 };

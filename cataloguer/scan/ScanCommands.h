@@ -18,6 +18,8 @@ public:
 
     // One catalogue record from a description a scan found. Failures go to the caller.
     virtual void hinzu2(const QString &name, const QString &memo) = 0;
+    // Writes the record hinzu2 left pending. Failures go to the caller.
+    virtual void writePendingDescription() = 0;
     virtual void Einstellungen1Click() = 0;
     // "&Abbrechen": the walk stops before its next entry. "&Schließen": the program folder becomes the
     // current folder.

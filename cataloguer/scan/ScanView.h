@@ -51,6 +51,10 @@ public:
 
     // hinzu2: one catalogue record from a description. Failures go to the caller.
     virtual void addDescription(const QString &name, const QString &memo) = 0;
+    // Writes the description record hinzu2 left pending into the catalogue, so that a scan knows its
+    // descriptions are there. Failures go to the caller. A scan whose pending record the catalogue's
+    // next step writes (the scan window's) leaves it so.
+    virtual void writeDescriptions() {}
 
     // Lets queued messages run (a scan on the main thread); nothing for a scan in a worker.
     virtual void letMessagesRun() = 0;

@@ -258,6 +258,9 @@ public:
     void countDescriptionChange();
     // Where the backup copy of a catalogue file goes: ProgramDir + "Backup/" + its file name.
     static QString backupPathFor(const QString &catalogueFile);
+    // The save command's steps: posts the pending record, marks the catalogue saved and makes the backup
+    // copies when Backup is on. Failures go to the caller.
+    void saveCatalogue();
 
     // --- Catalogue table: creating, opening, merging, closing, deleting, importing, sorting ---
     // Opens the catalogue named by FileToLoad (start, command line, recent-file list).
@@ -344,6 +347,8 @@ public:
     // named so, marks the catalogue changed and advances the autosave's change counter. Does nothing
     // while no catalogue is open; a failure goes to the caller.
     void hinzu2(const QString &name, const QString &memo) override;
+    // Writes the record hinzu2 left pending, if a catalogue is open; a failure goes to the caller.
+    void writePendingDescription() override;
     // "&Datei suchen..." shown again after a scan.
     void showFileSearchItem() override;
     // An open file search gives the file list back, for a scan from the scan window.
@@ -368,6 +373,9 @@ public:
     // it was scanned, else why not.
     void ErzeugenFuerExplorer();
     QString PromptThisDrive(const QString &path);
+    // "CLOSE": saves the open catalogue before the run ends by itself. A save that fails is the run's
+    // failure (exit status 1), said in the log and on standard error; no box waits.
+    void saveBeforeClosing();
 
 public slots:
     void FormCreate();

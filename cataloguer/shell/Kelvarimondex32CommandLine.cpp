@@ -117,7 +117,7 @@ void TKelvarimondex32Main::FormShow()
             commandRan = true;
             runScan([&] { return PromptThisDrive(path); });
             if (kv::commandLine::word(3) == CloseWord) {
-                SaveItemClick();
+                saveBeforeClosing();
                 close();
             } else {
                 setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -170,6 +170,24 @@ QString TKelvarimondex32Main::PromptThisDrive(const QString &path)
                                                                      : kv::CommandLineScan::Target::Folder);
 }
 
+void TKelvarimondex32Main::saveBeforeClosing()
+{
+    if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
+        return;
+    QString reason;
+    try {
+        saveCatalogue();
+        return;
+    } catch (const kv::Abort &) {
+    } catch (const std::exception &error) {
+        reason = QLatin1Char(' ') + kv::messageOf(error);
+    }
+    const QString failure =
+        QStringLiteral("Der Katalog %1 konnte nicht gesichert werden.").arg(m_state.CurrentFile()) + reason;
+    WriteLog(failure);
+    kv::commandLine::fail(failure);
+}
+
 void TKelvarimondex32Main::ErzeugenFuerExplorer()
 {
     try {
@@ -177,8 +195,9 @@ void TKelvarimondex32Main::ErzeugenFuerExplorer()
         // A catalogue opened again at start keeps its name: the scan's descriptions go into it.
         KV32.setTableName(path);
         m_state.setCurrentFile(path);
+        // Made with its key in one step: another run making it at the same moment is waited for.
         if (!kv::Table::tableFileExists(path))
-            KV32.createTable();
+            KV32.createTableIfAbsent({{QString(), {QStringLiteral("Name")}, true, true, false}});
         KV32.setDatabaseName(ProgramDir);
         indexStep();
         MakeIndizes();

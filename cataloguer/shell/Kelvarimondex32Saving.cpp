@@ -106,13 +106,16 @@ void TKelvarimondex32Main::SaveItemClick()
     if (!m_state.CatalogueOpen() || m_state.TreeBuildRunning())
         return;
     // A failure reaches the application's error box; a refused post (kv::Abort) has said why itself.
-    kv::runUserAction([this] {
-        kv::postPendingCatalogueRecord(KV32);
-        m_state.setCatalogueSaved(true);
-        StatusBar->setPanelText(1, Gesichert);
-        if (Backup)
-            makeBackupCopies();
-    });
+    kv::runUserAction([this] { saveCatalogue(); });
+}
+
+void TKelvarimondex32Main::saveCatalogue()
+{
+    kv::postPendingCatalogueRecord(KV32);
+    m_state.setCatalogueSaved(true);
+    StatusBar->setPanelText(1, Gesichert);
+    if (Backup)
+        makeBackupCopies();
 }
 
 void TKelvarimondex32Main::ExitItemClick2()

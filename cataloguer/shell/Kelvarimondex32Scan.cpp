@@ -3,6 +3,7 @@
 
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CatalogueDescription.h"
 #include "cataloguer/scan/Programmdaten_einlesen.h"
@@ -55,6 +56,12 @@ void TKelvarimondex32Main::hinzu2(const QString &name, const QString &memo)
     StatusBar->setPanelText(1, QStringLiteral("geändert"));
     countDescriptionChange();
     m_state.setCatalogueBusy(false);
+}
+
+void TKelvarimondex32Main::writePendingDescription()
+{
+    if (m_state.CatalogueOpen() && KV32.active())
+        kv::postPendingCatalogueRecord(KV32);
 }
 
 void TKelvarimondex32Main::showFileSearchItem()

@@ -205,7 +205,8 @@ void TKelvarimondex32Main::UndoFASTClick()
 }
 
 // The undo table starts empty at every start; without it the program runs on, undo unusable. A file of
-// that name that another program holds stays as it is, and so it does at the end (FormDestroy).
+// that name that another program holds stays as it is, and so it does at the end (FormDestroy); so does
+// one that another run makes at the same moment, which is waited for and then left to it.
 void TKelvarimondex32Main::createUndoTable()
 {
     m_undoTableMade = false;
@@ -215,22 +216,24 @@ void TKelvarimondex32Main::createUndoTable()
         Undo.setOwnIndexes({nameIndex});
         Undo.setTableName(QStringLiteral("Undo.db"));
         Undo.setDatabaseName(ProgramDir);
-        // Made anew at every start and read only in this run: nothing in it is needed after a crash of
-        // the system, so its writes never wait for the device.
-        kv::unsyncedFiles::mark(Undo.filePath());
-        Undo.createTable();
-        m_undoTableMade = true;
-        Undo.setExclusive(true);
-        Undo.open();
-        Undo.addIndex(nameIndex);
-        Undo.close();
         Undo.setIndexName(QString());
         Undo.setExclusive(false);
+        const QString path = Undo.filePath();
+        // Made anew at every start and read only in this run: nothing in it is needed after a crash of
+        // the system, so its writes never wait for the device.
+        kv::unsyncedFiles::mark(path);
+        if (kv::Table::tableFileExists(path))
+            kv::Table::deleteTableFile(path);
+        // With its key, in one step.
+        if (!Undo.createTableIfAbsent({nameIndex}))
+            throw kv::Error(kv::engineMessages::tableInUse(path));
+        m_undoTableMade = true;
         Undo.open();
     } catch (const kv::Error &error) {
         Undo.close();
-        Undo.setExclusive(false);
-        if (!m_undoTableMade && error.message() == kv::engineMessages::tableInUse(Undo.filePath())) {
+        // One this run could not open is no undo table of its own, and not deleted at the end.
+        m_undoTableMade = false;
+        if (error.message() == kv::engineMessages::tableInUse(Undo.filePath())) {
             kv::dialogs().showBox(
                 kv::MessageBoxKind::Error,
                 QStringLiteral("Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm "

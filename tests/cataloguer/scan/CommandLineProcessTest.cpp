@@ -3,8 +3,11 @@
 #include "cataloguer/files/FoundFile.h"
 #include "cataloguer/files/FoundFileLaunch.h"
 #include "cataloguer/files/MediumRecords.h"
+#include "cataloguer/scan/DriveScan.h"
+#include "cataloguer/scan/FileList.h"
 #include "cataloguer/settings/Settings.h"
 #include "cataloguer/shell/Kelvarimondex32.h"
+#include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "platform/DriveTable.h"
@@ -21,10 +24,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 
 using namespace kv;
 
@@ -98,10 +104,10 @@ protected:
         EXPECT_EQ(kv32.exitStatus(), QProcess::NormalExit);
         return kv32.exitCode();
     }
-    QStringList logLines() const
+    static QStringList logLinesOf(const QString &path)
     {
         QStringList lines;
-        for (QByteArray line : test::readFile(env.programDir() + "kv32.log").split('\n')) {
+        for (QByteArray line : test::readFile(path).split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             if (!line.isEmpty())
@@ -132,10 +138,74 @@ protected:
         return condition();
     }
 
+    QStringList logLines() const { return logLinesOf(env.programDir() + "kv32.log"); }
+
+    // Two folders of 300 files each on the medium, for two runs at once.
+    void makeTwoFolders()
+    {
+        for (const QString &folder : twoFolders) {
+            for (int i = 0; i < 300; ++i)
+                test::makeFile(medium + QStringLiteral("%1/D%2/%3.TXT").arg(folder).arg(i / 30).arg(i));
+        }
+    }
+    // Where a second installation of kv32 keeps its settings, program folder and temporary files.
+    QString secondRoot() const { return env.workDir() + "zweiter/"; }
+    enum class Installation { Own, Second, SecondInTheSameProgramFolder };
+    // Starts "kv32 DIR <folder> CLOSE" as the test's own installation, or as a second one with settings
+    // of its own (a copy of the test's) and the same database folder: kv32 runs once per installation.
+    void startScan(QProcess &process, const QString &folder, Installation installation)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        if (installation != Installation::Own) {
+            const QString root = secondRoot();
+            if (!QFileInfo::exists(root)) {
+                for (const char *sub : {"config", "program", "temp", "runtime"})
+                    QDir().mkpath(root + sub);
+                QFile::setPermissions(root + "runtime",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                for (const char *file : {"HKEY_CURRENT_USER.reg", "drives.conf"})
+                    QFile::copy(env.configDir() + file, root + "config/" + file);
+            }
+            environment.insert("XDG_RUNTIME_DIR", root + "runtime");
+            environment.insert("KV32_CONFIG_DIR", root + "config");
+            environment.insert("KV32_TEMP_DIR", root + "temp");
+            if (installation == Installation::Second)
+                environment.insert("KV32_PROGRAM_DIR", root + "program");
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KV32_BIN_DIR "/kv32"), {"DIR", medium + folder, "CLOSE"});
+    }
+    // Runs a script under /bin/sh, kv32 as $0 and the arguments as $1 and on, in a mount namespace of its
+    // own in which the folder "$1" is a file system of the given size ("3m"): the device a test fills,
+    // which goes with the namespace. Its exit status, or none where no such namespace can be made here.
+    std::optional<int> runOnFileSystemOfItsOwn(const QString &size, const QString &script,
+                                               const QStringList &arguments)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            return std::nullopt;
+        const QString made = env.workDir() + ".namensraum";
+        QFile::remove(made);
+        const QString mounting = QStringLiteral(": > \"$KV32TEST_MADE\"\n"
+                                                "mount -t tmpfs -o size=%1 kv32test \"$1\" || exit 77\n")
+                                     .arg(size);
+        startProgram(QStringLiteral("unshare"),
+                     QStringList({"--user", "--map-root-user", "--mount", "/bin/sh", "-c", mounting + script,
+                                  KV32_BIN_DIR "/kv32"}) +
+                         arguments,
+                     [&](QProcessEnvironment &environment) { environment.insert("KV32TEST_MADE", made); });
+        const int status = waitForEnd();
+        if (!QFileInfo::exists(made) || status == 77)
+            return std::nullopt;
+        return status;
+    }
+
     test::FolderDrives drives{env};
     QString medium;
     QString runtime;
     QProcess kv32;
+    const QStringList twoFolders = {"ERSTER", "ZWEITER"};
 };
 
 TEST_F(CommandLineProcessTest, DirCloseScansTheFolderAndEndsByItselfWithStatusZero)
@@ -701,4 +771,172 @@ TEST_F(CommandLineProcessTest, ATerminationSignalWhileDescriptionsAreWrittenStop
     EXPECT_GT(kept.size(), 0);
     EXPECT_LT(kept.size(), entries);
     EXPECT_EQ(kept, names.mid(0, kept.size()));
+}
+
+// A scan whose file list fills its device: a file system of 3 MB as the data folder, 20,000 files to
+// list. The log and standard error name the full disk in the system's German words, the run ends with
+// status 1 and no success line, and the file list keeps what was committed before, whole, with nothing
+// beside it.
+TEST_F(CommandLineProcessTest, AScanThatFillsTheDataFolderSaysSoAndLeavesTheFileListWhole)
+{
+    for (int i = 0; i < 20000; ++i)
+        test::makeFile(medium + QStringLiteral("VIELE/T%1/D%2.TXT").arg(i / 200).arg(i));
+    const QString after = env.workDir() + "danach/";
+    QDir().mkpath(after);
+    // $1 the data folder, $2 a folder scanned before, $3 the folder that fills it, $4 where the data
+    // folder's files are kept for the test.
+    const std::optional<int> status =
+        runOnFileSystemOfItsOwn("3m", R"sh(
+"$0" DIR "$2" CLOSE 2>/dev/null || exit 78
+"$0" DIR "$3" CLOSE
+status=$?
+cp -a "$1/." "$4/"
+exit $status
+)sh",
+                                {env.dataDir(), medium + "SPIELE", medium + "VIELE", after});
+    if (!status)
+        GTEST_SKIP() << "no mount namespace with a file system of its own here";
+    ASSERT_NE(*status, 78) << "the scan before failed";
+
+    EXPECT_EQ(*status, 1);
+    const QString full = scanText::recordNotWritten() +
+                         " Auf dem Datenträger ist kein Platz mehr frei. Datei: " + env.dataDir() +
+                         "KV32LIST.DB";
+    const QString said = QString::fromUtf8(kv32.readAllStandardError());
+    EXPECT_TRUE(said.contains("kv32: " + full + "\n")) << said.toStdString();
+    const QStringList log = logLines();
+    EXPECT_EQ(log.mid(log.indexOf("Scanne folgendes Verzeichnis: E:\\VIELE")),
+              QStringList({"Scanne folgendes Verzeichnis: E:\\VIELE", full}));
+    EXPECT_EQ(QDir(after).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"KV32LIST.DB"});
+    const test::ShellRun check = test::runSqliteShell(after + "KV32LIST.DB", "PRAGMA integrity_check;");
+    EXPECT_EQ(check.output, "ok") << check.error.toStdString();
+    EXPECT_EQ(test::fileListRows(after).filter("doom.exe"),
+              QStringList{"E:\\SPIELE\\|doom.exe|exe|2|SPIELE1|1A2B3C4D"});
+}
+
+// "CLOSE" after a folder with a FILES.BBS whose descriptions cannot go into the scan catalogue: another
+// program writes drivescan.db, or the program folder's device is full. The files are listed, but the run
+// ends with status 1, the log and standard error say why, and no success line is logged for the folder.
+TEST_F(CommandLineProcessTest, DescriptionsTheCatalogueCannotTakeAreNoSuccess)
+{
+    setting("SekIndexActive", "0");
+    const QString catalogue = env.programDir() + "drivescan.db";
+    const QString descriptionsLost = "Nicht alle Beschreibungen konnten in den Katalog geschrieben werden. ";
+    const QString full = "Auf dem Datenträger ist kein Platz mehr frei. Datei: " + catalogue;
+    const struct {
+        const char *name;
+        QString said; // on standard error and in the log
+    } cases[] = {
+        {"another program writes drivescan.db", descriptionsLost + engineMessages::tableInUse(catalogue)},
+        {"the program folder is full", full},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        int status = 0;
+        if (c.name == std::string("the program folder is full")) {
+            // $1 the program folder, $2 a folder without descriptions scanned before, $3 the folder with
+            // the FILES.BBS, $4 where the log is kept for the test.
+            const QString kept = env.workDir() + "log/";
+            QDir().mkpath(kept);
+            const std::optional<int> result =
+                runOnFileSystemOfItsOwn("1m", R"sh(
+"$0" DIR "$2" CLOSE 2>/dev/null || exit 78
+dd if=/dev/zero of="$1/voll" bs=4k 2>/dev/null
+"$0" DIR "$3" CLOSE
+status=$?
+cp "$1/kv32.log" "$4/"
+exit $status
+)sh",
+                                        {env.programDir(), medium + "SPIELE", medium + "BBS", kept});
+            if (!result) {
+                std::cout << "[ SKIPPED  ] " << c.name
+                          << ": no mount namespace with a file system of its own\n";
+                continue;
+            }
+            ASSERT_NE(*result, 78) << "the scan before failed";
+            status = *result;
+            log = logLinesOf(kept + "kv32.log");
+        } else {
+            ASSERT_EQ(run({"DIR", medium + "SPIELE", "CLOSE"}), 0);
+            test::SqliteShell other(catalogue);
+            other.run("BEGIN IMMEDIATE; INSERT INTO records (Name) VALUES ('Fremd');");
+            status = run({"DIR", medium + "BBS", "CLOSE"});
+            EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
+            EXPECT_EQ(test::namesIn(catalogue), QStringList{"Fremd"});
+            log = logLines();
+        }
+        EXPECT_EQ(status, 1);
+        const QString said = QString::fromUtf8(kv32.readAllStandardError());
+        EXPECT_TRUE(said.contains("kv32: " + c.said + "\n")) << said.toStdString();
+        EXPECT_TRUE(log.contains(c.said)) << log.join('\n').toStdString();
+        EXPECT_TRUE(said.contains("kv32: " + descriptionsLost)) << said.toStdString();
+        EXPECT_FALSE(log.filter(QRegularExpression("^" + descriptionsLost)).isEmpty());
+        const QStringList scan = log.mid(log.indexOf("Scanne folgendes Verzeichnis: E:\\BBS"));
+        EXPECT_FALSE(scan.isEmpty());
+        EXPECT_TRUE(scan.filter("erfolgreich gescannt").isEmpty()) << scan.join('\n').toStdString();
+        EXPECT_EQ(test::fileListRows(env.dataDir()).filter("FILES.BBS").size(), 1);
+        QFile::remove(env.programDir() + "kv32.log");
+    }
+}
+
+// Two scripts scan at the same moment into one empty data folder, each kv32 with settings and a program
+// folder of its own (as two users sharing a database folder): the one that makes the file list second
+// waits for the first, and both lists end up in it with its indexes, each run with status 0. Again and
+// again, so that their steps meet in different places.
+TEST_F(CommandLineProcessTest, TwoScansAtTheSameMomentIntoANewFileListBothSucceed)
+{
+    makeTwoFolders();
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString &leftover : QDir(env.dataDir()).entryList(QDir::Files))
+            QFile::remove(env.dataDir() + leftover);
+        QProcess first;
+        QProcess second;
+        startScan(first, twoFolders[0], Installation::Own);
+        startScan(second, twoFolders[1], Installation::Second);
+        for (QProcess *process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        const QStringList rows = test::fileListRows(env.dataDir());
+        for (const QString &folder : twoFolders)
+            EXPECT_EQ(rows.filter("E:\\" + folder + "\\").size(), 300) << folder.toStdString();
+        EXPECT_TRUE(filelist::secondaryIndexesExist(env.dataDir()));
+        for (const QString &log : {env.programDir() + "kv32.log", secondRoot() + "program/kv32.log"}) {
+            EXPECT_EQ(logLinesOf(log).filter("erfolgreich gescannt").size(), round) << log.toStdString();
+            EXPECT_EQ(logLinesOf(log).filter("Problem").size(), 0) << log.toStdString();
+        }
+    }
+}
+
+// Two runs with settings of their own share one program folder and start at the same moment: each
+// makes the undo table "Undo.db" there. The one that finds the other's says so truthfully and leaves it
+// alone, also at its end; both scan.
+TEST_F(CommandLineProcessTest, TwoRunsSharingAProgramFolderLeaveEachOthersUndoTableAlone)
+{
+    setting("ReadFilesBBS", "0");
+    makeTwoFolders();
+    const QString undo = env.programDir() + "Undo.db";
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        QProcess first;
+        QProcess second;
+        startScan(first, twoFolders[0], Installation::Own);
+        startScan(second, twoFolders[1], Installation::SecondInTheSameProgramFolder);
+        for (QProcess *process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            const QString said = QString::fromUtf8(process->readAllStandardError());
+            EXPECT_EQ(process->exitCode(), 0) << said.toStdString();
+            for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.contains("Undo")) {
+                    EXPECT_EQ(line, "kv32: Fehler beim Erzeugen der Undo Tabelle! Ein anderes Programm "
+                                    "verwendet die Datei „" +
+                                        undo + "“; sie bleibt, wie sie ist.");
+                }
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(undo));
+        EXPECT_EQ(test::fileListRows(env.dataDir()).size(), 600);
+    }
 }

@@ -2,13 +2,16 @@
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CheckFile.h"
+#include "cataloguer/scan/DriveScan.h"
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/scan/FileListGuard.h"
 #include "cataloguer/settings/Settings.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
 #include "tests/cataloguer/support/SavingFixture.h"
+#include "tests/support/SqliteShell.h"
 
 #include <QFileInfo>
 
@@ -149,6 +152,26 @@ TEST_F(CommandLineScanTest, AFileListHeldByAnotherUserIsLeftAloneAndReportedAsNo
                                        "Anlegen der Datenbank ist nicht möglich! Überprüfen Sie den Pfad!",
                                        "Scanne folgende Laufwerke: E:\\ ",
                                        "Anlegen der Datenbank ist nicht möglich! Überprüfen Sie den Pfad!"}));
+}
+
+// While another program writes the file list, the scan waits for it and then fails as the file list's:
+// the log and the failure say why, and no success line is written.
+TEST_F(CommandLineScanTest, AFileListAnotherProgramWritesIsTheScansFailureWithItsReason)
+{
+    promptThisDrive("E:\\SPIELE", Target::Folder);
+    test::makeFile(medium + "NEU/neu.txt", "neu");
+    const QString list = filelist::tablePath(DatenbankPfad);
+    test::SqliteShell other(list);
+    other.run("BEGIN IMMEDIATE; INSERT INTO records (Verzeichnis, Dateiname) VALUES ('X:\\', 'fremd.txt');");
+    QFile::remove(ProgramDir + "kv32.log");
+
+    const QString failure =
+        CommandLineScan(fileList, scanState, view).PromptThisDrive("E:\\NEU", Target::Folder);
+    expectLeftAlone();
+    EXPECT_EQ(failure, scanText::recordNotWritten() + " " + engineMessages::tableInUse(list));
+    EXPECT_EQ(logLines(), QStringList({"Scanne folgendes Verzeichnis: E:\\NEU", failure}));
+    EXPECT_TRUE(other.finish("COMMIT;").isEmpty());
+    EXPECT_TRUE(sortedRows().filter("neu.txt").isEmpty());
 }
 
 TEST_F(CommandLineScanTest, DescriptionsGoIntoTheOpenCatalogueWithoutAStatusLine)

@@ -290,3 +290,33 @@ TEST_F(DescriptionScanTest, AListThatFailsIsLoggedAndKeepsWhatWasAdded)
     EXPECT_TRUE(logLines().contains("E:\\FEHLT.BBS konnte nicht gelesen werden: Get FileBBS"));
     EXPECT_TRUE(view.progress.isEmpty());
 }
+
+// A list stopped half-way, by a cancelled scan or by the end of the session, hides the progress bar as a
+// list read to its end does; what was added before the stop stays.
+TEST_F(DescriptionScanTest, AListStoppedHalfWayEndsTheProgress)
+{
+    test::makeFile(medium + "FILES.BBS", "EINS.ZIP eins\r\nZWEI.ZIP zwei\r\nDREI.ZIP drei\r\n");
+    const struct {
+        const char *name;
+        bool sessionEnds; // else the scan is cancelled
+    } cases[] = {{"cancelled", false}, {"session ends", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingScanView stopping;
+        bool stop = false;
+        stopping.onMessages = [&] {
+            if (stopping.descriptions.isEmpty())
+                return;
+            if (c.sessionEnds)
+                throw Abort();
+            stop = true;
+        };
+        DescriptionSteps steps(stopping, scanState, false, [&] { return stop; });
+        if (c.sessionEnds)
+            EXPECT_THROW(steps.GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS"), Abort);
+        else
+            steps.GetFileBBS(QFile::encodeName(medium + "FILES.BBS"), "E:\\FILES.BBS");
+        EXPECT_EQ(stopping.descriptions.size(), 1);
+        EXPECT_EQ(stopping.progress, QStringList({"start 3", "end"}));
+    }
+}

@@ -1,6 +1,7 @@
 #include "cataloguer/scan/FileList.h"
 #include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/settings/Settings.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "platform/Error.h"
 #include "tests/cataloguer/scan/RecordingScanView.h"
@@ -45,30 +46,48 @@ protected:
     Table table;
 };
 
-TEST_F(FileListTest, FirstOpenCreatesTheListWithoutIndexAndPreparingAddsThePrimaryIndex)
+// The first opening makes the file list with its primary index in one step, saying so; preparing then
+// says nothing. A file list without the primary index (an older version's, another program's) gets it
+// when prepared.
+TEST_F(FileListTest, FirstOpenMakesTheListWithItsPrimaryIndexAndPreparingAddsAMissingOne)
 {
     ASSERT_FALSE(QFile::exists(listPath()));
-    ASSERT_TRUE(filelist::OpenFileList(table, {}));
+    QStringList shown;
+    const auto status = [&](const QString &text) { shown.append(text); };
+    filelist::OpenSteps steps;
+    steps.status = status;
+    ASSERT_TRUE(filelist::OpenFileList(table, steps));
+    EXPECT_EQ(shown, QStringList({"Primärindex wird erstellt...", "Primärindex fertig!"}));
     EXPECT_TRUE(QFile::exists(listPath()));
     EXPECT_TRUE(table.active());
-    EXPECT_TRUE(table.indexDefs().isEmpty());
     QStringList fields;
     for (const auto &field : table.fields())
         fields.append(field->fieldName());
     EXPECT_EQ(fields, QStringList({"Verzeichnis", "Dateiname", "Erweiterung", "Groesse", "Label", "VolID"}));
+    ASSERT_EQ(table.indexDefs().size(), 1);
+    EXPECT_TRUE(table.indexDefs().first().primary);
+    EXPECT_EQ(table.indexDefs().first().fields.join(u';'), filelist::primaryFields());
 
-    QStringList shown;
-    filelist::PrepareFileListIndexes(table, [&](const QString &text) { shown.append(text); });
+    shown.clear();
+    filelist::PrepareFileListIndexes(table, status);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(table.active());
+    EXPECT_FALSE(table.exclusive());
+    EXPECT_FALSE(filelist::secondaryIndexesExist(DatenbankPfad));
+
+    table.close();
+    ASSERT_TRUE(QFile::remove(listPath()));
+    Table older;
+    older.setFieldDefs(fileListFieldDefs());
+    older.setTableName(listPath());
+    older.createTable();
+    ASSERT_TRUE(filelist::OpenFileList(table, steps));
+    EXPECT_TRUE(table.indexDefs().isEmpty());
+    filelist::PrepareFileListIndexes(table, status);
     EXPECT_EQ(shown, QStringList({"Primärindex wird erstellt...", "Primärindex fertig!"}));
     EXPECT_TRUE(table.active());
     EXPECT_FALSE(table.exclusive());
     EXPECT_TRUE(filelist::primaryIndexExists(DatenbankPfad));
-    EXPECT_FALSE(filelist::secondaryIndexesExist(DatenbankPfad));
-
-    // A file list with its primary index is prepared without a word.
-    shown.clear();
-    filelist::PrepareFileListIndexes(table, [&](const QString &text) { shown.append(text); });
-    EXPECT_TRUE(shown.isEmpty());
 }
 
 // The same file on the same medium is listed once; any of the six values differing makes another record.
@@ -208,6 +227,29 @@ TEST_F(FileListTest, FinalWriteFailsWhenNothingIsPending)
     EXPECT_FALSE(adder.AddFileRecord(QStringLiteral("E:\\"), QStringLiteral("a.txt"), QStringLiteral("txt"),
                                      1, QString(), QStringLiteral("00000001")));
     EXPECT_FALSE(adder.finalWrite());
+}
+
+// While another program writes the file list, a file's record cannot be written: the add says so, the
+// record counts as pending and not written, and the final write fails with the file list's reason. The
+// files after it still go in once the file is free again.
+TEST_F(FileListTest, ARecordTheFileListRefusesStaysPendingWithItsReason)
+{
+    openFresh();
+    filelist::FileRecordAdder adder(table);
+    {
+        test::SqliteShell other(listPath());
+        other.run(
+            "BEGIN IMMEDIATE; INSERT INTO records (Verzeichnis, Dateiname) VALUES ('X:\\', 'fremd.txt');");
+        EXPECT_FALSE(adder.AddFileRecord("E:\\", "neu.txt", "txt", 3, "NEU", "00000002"));
+        EXPECT_TRUE(adder.pending());
+        EXPECT_FALSE(adder.writePending());
+        EXPECT_EQ(adder.refusal(), engineMessages::tableInUse(listPath()));
+        EXPECT_TRUE(other.finish("ROLLBACK;").isEmpty());
+    }
+    EXPECT_TRUE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002"));
+    EXPECT_TRUE(adder.writePending());
+    table.close();
+    EXPECT_EQ(test::fileListRows(DatenbankPfad), QStringList{"E:\\|danach.txt|txt|1|NEU|00000002"});
 }
 
 TEST_F(FileListTest, SecondaryIndexesAreBuiltAfterAndDeletedBeforeAScanWhileTheSettingIsOn)

@@ -1,9 +1,11 @@
 #include "tests/cataloguer/scan/RecordingScanView.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/core/ProgramDir.h"
 #include "cataloguer/scan/CatalogueDescription.h"
 #include "cataloguer/scan/CheckFile.h"
 #include "cataloguer/settings/Settings.h"
+#include "engine/Table.h"
 #include "tests/cataloguer/support/SettingsTestSupport.h"
 
 #include <QFile>
@@ -30,6 +32,12 @@ void RecordingScanView::addDescription(const QString &name, const QString &memo)
     descriptions.append({name, memo});
     if (catalogue)
         addDescriptionRecord(*catalogue, name, memo);
+}
+
+void RecordingScanView::writeDescriptions()
+{
+    if (catalogue)
+        postPendingCatalogueRecord(*catalogue);
 }
 
 void RecordingScanView::letMessagesRun()

@@ -49,6 +49,7 @@ public:
     void progressStep() override { ++progressSteps; }
     void progressEnd() override { progress.append(QStringLiteral("end")); }
     void addDescription(const QString &name, const QString &memo) override;
+    void writeDescriptions() override;
     void letMessagesRun() override;
     bool ending() const override { return endingNow; }
 
