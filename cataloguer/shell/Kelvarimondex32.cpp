@@ -18,10 +18,12 @@
 #include "controls/FriendlyStatusBar.h"
 #include "controls/MenuShortcuts.h"
 #include "controls/ScreenCentre.h"
+#include "engine/TableFile.h"
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/DriveTable.h"
 #include "platform/Error.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 
 #include <QCloseEvent>
@@ -169,6 +171,9 @@ void TKelvarimondex32Main::FormCreate()
 void TKelvarimondex32Main::FormDestroy()
 {
     try {
+        // Closed and deleted in one step for runs sharing the program folder: one that makes its undo
+        // table meanwhile must not find this one unheld and take it for its own.
+        const kv::FolderLock deleting(ProgramDir, kv::tableFiles::heldFileWaitMs);
         Undo.close();
         const QString undoFile = ProgramDir + QStringLiteral("Undo.db");
         if (m_undoTableMade && !ProgramDir.isEmpty() && kv::Table::tableFileExists(undoFile))

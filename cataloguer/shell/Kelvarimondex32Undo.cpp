@@ -8,9 +8,11 @@
 #include "cataloguer/shell/Kelvarimondex32.h"
 #include "controls/ScreenCentre.h"
 #include "engine/EngineError.h"
+#include "engine/TableFile.h"
 #include "engine/UnsyncedFiles.h"
 #include "platform/DialogService.h"
 #include "platform/Error.h"
+#include "platform/FolderLock.h"
 
 #include <QAction>
 
@@ -219,6 +221,9 @@ void TKelvarimondex32Main::createUndoTable()
         Undo.setIndexName(QString());
         Undo.setExclusive(false);
         const QString path = Undo.filePath();
+        // Another run sharing the program folder makes its own anew meanwhile: between making the file and
+        // opening it, nothing holds it, and that run would delete it and make its own in its place.
+        const kv::FolderLock making(ProgramDir, kv::tableFiles::heldFileWaitMs);
         // Made anew at every start and read only in this run: nothing in it is needed after a crash of
         // the system, so its writes never wait for the device.
         kv::unsyncedFiles::mark(path);
