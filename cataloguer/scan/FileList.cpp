@@ -225,8 +225,7 @@ FileRecordAdder::FileRecordAdder(Table &table, const QString &label, const QStri
 FileRecordAdder::~FileRecordAdder() = default;
 
 bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, const QString &extension,
-                                    qint64 size, const QString &label, const QString &serialText,
-                                    LookUp lookUp)
+                                    qint64 size, const QString &label, const QString &serialText)
 {
     m_lastAppended = false;
     if (size < 0)
@@ -241,8 +240,8 @@ bool FileRecordAdder::AddFileRecord(const QString &folder, const QString &name, 
     // Values the fields cut may stand for another file.
     const bool cut =
         folder.size() > m_folderWidth || name.size() > m_nameWidth || extension.size() > m_extensionWidth;
-    const bool surelyNew = lookUp == LookUp::WhenNeeded && !cut && m_newMedium &&
-                           m_newMedium->first == label && m_newMedium->second == serialText;
+    const bool surelyNew =
+        !cut && m_newMedium && m_newMedium->first == label && m_newMedium->second == serialText;
     const int dropped = m_appender->droppedCount();
     if (surelyNew) {
         noteGroupLoss([&] { m_appender->append(); });

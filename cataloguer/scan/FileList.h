@@ -92,7 +92,7 @@ void reopenExclusively(Table &table);
 //
 // A medium of which the file list holds no record yet cannot have a file listed already, and a walk
 // meets each file once: for its files the look-up is skipped, which halves the work of a first scan.
-// Files whose values would be cut, and those the caller marks, are still looked up.
+// Files whose values would be cut are still looked up.
 class FileRecordAdder {
 public:
     // The table must be open and stay open while the adder lives; counts its records once. With the
@@ -101,14 +101,9 @@ public:
     FileRecordAdder(Table &table, const QString &label, const QString &serialText);
     ~FileRecordAdder();
 
-    enum class LookUp {
-        WhenNeeded, // skipped for a file of the new medium whose values are stored uncut
-        Always,     // the file's values may also stand for another file of the walk (a name with a
-                    // backslash reads like a sub-folder in the folder text)
-    };
     // True when a record was appended.
     bool AddFileRecord(const QString &folder, const QString &name, const QString &extension, qint64 size,
-                       const QString &label, const QString &serialText, LookUp lookUp = LookUp::WhenNeeded);
+                       const QString &label, const QString &serialText);
     // Writes what is pending. True when the last file added was appended and is written; false when the
     // last file was listed already (nothing pending) or its record cannot be written.
     bool finalWrite();

@@ -197,9 +197,7 @@ TEST_F(FileListTest, ANewMediumIsAddedWithoutLookUpsAndStillNeverTwice)
     EXPECT_TRUE(adder.AddFileRecord("E:\\", longName + "1", QString(), 1, "NEU", "00000002"));
     EXPECT_FALSE(adder.AddFileRecord("E:\\", longName + "2", QString(), 1, "NEU", "00000002"));
     EXPECT_TRUE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002"));
-    // A file the caller marks is looked up, and another medium in the same run as ever.
-    EXPECT_FALSE(adder.AddFileRecord("E:\\", "danach.txt", "txt", 1, "NEU", "00000002",
-                                     filelist::FileRecordAdder::LookUp::Always));
+    // Another medium in the same run is looked up as ever.
     EXPECT_FALSE(adder.AddFileRecord("E:\\", "alt.txt", "txt", 1, "ALT", "00000001"));
     EXPECT_FALSE(adder.finalWrite());
     EXPECT_EQ(adder.recordCount(), 3);
