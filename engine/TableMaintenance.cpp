@@ -34,6 +34,18 @@ QString shownName(const IndexDef &index)
     return index.primary ? QStringLiteral("Primärindex") : index.name;
 }
 
+// Large pages keep the indexes of a million file-list records shallow: appending and looking keys up
+// touch fewer pages. Only a file without any content takes the size.
+const QString largePages = QStringLiteral("PRAGMA page_size=16384");
+
+QString createTableStatement(const QList<FieldDef> &defs)
+{
+    QStringList columns;
+    for (const FieldDef &def : defs)
+        columns.append(quoted(def.name) + u' ' + tableSchema::declType(def));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", ")));
+}
+
 void removeCopy(const QString &temporary)
 {
     try {
@@ -82,15 +94,10 @@ void Table::createTable()
     const QString path = filePath();
     if (tableFileExists(path))
         deleteTableFile(path);
-    QStringList columns;
-    for (const FieldDef &def : std::as_const(m_fieldDefs))
-        columns.append(quoted(def.name) + u' ' + tableSchema::declType(def));
     SqliteConnection db(path, SqliteConnection::Mode::Create);
-    // Large pages keep the indexes of a million file-list records shallow: appending and looking keys
-    // up touch fewer pages. The size is fixed when the file is made.
-    db.exec(QStringLiteral("PRAGMA page_size=16384"));
+    db.exec(largePages);
     tableSchema::prepareForWriting(db);
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
+    db.exec(createTableStatement(m_fieldDefs));
 }
 
 bool Table::createTableIfAbsent(const QList<IndexDef> &indexes)
@@ -99,8 +106,8 @@ bool Table::createTableIfAbsent(const QList<IndexDef> &indexes)
         throw Error(engineMessages::alreadyActive());
     const QString path = filePath();
     SqliteConnection db(path, SqliteConnection::Mode::Create);
-    // Only a file without any content takes the page size: one another program made keeps its own.
-    db.exec(QStringLiteral("PRAGMA page_size=16384"));
+    // One another program made keeps its own page size.
+    db.exec(largePages);
     // The write lock first, with SQLite's wait: a maker in another process is waited for, and its table
     // then found complete.
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -109,10 +116,7 @@ bool Table::createTableIfAbsent(const QList<IndexDef> &indexes)
             db.exec(QStringLiteral("ROLLBACK"));
             return false;
         }
-        QStringList columns;
-        for (const FieldDef &def : std::as_const(m_fieldDefs))
-            columns.append(quoted(def.name) + u' ' + tableSchema::declType(def));
-        db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(inner, columns.join(QStringLiteral(", "))));
+        db.exec(createTableStatement(m_fieldDefs));
         m_fileDefs = tableSchema::readFieldDefs(db, &m_sortFields);
         noteSortFields();
         for (const IndexDef &index : indexes)
