@@ -6,6 +6,11 @@
 
 namespace kv {
 
+IndexDef catalogueKey()
+{
+    return {QString(), {QStringLiteral("Name")}, true, true, false};
+}
+
 QList<FieldDef> catalogueFieldDefs()
 {
     return {

@@ -12,6 +12,11 @@
 namespace kv::filelist {
 namespace {
 
+IndexDef primaryIndex()
+{
+    return {QString(), primaryFields().split(u';'), true, false, false};
+}
+
 bool tryOpen(Table &table)
 {
     try {
@@ -31,7 +36,7 @@ bool createAndOpen(Table &table, const OpenSteps &steps)
     if (announced && steps.status)
         steps.status(QStringLiteral("Primärindex wird erstellt..."));
     try {
-        table.createTableIfAbsent({IndexDef{QString(), primaryFields().split(u';'), true, false, false}});
+        table.createTableIfAbsent({primaryIndex()});
         table.open();
     } catch (const Error &error) {
         table.close();
@@ -96,7 +101,7 @@ const QList<IndexDef> &secondaryIndexes()
 
 QList<IndexDef> indexes()
 {
-    return QList<IndexDef>{{QString(), primaryFields().split(u';'), true, false, false}} + secondaryIndexes();
+    return QList<IndexDef>{primaryIndex()} + secondaryIndexes();
 }
 
 bool primaryIndexExists(const QString &folder)
@@ -167,7 +172,7 @@ void PrepareFileListIndexes(Table &table, const std::function<void(const QString
     if (status)
         status(QStringLiteral("Primärindex wird erstellt..."));
     reopenExclusively(table);
-    table.addIndex(QString(), primaryFields(), true);
+    table.addIndex(primaryIndex());
     closeFileList(table);
     table.open();
     if (status)

@@ -47,12 +47,10 @@ const SortIndex SortIndexes[] = {
     {&LaufwerkInd, "LaufwerkIndex", "Laufwerk;Name"},
 };
 
-const kv::IndexDef NameIndex{QString(), {NameField}, true, true, false};
-
 // Every index kv32 makes on a catalogue: the primary index and those the settings may keep.
 QList<kv::IndexDef> catalogueIndexes()
 {
-    QList<kv::IndexDef> indexes{NameIndex};
+    QList<kv::IndexDef> indexes{kv::catalogueKey()};
     for (const SortIndex &index : SortIndexes)
         indexes.append(
             {QLatin1String(index.name), QString::fromLatin1(index.fields).split(u';'), false, false, false});
@@ -191,7 +189,7 @@ void TKelvarimondex32Main::indexStep()
     KV32.setExclusive(true);
     try {
         KV32.open();
-        KV32.addIndex(NameIndex);
+        KV32.addIndex(kv::catalogueKey());
     } catch (...) {
         KV32.close();
         KV32.setExclusive(false);

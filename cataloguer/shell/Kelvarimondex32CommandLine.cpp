@@ -3,6 +3,7 @@
 
 #include "cataloguer/shell/Kelvarimondex32.h"
 
+#include "cataloguer/catalogue/CatalogueRecord.h"
 #include "cataloguer/core/Log.h"
 #include "cataloguer/core/MediumPresent.h"
 #include "cataloguer/core/ProgramDir.h"
@@ -197,7 +198,7 @@ void TKelvarimondex32Main::ErzeugenFuerExplorer()
         m_state.setCurrentFile(path);
         // Made with its key in one step: another run making it at the same moment is waited for.
         if (!kv::Table::tableFileExists(path))
-            KV32.createTableIfAbsent({{QString(), {QStringLiteral("Name")}, true, true, false}});
+            KV32.createTableIfAbsent({kv::catalogueKey()});
         KV32.setDatabaseName(ProgramDir);
         indexStep();
         MakeIndizes();

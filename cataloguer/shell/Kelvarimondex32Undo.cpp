@@ -213,9 +213,8 @@ void TKelvarimondex32Main::createUndoTable()
 {
     m_undoTableMade = false;
     try {
-        const kv::IndexDef nameIndex{QString(), {QStringLiteral("Name")}, true, true, false};
         Undo.close();
-        Undo.setOwnIndexes({nameIndex});
+        Undo.setOwnIndexes({kv::catalogueKey()});
         Undo.setTableName(QStringLiteral("Undo.db"));
         Undo.setDatabaseName(ProgramDir);
         Undo.setIndexName(QString());
@@ -230,7 +229,7 @@ void TKelvarimondex32Main::createUndoTable()
         if (kv::Table::tableFileExists(path))
             kv::Table::deleteTableFile(path);
         // With its key, in one step.
-        if (!Undo.createTableIfAbsent({nameIndex}))
+        if (!Undo.createTableIfAbsent({kv::catalogueKey()}))
             throw kv::Error(kv::engineMessages::tableInUse(path));
         m_undoTableMade = true;
         Undo.open();
